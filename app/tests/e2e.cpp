@@ -443,15 +443,31 @@ bool ProgramUnderTest::waitForWindowGone(const QString &titlePart, int ms)
 bool ProgramUnderTest::quit(int ms)
 {
     QDeadlineTimer deadline(ms);
-    // On a loaded machine a key can get lost while the window is still being
-    // activated: alt+F4 goes again every ten seconds while the program runs.
+    // The window stays open while the full-text index takes in the words of
+    // a document just stored, and says so in an information box, modal over
+    // it: the box is confirmed, as a user does, and the window closed again.
+    const QString refusal = QStringLiteral("Information");
+    const auto remaining = [&](int most) { return int(std::min<qint64>(most, std::max<qint64>(0, deadline.remainingTime()))); };
     do {
+        if (const QString box = waitForWindow(refusal, 0); !box.isEmpty()) {
+            m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box,
+                                                QStringLiteral("key"), QStringLiteral("Return")});
+            waitForWindowGone(refusal, remaining(10000));
+            // A moment for the index before the next try.
+            if (waitForExit(remaining(1000)))
+                return true;
+            continue;
+        }
+        // On a loaded machine a key can get lost while the window is still
+        // being activated: alt+F4 goes again every ten seconds while the
+        // program runs and shows no box.
         const QString main = waitForWindow(QStringLiteral("Quarvo"), 2000);
         if (!main.isEmpty())
             m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main,
                                                 QStringLiteral("key"), QStringLiteral("alt+F4")});
-        if (waitForExit(int(std::min<qint64>(10000, std::max<qint64>(0, deadline.remainingTime())))))
-            return true;
+        waitUntil([&] { return !isRunning() || !waitForWindow(refusal, 0).isEmpty(); }, remaining(10000));
+        if (!isRunning())
+            return waitForExit(5000);
     } while (!deadline.hasExpired());
     // What the program shows instead of ending, for the test's report.
     screenshot(screenshotFile(QStringLiteral("quit_not_ended_%1.png").arg(m_program.processId())));

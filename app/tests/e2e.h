@@ -128,8 +128,9 @@ public:
     bool screenshot(const QString &png, const QString &window = QString()) const;
     // A picture once the screen has settled: taken again until two in a row
     // are the same but for a blinking text cursor (a window that just closed
-    // leaves an unpainted area behind for a moment), at most for ms.
-    bool settledScreenshot(const QString &png, const QString &window = QString(), int ms = 5000) const;
+    // leaves an unpainted area behind for a moment), at most for ms: on a
+    // loaded machine a picture of the screen takes seconds.
+    bool settledScreenshot(const QString &png, const QString &window = QString(), int ms = 20000) const;
     // Waits until no window of the program has a title containing titlePart.
     bool waitForWindowGone(const QString &titlePart, int ms = 20000);
     // The title of one of the program's windows (an xdotool window id), or "".
@@ -138,8 +139,10 @@ public:
     // is confirmed; true once the focused window's title says "(Admin)".
     bool logInAsAdministrator();
 
-    // alt+F4 to the main window, then waits for the end; kills after ms.
-    bool quit(int ms = 30000);
+    // alt+F4 to the main window, then waits for the end; an information box
+    // in the way (the window stays open while the full-text index is being
+    // updated) is confirmed and alt+F4 sent again. Kills after ms.
+    bool quit(int ms = 60000);
     bool waitForExit(int ms);
     int exitCode() const;
     // Everything the program wrote to its standard output and error.

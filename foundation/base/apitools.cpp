@@ -404,11 +404,23 @@ bool GetFileOwner(const QString &fileName, QString &domain, QString &user)
 
 namespace {
 
+// The type a file is shown by. An address is no file: it is shown as what
+// its program opens, a web page or a mail (by its name "https://host/" would
+// be a folder, and an address with a query a file of no type).
+QMimeType shownTypeOf(const QMimeDatabase &db, const QString &fileName)
+{
+    if (shell::isAddress(fileName))
+        return db.mimeTypeForName(fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)
+                                      ? QStringLiteral("message/rfc822")
+                                      : QStringLiteral("text/html"));
+    return db.mimeTypeForFile(fileName, QFileInfo(fileName).isDir() ? QMimeDatabase::MatchDefault
+                                                                  : QMimeDatabase::MatchExtension);
+}
+
 QIcon iconOfType(const QString &fileName)
 {
     QMimeDatabase db;
-    QMimeType t = db.mimeTypeForFile(fileName, QFileInfo(fileName).isDir() ? QMimeDatabase::MatchDefault
-                                                                         : QMimeDatabase::MatchExtension);
+    const QMimeType t = shownTypeOf(db, fileName);
     if (!t.isValid())
         return QIcon();
     QIcon icon = QIcon::fromTheme(t.iconName());
@@ -436,7 +448,7 @@ bool GetSystemIconIndex(const QString &fileName, int &index)
 {
     static QHash<QString, int> byType;
     QMimeDatabase db;
-    const QString type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    const QString type = shownTypeOf(db, fileName).name();
     const auto it = byType.constFind(type);
     if (it != byType.constEnd()) {
         index = *it;

@@ -681,13 +681,20 @@ QString TDatabase::attachFile(const QString &path) const
         return MainSchema;
     if (m_schemaFiles.contains(schema))
         return schema;
+    // The identity of the file the engine opened, looked at before and after
+    // the ATTACH: another program may put a new file in its place between the
+    // two (a table dropped and made anew). Where they differ it is not known
+    // which one the engine holds, and the next look at the folder attaches the
+    // file again; a file the ATTACH made is known by the look after it.
+    const quint64 before = fileIdentity(path);
     QSqlQuery q(connection());
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + sqlQuoteName(schema));
     q.addBindValue(path);
     if (!q.exec())
         raiseError(q.lastError(), QStringLiteral("Öffnen der Tabellendatei \"%1\"").arg(path));
+    const quint64 after = fileIdentity(path);
     m_schemaFiles.insert(schema, path);
-    m_schemaFileIds.insert(schema, fileIdentity(path));
+    m_schemaFileIds.insert(schema, before == 0 || before == after ? after : 0);
     runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sqlQuoteName(schema)));
     return schema;
 }

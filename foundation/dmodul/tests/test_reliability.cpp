@@ -15,6 +15,9 @@
 #include "platform/db/tests/smalldisk.h"
 #include "platform/db/tests/testservers.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/database.h"
+#include "platform/db/sqlstatement.h"
+#include "platform/runtime/exception.h"
 
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftithread.h"
@@ -42,6 +45,8 @@
 #include <QSet>
 #include <QThread>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +155,51 @@ const QStringList Words{QStringLiteral("Angebot"), QStringLiteral("Rechnung"), Q
                         QStringLiteral("Planung"), QStringLiteral("Lieferung"), QStringLiteral("Vertrag"),
                         QStringLiteral("Mahnung"), QStringLiteral("Baustelle"), QStringLiteral("Garage")};
 
+// What a connection of this program sees of the table files of folder, for
+// a search that failed: the files this process holds open there (inode, and
+// "(deleted)" for one removed since), the folder's table files with their
+// inodes, and per schema of the connection its file and the tables SQLite
+// lists in it. Read in this order: the last part asks the connection, which
+// may look at the folder again.
+std::string connectionPicture(TDatabase &db, const QString &folder)
+{
+    std::string text = "open files:";
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+        const QString target = fd.symLinkTarget();
+        if (!target.startsWith(canonical) && !target.startsWith(folder))
+            continue;
+        struct stat st{};
+        const bool known = ::stat(QFile::encodeName(fd.absoluteFilePath()).constData(), &st) == 0;
+        text += QStringLiteral(" %1=%2").arg(target.mid(target.lastIndexOf(u'/') + 1)).arg(known ? qulonglong(st.st_ino) : 0).toStdString();
+    }
+    text += "\nfolder:";
+    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.DB"), QStringLiteral("*.db")}, QDir::Files)) {
+        struct stat st{};
+        const bool known = ::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &st) == 0;
+        text += QStringLiteral(" %1=%2/%3").arg(file.fileName()).arg(known ? qulonglong(st.st_ino) : 0).arg(file.size()).toStdString();
+    }
+    text += "\nschemas:";
+    try {
+        QStringList schemas;
+        TSqlResult list = db.execute(QStringLiteral("PRAGMA database_list"), {}, false);
+        while (list.next()) {
+            schemas << list.value(1).toString();
+            text += QStringLiteral(" %1=%2").arg(list.value(1).toString(), list.value(2).toString().section(u'/', -1)).toStdString();
+        }
+        for (const QString &schema : std::as_const(schemas)) {
+            QStringList tables;
+            TSqlResult names = db.execute(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table'").arg(schema), {}, false);
+            while (names.next())
+                tables << names.value(0).toString();
+            text += QStringLiteral("\n  %1: %2").arg(schema, tables.join(u' ')).toStdString();
+        }
+    } catch (const Exception &e) {
+        text += " (" + e.message().toStdString() + ')';
+    }
+    return text;
+}
+
 struct Outcome
 {
     QString problems;   // one line per broken rule
@@ -169,10 +219,15 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
     TDatabase &db = m.DatabaseDoc;
     const auto ints = [&](const QString &sql) {
         QList<int> values;
-        TSqlResult r = db.execute(sql);
-        while (r.next())   // MAX over no rows gives Null: no value
-            if (const Variant v = r.value(0); !v.isNull())
-                values << v.toInt();
+        try {
+            TSqlResult r = db.execute(sql);
+            while (r.next())   // MAX over no rows gives Null: no value
+                if (const Variant v = r.value(0); !v.isNull())
+                    values << v.toInt();
+        } catch (const EDBEngineError &e) {
+            ADD_FAILURE() << sql.toStdString() << ": " << e.what() << '\n' << connectionPicture(db, folder);
+            throw;
+        }
         return values;
     };
     for (const QString &p : db.checkIntegrity())
@@ -712,6 +767,10 @@ TEST(ReliabilityChild, Searches)
             ++failed;
             last.clear();
             log.write("E search " + QByteArray(e.what()).replace('\n', ' ') + '\n');
+            // The first failures and the ones after the rebuild show what
+            // the connection had attached.
+            if (failed <= 2 || QFile::exists(folder + QStringLiteral("rebuilt")))
+                log.write(QByteArray::fromStdString(connectionPicture(m.DatabaseDoc, folder)).replace('\n', "\n  ") + '\n');
         }
     };
     QDeadlineTimer deadline(90000);
