@@ -53,6 +53,10 @@ TFormMain::TFormMain(TDModul &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 
 void TFormMain::FormCreate()
 {
+    // The settings are read from the user's hive as it is now; while the
+    // window is made, its many reads trust that reading instead of asking
+    // the file system whether another program changed the file before each.
+    const TRegistryBatch settings(HKEY_CURRENT_USER);
     setWindowTitle(ProductTitle);
     resize(809, 574);
     m_createdWidth = width();
@@ -357,6 +361,9 @@ bool TFormMain::deleteComponentSettings()
 
 void TFormMain::OpenDocumentDatabaseView()
 {
+    // The grid's and the search panel's stored layouts: the hive is read as
+    // it is now, once (FormCreate).
+    const TRegistryBatch layouts(HKEY_CURRENT_USER);
     m_btnSearch->setChecked(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {

@@ -265,6 +265,11 @@ void TCustomIniFile::SetWriteThrough(bool on)
 {
     if (on == m_writeThrough)
         return;
+    // Held changes are written over the whole file at the end: they start
+    // from the file as another program may have left it, not from an older
+    // reading of it.
+    if (!on)
+        reloadIfChanged();
     m_writeThrough = on;
     if (on && m_unsaved)
         UpdateFile();

@@ -618,6 +618,10 @@ void TRegIniFile::DeleteKey(const QString &section, const QString &ident)
     inSection(section, Open::Modify, [&] { DeleteValue(ident); });
 }
 
+// A batch starts from the hive's file as it is then (another program may
+// have changed it; TCustomIniFile::SetWriteThrough reads it again), and its
+// reads trust that reading instead of looking at the file before each: a
+// batch also serves many reads, such as a window's stored layouts.
 TRegistryBatch::TRegistryBatch(HKEY root) : m_root(root)
 {
     QMutexLocker lock(&hiveMutex());

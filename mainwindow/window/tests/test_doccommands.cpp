@@ -7,8 +7,13 @@
 #include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
+#include "iconthemescope.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 
 class DocCommands : public MainWindowTest
 {
@@ -124,4 +129,65 @@ TEST_F(DocCommands, TheTypeIconShowsWithTheGraphicTablesWhenTheSettingsAskForIt)
         EXPECT_EQ(!window().IconImage()->isHidden(), c.shown) << c.showIcon << " " << c.style;
     }
     AdminCfg.ShowIcon = true;
+}
+
+// A theme of two 16 x 16 pictures of one colour each: red for PDF files,
+// blue for plain text.
+namespace {
+
+bool writeTypeTheme(const QString &folder)
+{
+    const QString theme = folder + QStringLiteral("/typetest");
+    if (!QDir().mkpath(theme + QStringLiteral("/16x16/mimetypes")))
+        return false;
+    QFile index(theme + QStringLiteral("/index.theme"));
+    if (!index.open(QIODevice::WriteOnly))
+        return false;
+    index.write("[Icon Theme]\nName=typetest\nDirectories=16x16/mimetypes\n\n"
+                "[16x16/mimetypes]\nSize=16\nContext=MimeTypes\nType=Fixed\n");
+    index.close();
+    for (const auto &[name, colour] : {std::pair{"application-pdf", Qt::red}, std::pair{"text-plain", Qt::blue}}) {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(colour);
+        if (!picture.save(theme + QStringLiteral("/16x16/mimetypes/") + QLatin1String(name) + QStringLiteral(".png")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(DocCommands, TheTypeIconFollowsTheFileTypeOfTheCurrentDocument)
+{
+    start();
+    IconThemeScope scope;
+    QTemporaryDir icons;
+    ASSERT_TRUE(writeTypeTheme(icons.path()));
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("typetest"));
+    // A type shown by the icon of its files' type, and two of its documents
+    // whose files are of different types.
+    dm().DatabaseAppl.execute(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'OsDefault' WHERE APPLNAME = 'PDF-Dokument'"));
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = 'PDF-Dokument', FILENAME = '/tmp/bericht.pdf' "
+                                            "WHERE DOCID = 4"));
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = 'PDF-Dokument', FILENAME = '/tmp/notiz.txt' "
+                                            "WHERE DOCID = 5"));
+    dm().ApplTable.Refresh();
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    AdminCfg.ShowIcon = true;
+    window().SetGridStyle(2);
+    struct Step
+    {
+        int doc;
+        QRgb colour;
+    };
+    // Back to the first file type, and the same document twice in a row.
+    for (const Step &step : {Step{4, qRgb(255, 0, 0)}, Step{5, qRgb(0, 0, 255)}, Step{4, qRgb(255, 0, 0)},
+                             Step{4, qRgb(255, 0, 0)}, Step{5, qRgb(0, 0, 255)}}) {
+        selectDocs({step.doc});
+        window().UpdateCurrentDocInfo();
+        const QPixmap shown = window().IconImage()->pixmap();
+        ASSERT_FALSE(shown.isNull()) << step.doc;
+        EXPECT_EQ(shown.toImage().pixel(8, 8), step.colour) << step.doc;
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,36 @@ TEST_F(Registry, ABatchWritesTheHiveOnceAtItsEnd)
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Nachher"));
+}
+
+TEST_F(Registry, ABatchStartsFromTheHiveAsAnotherProgramLeftIt)
+{
+    const QString file = RegistryFileName(HKEY_CURRENT_USER);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Batch"), true));
+        reg.WriteInteger("Vorher", 1);
+    }
+    // Another program adds a key of its own to the file.
+    QProcess other;
+    other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\n[Software\\\\Andere]\\nWert=sz:7\\n' >> \"$1\""),
+                                           QStringLiteral("sh"), file});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(other.exitCode(), 0);
+    {
+        TRegistryBatch batch;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Andere"), false)) << "the batch reads the file as it is";
+        EXPECT_EQ(reg.ReadString("Wert"), QStringLiteral("7"));
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Batch"), false));
+        reg.WriteInteger("Row", 4);
+    }
+    // The batch's write at its end keeps the other program's key.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Row"));
+    EXPECT_TRUE(text.contains("Wert=sz:7")) << text.constData();
 }
 
 } // namespace
