@@ -44,6 +44,18 @@ foreach(root ${qv_fb_roots})
     break()
   endif()
 endforeach()
+# The engine looks for the ICU libraries through a few hundred versions' file
+# names before it finds the installed one, about two thirds of a second of
+# system time in every process that opens a database; the tests preload
+# tests/icuprobe.c (qv_icuprobe), which opens ICU's names in the folder ICU is
+# installed in. Nothing is preloaded where ICU does not lie beside the Firebird
+# client library.
+set(QV_TEST_ICU_LIBDIR "")
+file(GLOB qv_icu_libs "${qv_fb_libdir}/libicuuc.so.*")
+if(qv_icu_libs)
+  set(QV_TEST_ICU_LIBDIR ${qv_fb_libdir})
+  string(APPEND QV_TEST_FIREBIRD "LD_PRELOAD=${CMAKE_BINARY_DIR}/tests/libqv_icuprobe.so;")
+endif()
 
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QV_WERROR)
