@@ -20,12 +20,24 @@ protected:
             db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
     }
 
-    // The names ordered by name, open.
-    std::unique_ptr<TQuery> openNames()
+    // The names ordered by name, open on d (the test's database by default).
+    static std::unique_ptr<TQuery> openNamesOn(TDatabase &d)
     {
-        auto q = std::make_unique<TQuery>(&db());
+        auto q = std::make_unique<TQuery>(&d);
         q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
         q->Open();
         return q;
+    }
+    std::unique_ptr<TQuery> openNames() { return openNamesOn(db()); }
+
+    // The name a key of an incremental search finds for prefix; empty when none.
+    static QString keystroke(TQuery &q, const QString &prefix)
+    {
+        QList<Variant> row;
+        TBookmark bookmark;
+        if (!q.FindRow(QStringLiteral("NAME"), {Variant(prefix)}, loCaseInsensitive | loPartialKey | loKeystroke, row,
+                       bookmark))
+            return {};
+        return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
     }
 };

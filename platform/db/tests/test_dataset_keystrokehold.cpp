@@ -26,17 +26,6 @@ QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
 class DataSetKeystrokeHold : public NamesTableTest
 {
 protected:
-    // The name a key of an incremental search finds for prefix; empty when none.
-    static QString key(TQuery &q, const QString &prefix)
-    {
-        QList<Variant> row;
-        TBookmark bookmark;
-        if (!q.FindRow(QStringLiteral("NAME"), {Variant(prefix)}, loCaseInsensitive | loPartialKey | loKeystroke, row,
-                       bookmark))
-            return {};
-        return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
-    }
-
     // How many read transactions the statements logged began and ended.
     static int count(const TStatementLog &log, const char *statement)
     {
@@ -117,7 +106,7 @@ TEST_P(DataSetKeystrokeHold, TheKeysOfABurstTakeTheLockOnce)
     const std::pair<const char *, const char *> keys[] = {
         {"m", "Mühle"}, {"z", "Zorn"}, {"münsterx", ""}, {"mül", "Müller"}, {"a", "Abel"}};
     for (const auto &[text, found] : keys)
-        EXPECT_EQ(key(*q, utf8Text(text)), utf8Text(found)) << text;
+        EXPECT_EQ(keystroke(*q, utf8Text(text)), utf8Text(found)) << text;
     if (!isStandard())
         return;
     EXPECT_EQ(count(log, "BEGIN"), 1) << log.statements().join(u'\n').toStdString();
@@ -164,8 +153,8 @@ TEST_P(DataSetKeystrokeHold, TheProgramsOwnStatementsRunOutsideIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto q = openNames();
-        EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Mühle"));
-        EXPECT_EQ(key(*q, utf8Text("müa")), QString());
+        EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Mühle"));
+        EXPECT_EQ(keystroke(*q, utf8Text("müa")), QString());
         ASSERT_NO_THROW(c.write());
         auto reader = secondConnection();
         reader->Open();
@@ -174,7 +163,7 @@ TEST_P(DataSetKeystrokeHold, TheProgramsOwnStatementsRunOutsideIt)
         EXPECT_EQ(r.value(0).toString().trimmed(), utf8Text("Müab"));
         r.finish();
         reader->Close();
-        EXPECT_EQ(key(*q, utf8Text("müa")), utf8Text("Müab"));
+        EXPECT_EQ(keystroke(*q, utf8Text("müa")), utf8Text("Müab"));
         q->Close();
         db().execute(QStringLiteral("DELETE FROM NAMES WHERE ID = 6"));
     }
@@ -185,16 +174,16 @@ TEST_P(DataSetKeystrokeHold, AnotherProgramsCommitWaitsNoLongerThanTheKeys)
     if (!isStandard())
         GTEST_SKIP() << "another program on the same database: the SQLite table files";
     auto q = openNames();
-    EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Mühle"));
-    EXPECT_EQ(key(*q, utf8Text("müa")), QString());
+    EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Mühle"));
+    EXPECT_EQ(keystroke(*q, utf8Text("müa")), QString());
     // A key while the other program gets ready, then the keys stop: the
     // other program's commit waits for the transaction held only until the
     // event loop ends it, not for the whole wait for a lock.
     // (Not a longer text of "mü": its candidates are all kept, no seek.)
     const qint64 took =
-        otherProgramInserts(7, utf8Text("Müab"), [&] { EXPECT_EQ(key(*q, utf8Text("z")), utf8Text("Zorn")); });
+        otherProgramInserts(7, utf8Text("Müab"), [&] { EXPECT_EQ(keystroke(*q, utf8Text("z")), utf8Text("Zorn")); });
     EXPECT_GE(took, 0);
     EXPECT_LT(took, 1000);
     QThread::msleep(TRowCursor::TrustedStampMs + 20);
-    EXPECT_EQ(key(*q, utf8Text("müa")), utf8Text("Müab"));
+    EXPECT_EQ(keystroke(*q, utf8Text("müa")), utf8Text("Müab"));
 }

@@ -4,6 +4,7 @@
 // capitals, which must change nothing of what is found. On SQLite the index
 // in capitals is seeked instead of reading every row.
 #include "datasettestutil.h"
+#include "newestsqlite.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 
@@ -129,23 +130,6 @@ namespace {
 
 int foldMatchCalls = 0;
 
-// The engine's handle of the SQLite connection opened last (a database keeps
-// its connection to itself; the tests' databases are closed after each test).
-sqlite3 *newestSqlite()
-{
-    sqlite3 *out = nullptr;
-    int newest = -1;
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        const QSqlDatabase c = QSqlDatabase::database(name, false);
-        const int number = name.startsWith(QLatin1String("qvdb_")) ? name.mid(5).toInt() : -1;
-        if (c.isOpen() && c.driverName() == QLatin1String("QSQLITE") && number > newest) {
-            newest = number;
-            out = sqliteHandle(c);
-        }
-    }
-    return out;
-}
-
 // The names of the counting test, in ID order: every number once, shuffled.
 QString nameOf(int i) { return utf8("Müller %1").arg((i * 7919) % 2000, 4, 10, QLatin1Char('0')); }
 
@@ -177,7 +161,7 @@ TEST(DataSetLocateUpperIndex, ChecksOnlyTheRowsOfTheRangeInCapitals)
         db->execute("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)",
                     {{"ID", i + 1}, {"NAME", utf8("Müller %1").arg((i * 7919) % 2000, 4, 10, QLatin1Char('0'))}});
     db->Commit();
-    ASSERT_EQ(sqlite3_create_function(newestSqlite(), "qv_fold_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+    ASSERT_EQ(sqlite3_create_function(newestSqliteConnection(), "qv_fold_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, countingFoldMatch, nullptr, nullptr),
               SQLITE_OK);
     // The first ID in ID order whose name matches, counted here.
@@ -257,7 +241,7 @@ TEST(SqliteUpperIndexed, OnlyAnIndexLedByTheColumnInCapitalsOverEveryValue)
     auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
     db->Open();
     db->execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), CITY CHAR(20), PRIMARY KEY (ID))"});
-    sqlite3 *h = newestSqlite();
+    sqlite3 *h = newestSqliteConnection();
     const QString f = QLatin1String(kUpperIndexFunction);
     struct Case
     {

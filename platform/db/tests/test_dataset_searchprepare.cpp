@@ -3,6 +3,7 @@
 // no statement; it finds what it found before, and it sees the writes made
 // after the preparation, this program's at once.
 #include "namestable.h"
+#include "newestsqlite.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
@@ -40,43 +41,6 @@ protected:
         db().Commit();
     }
 
-    // The names ordered by name, open on d.
-    static std::unique_ptr<TQuery> openNamesOn(TDatabase &d)
-    {
-        auto q = std::make_unique<TQuery>(&d);
-        q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
-        q->Open();
-        return q;
-    }
-
-    // The name a key of an incremental search finds for prefix; empty when none.
-    static QString key(TQuery &q, const QString &prefix)
-    {
-        QList<Variant> row;
-        TBookmark bookmark;
-        if (!q.FindRow(QStringLiteral("NAME"), {Variant(prefix)}, loCaseInsensitive | loPartialKey | loKeystroke, row,
-                       bookmark))
-            return {};
-        return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
-    }
-
-    // The engine's handle of the SQLite connection opened last (a database
-    // keeps its connection to itself).
-    static sqlite3 *newestConnectionHandle()
-    {
-        sqlite3 *out = nullptr;
-        int newest = -1;
-        for (const QString &name : QSqlDatabase::connectionNames()) {
-            const QSqlDatabase c = QSqlDatabase::database(name, false);
-            const int number = name.startsWith(QLatin1String("qvdb_")) ? name.mid(5).toInt() : -1;
-            if (c.isOpen() && c.driverName() == QLatin1String("QSQLITE") && number > newest) {
-                newest = number;
-                out = sqliteHandle(c);
-            }
-        }
-        return out;
-    }
-
     // The statements prepared on the connection.
     static int statementsOf(sqlite3 *h)
     {
@@ -93,12 +57,12 @@ protected:
     {
         auto d = secondConnection();
         d->Open();
-        sqlite3 *h = isStandard() ? newestConnectionHandle() : nullptr;
+        sqlite3 *h = isStandard() ? newestSqliteConnection() : nullptr;
         auto q = openNamesOn(*d);
         if (prepared)
             q->PrepareKeystrokeSearch(QStringLiteral("NAME"));
         const int before = h ? statementsOf(h) : 0;
-        const QString found = key(*q, prefix);
+        const QString found = keystroke(*q, prefix);
         const int made = h ? statementsOf(h) - before : 0;
         q->Close();
         d->Close();
@@ -132,10 +96,10 @@ TEST_P(DataSetSearchPrepare, WritesAfterThePreparationShow)
     // A field that is no text, and one the dataset lacks: nothing, no error.
     EXPECT_NO_THROW(q->PrepareKeystrokeSearch(QStringLiteral("ID")));
     EXPECT_NO_THROW(q->PrepareKeystrokeSearch(QStringLiteral("NOSUCHFIELD")));
-    EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Mühle"));
+    EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Mühle"));
     // This program's write shows in the next key at once.
     db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')"));
-    EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Müab"));
+    EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Müab"));
     // Another connection's, once the look at the file is no longer trusted.
     q->PrepareKeystrokeSearch(QStringLiteral("NAME"));
     auto other = secondConnection();
@@ -143,5 +107,5 @@ TEST_P(DataSetSearchPrepare, WritesAfterThePreparationShow)
     other->execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (7, 'Müaa')"));
     other->Close();
     QThread::msleep(TRowCursor::TrustedStampMs + 20);
-    EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Müaa"));
+    EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Müaa"));
 }
