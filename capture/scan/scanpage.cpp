@@ -1,8 +1,27 @@
 #include "capture/scan/scanpage.h"
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// Ends a scan begun at started before its end (an error, the user's cancel).
+// Backends that read the device on a thread of their own (the test device
+// among them) end that thread by an asynchronous cancellation: landing while
+// the thread still allocates its buffers, it leaves the C library's allocator
+// locked, and the cancel then waits for ever. A scan ended within moments of
+// its start gives the backend's thread that moment to reach its wait for the
+// reader first; a user meeting a jammed feeder does not notice it.
+void cancelScan(const shell::SaneApi &api, SANE_Handle device, const QElapsedTimer &started)
+{
+    constexpr qint64 settleMs = 250;
+    if (const qint64 since = started.elapsed(); since < settleMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs - since));
+    api.cancel(device);
+}
 
 // One sample of a row at depth 1, 8 or 16, scaled to 8 bits.
 inline quint8 scanSample(const unsigned char *row, qint64 index, int depth)
@@ -159,7 +178,7 @@ bool canReadStraightIntoDib(const SANE_Parameters &p)
 }
 
 TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle device, const SANE_Parameters &p, int dpi,
-                                    const std::atomic<bool> &cancel, QByteArray &chunk)
+                                    const std::atomic<bool> &cancel, QByteArray &chunk, const QElapsedTimer &started)
 {
     TScanPageResult result;
     const bool colour = p.format == SANE_FRAME_RGB;
@@ -167,7 +186,7 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
     const int lines = p.lines;
     HDIB dib = DibCreate(width, lines, colour ? 24 : 8);
     if (!dib) {
-        api.cancel(device);
+        cancelScan(api, device, started);
         result.Status = SANE_STATUS_NO_MEM;
         return result;
     }
@@ -191,7 +210,7 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
     };
     for (;;) {
         if (cancel.load()) {
-            api.cancel(device);
+            cancelScan(api, device, started);
             DibFree(dib);
             result.Status = SANE_STATUS_CANCELLED;
             return result;
@@ -201,7 +220,7 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD) {
-            api.cancel(device);
+            cancelScan(api, device, started);
             DibFree(dib);
             result.Status = status;
             return result;
@@ -259,6 +278,8 @@ TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int 
     QByteArray chunk(256 * 1024, Qt::Uninitialized);
     for (;;) {
         SANE_Status status = api.start(device);
+        QElapsedTimer started;
+        started.start();
         if (status != SANE_STATUS_GOOD) {
             result.Status = status;
             return result;
@@ -266,17 +287,17 @@ TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int 
         TScanFrame frame;
         status = api.getParameters(device, &frame.Parameters);
         if (status != SANE_STATUS_GOOD) {
-            api.cancel(device);
+            cancelScan(api, device, started);
             result.Status = status;
             return result;
         }
         if (frames.isEmpty() && canReadStraightIntoDib(frame.Parameters))
-            return readStraightIntoDib(api, device, frame.Parameters, dpi, cancel, chunk);
+            return readStraightIntoDib(api, device, frame.Parameters, dpi, cancel, chunk, started);
         if (frame.Parameters.lines > 0 && frame.Parameters.bytes_per_line > 0)
             frame.Bytes.reserve(qsizetype(qMin<qint64>(qint64(frame.Parameters.lines) * frame.Parameters.bytes_per_line, qint64(1) << 30)));
         for (;;) {
             if (cancel.load()) {
-                api.cancel(device);
+                cancelScan(api, device, started);
                 result.Status = SANE_STATUS_CANCELLED;
                 return result;
             }
@@ -286,13 +307,13 @@ TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int 
                 break;
             if (status != SANE_STATUS_GOOD) {
                 // A jammed feeder, a device gone: the page is lost.
-                api.cancel(device);
+                cancelScan(api, device, started);
                 result.Status = status;
                 return result;
             }
             if (got > 0) {
                 if (frame.Bytes.size() + got > (qint64(1) << 31) - 1) {
-                    api.cancel(device);
+                    cancelScan(api, device, started);
                     result.Status = SANE_STATUS_NO_MEM;
                     return result;
                 }
