@@ -362,7 +362,7 @@ bool TFormMain::deleteComponentSettings()
 void TFormMain::OpenDocumentDatabaseView()
 {
     // The grid's and the search panel's stored layouts: the hive is read as
-    // it is now, once (FormCreate).
+    // it is now, once for all of them (as in FormCreate).
     const TRegistryBatch layouts(HKEY_CURRENT_USER);
     m_btnSearch->setChecked(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

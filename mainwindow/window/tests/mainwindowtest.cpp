@@ -1,5 +1,6 @@
 #include "mainwindowtest.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
@@ -174,6 +175,21 @@ void MainWindowTest::saveScreenshot(const QString &name)
     const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     m_window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void MainWindowTest::runRecordEditor(const QString &command, const std::function<int(TFormDBEdit &)> &answer)
+{
+    bool shown = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        shown = true;
+        return answer(*form);
+    });
+    m_window->UpdateActions();
+    ASSERT_TRUE(m_window->ExecuteAction(command)) << qPrintable(command);
+    EXPECT_TRUE(shown) << qPrintable(command);
 }
 
 void MainWindowTest::selectDocs(const QList<int> &ids)

@@ -16,9 +16,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <ostream>
 
+class TFormDBEdit;
 class TuxDBTreeListColumn;
 
 class MainWindowTest : public ::testing::Test
@@ -51,6 +53,10 @@ protected:
     QPoint gridHeaderPoint(TuxDBTreeListColumn *column);
     // Saves a picture of the window as test artefact <name>.png in the build folder.
     void saveScreenshot(const QString &name);
+    // Runs the command; answer gets the record editor as the program shows
+    // it and returns the editor's result (other dialogs are cancelled). The
+    // command must run and show the editor.
+    void runRecordEditor(const QString &command, const std::function<int(TFormDBEdit &)> &answer);
     // A second program of a kill test works in its parent's folder: the data
     // and cache folders under it, with its "bin/" first on the PATH and its
     // settings store in "registry/" where asked.

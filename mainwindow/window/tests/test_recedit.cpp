@@ -66,19 +66,11 @@ protected:
     // Runs the command; fill gets the editor as the program shows it.
     void runEditor(const char *command, const std::function<void(TFormDBEdit &)> &fill)
     {
-        bool shown = false;
-        m_dialogs->answerWith([&](const DialogRequest &r) {
-            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
-            if (!form)
-                return int(mrCancel);
-            shown = true;
-            form->setResult(0);
-            fill(*form);
-            return form->result();
+        runRecordEditor(QLatin1String(command), [&](TFormDBEdit &form) {
+            form.setResult(0);
+            fill(form);
+            return form.result();
         });
-        window().UpdateActions();
-        ASSERT_TRUE(window().ExecuteAction(QLatin1String(command))) << command;
-        EXPECT_TRUE(shown) << command;
     }
 
     // The layout control of a field (its short hint).

@@ -71,18 +71,10 @@ protected:
     // Runs the command; look gets the editor as shown, which is then cancelled.
     void showEditor(const char *command, const std::function<void(TFormDBEdit &)> &look)
     {
-        bool shown = false;
-        m_dialogs->answerWith([&](const DialogRequest &r) {
-            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
-            if (!form)
-                return int(mrCancel);
-            shown = true;
-            look(*form);
+        runRecordEditor(QLatin1String(command), [&](TFormDBEdit &form) {
+            look(form);
             return int(mrCancel);
         });
-        window().UpdateActions();
-        ASSERT_TRUE(window().ExecuteAction(QLatin1String(command))) << command;
-        EXPECT_TRUE(shown) << command;
     }
 };
 

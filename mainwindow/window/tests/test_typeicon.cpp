@@ -33,22 +33,14 @@ protected:
     // Ctrl+N with the type chosen in the editor, then "Abbrechen".
     void cancelNewDocument(const QString &type)
     {
-        bool shown = false;
-        m_dialogs->answerWith([&](const DialogRequest &r) {
-            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
-            if (!form)
-                return int(mrCancel);
-            shown = true;
-            const int index = form->ComboboxApplName->findText(type);
+        runRecordEditor(QStringLiteral("ActDocNewEmpty"), [&](TFormDBEdit &form) {
+            const int index = form.ComboboxApplName->findText(type);
             EXPECT_GE(index, 0) << qPrintable(type);
-            form->ComboboxApplName->setCurrentIndex(index);
-            emit form->ComboboxApplName->activated(index);
-            form->BtnCancel->click();
-            return form->result();
+            form.ComboboxApplName->setCurrentIndex(index);
+            emit form.ComboboxApplName->activated(index);
+            form.BtnCancel->click();
+            return form.result();
         });
-        window().UpdateActions();
-        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocNewEmpty")));
-        EXPECT_TRUE(shown);
     }
 };
 
