@@ -1,6 +1,7 @@
 # Shared build helpers.
 #
-#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [UNITY_ALONE regex])
+#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [UNITY_ALONE regex]
+#              [UNITY_FAMILY regex])
 #     A static library of one subsystem, with the precompiled Qt headers. LIBS
 #     are part of its interface (their headers reach its users); PRIVATE_LIBS
 #     are linked but their headers stay inside the library.
@@ -115,7 +116,7 @@ function(qv_pch target widgets)
 endfunction()
 
 function(qv_library target)
-  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE;UNITY_FAMILY" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Qt6::Core ${A_LIBS})
@@ -127,7 +128,7 @@ function(qv_library target)
   endif()
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   qv_pch(${target} "${A_WIDGETS}")
-  qv_unity(${target} "${A_UNITY_ALONE}")
+  qv_unity(${target} "${A_UNITY_ALONE}" "${A_UNITY_FAMILY}")
 endfunction()
 
 # CTest slots per core of the test command (scripts/test.sh): every test takes
@@ -163,12 +164,13 @@ function(qv_test target)
   qv_test_properties(${target} TIMEOUT "${A_TIMEOUT}" ENV ${A_ENV})
 endfunction()
 
-# qv_test_program(<exe> <prefix> [WIDGETS] [LIBS ...] [ENV ...] [TIMEOUT seconds])
+# qv_test_program(<exe> <prefix> [WIDGETS] [LIBS ...] [ENV ...] [TIMEOUT seconds]
+#                 [UNITY_ALONE regex] [UNITY_FAMILY regex])
 #   One test program <exe> from every file in the calling folder's tests/ (test
 #   files and their helpers), and one CTest test per tests/test_*.cpp (named
 #   <prefix>_<file>) that runs the program on that file's tests alone.
 function(qv_test_program exe prefix)
-  cmake_parse_arguments(A "WIDGETS" "TIMEOUT;UNITY_ALONE" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT;UNITY_ALONE;UNITY_FAMILY" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
@@ -186,7 +188,7 @@ function(qv_test_program exe prefix)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_CXX_FLAGS})
   qv_pch(${exe} "${A_WIDGETS}" TEST)
-  qv_unity(${exe} "${A_UNITY_ALONE}")
+  qv_unity(${exe} "${A_UNITY_ALONE}" "${A_UNITY_FAMILY}")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     add_test(NAME ${prefix}_${name} COMMAND ${exe} --qv_test_file=${name}.cpp)
@@ -195,13 +197,15 @@ function(qv_test_program exe prefix)
 endfunction()
 
 # qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...]
-#                   [UNITY_ALONE regex])
+#                   [UNITY_ALONE regex] [UNITY_FAMILY regex])
 #   One library from every *.cpp/*.h of the calling folder, one test program
 #   <target>_tests from every file in tests/ (test files and their helpers), and
 #   one CTest test per tests/test_*.cpp (named <target>_<file>) that runs the
 #   test program on that file's tests.
+#   UNITY_ALONE and UNITY_FAMILY name files by what they include (qv_unity,
+#   cmake/QuarvoUnity.cmake).
 function(qv_folder_library target)
-  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE;UNITY_FAMILY" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(widgets "")
   if(A_WIDGETS)
@@ -211,7 +215,7 @@ function(qv_folder_library target)
   if(srcs)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     qv_library(${target} ${widgets} SOURCES ${srcs} ${hdrs} LIBS ${A_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS}
-               UNITY_ALONE "${A_UNITY_ALONE}")
+               UNITY_ALONE "${A_UNITY_ALONE}" UNITY_FAMILY "${A_UNITY_FAMILY}")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -228,5 +232,5 @@ function(qv_folder_library target)
     return()
   endif()
   qv_test_program(${target}_tests ${target} ${widgets} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV}
-                  UNITY_ALONE "${A_UNITY_ALONE}")
+                  UNITY_ALONE "${A_UNITY_ALONE}" UNITY_FAMILY "${A_UNITY_FAMILY}")
 endfunction()

@@ -12,13 +12,15 @@
 option(QV_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
 set(QV_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit of a unity build")
 
-# qv_unity(<target> [<regex>]): the target's sources in batches. A file that
-# includes the C headers of the window system, GLib, libgsf or libjpeg is
-# compiled alone: their macros (None, Bool, TRUE, boolean, signals) would reach
-# the files after it in its batch. So is a file with an #include line matching
-# <regex>: where a folder's files fall into two families whose headers cannot
-# meet in one translation unit (each declares its own psStandard, TColor or
-# EReadError), the smaller family's files are named by what they include.
+# qv_unity(<target> [<alone> [<family>]]): the target's sources in batches. A
+# file that includes the C headers of the window system, GLib, libgsf or
+# libjpeg is compiled alone: their macros (None, Bool, TRUE, boolean, signals)
+# would reach the files after it in its batch. Where a folder's files fall into
+# two families whose headers cannot meet in one translation unit (each declares
+# its own psStandard, TColor or EReadError), the smaller family's files are
+# named by what they include: a file with an #include line matching <family>
+# is batched with the other files of its family only, one matching <alone> is
+# compiled alone (for a family whose files do not meet each other either).
 function(qv_unity target)
   if(NOT QV_UNITY_BUILD)
     return()
@@ -27,7 +29,13 @@ function(qv_unity target)
   if(ARGC GREATER 1 AND NOT "${ARGV1}" STREQUAL "")
     string(APPEND alone "|^[ \t]*#[ \t]*include[ \t]*[\"<](${ARGV1})")
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+  set(family "")
+  if(ARGC GREATER 2 AND NOT "${ARGV2}" STREQUAL "")
+    set(family "^[ \t]*#[ \t]*include[ \t]*[\"<](${ARGV2})")
+  endif()
+  # Each batch is a group of its own: the files of the usual family in the
+  # order the target lists them, then the other family's.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC warns of a class with a base or member from an anonymous namespace
   # unless it is written in the compiled file itself, meant for headers: in a
   # batch every file is an included one (a test fixture and its tests).
@@ -35,16 +43,36 @@ function(qv_unity target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   get_target_property(srcs ${target} SOURCES)
+  set(count_main 0)
+  set(count_family 0)
   foreach(src ${srcs})
     if(NOT src MATCHES "\\.cpp$")
       continue()
     endif()
-    if(NOT IS_ABSOLUTE ${src})
-      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    set(path ${src})
+    if(NOT IS_ABSOLUTE ${path})
+      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${path})
     endif()
-    file(STRINGS ${src} found LIMIT_COUNT 1 REGEX "${alone}")
+    file(STRINGS ${path} found LIMIT_COUNT 1 REGEX "${alone}")
     if(found)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      # No group: compiled on its own.
+      continue()
     endif()
+    set(kind main)
+    if(family)
+      file(STRINGS ${path} found LIMIT_COUNT 1 REGEX "${family}")
+      if(found)
+        set(kind family)
+      endif()
+    endif()
+    math(EXPR batch "${count_${kind}} / ${QV_UNITY_BATCH_SIZE}")
+    math(EXPR count_${kind} "${count_${kind}} + 1")
+    set(group ${batch})
+    if(kind STREQUAL "family")
+      set(group f${batch})
+    endif()
+    # A source property, so per folder: a file two targets of a folder share
+    # takes the group the last of them gives it, which stays a valid batch.
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
   endforeach()
 endfunction()
