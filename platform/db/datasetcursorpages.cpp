@@ -305,12 +305,12 @@ void TRowCursor::loadPage(int pos)
         // statements for the same rows.
         first = m_nextPage;
         size = std::clamp(2 * m_lastPageSize, m_rowPage, 4 * m_rowPage);
-    } else if (m_nextPage < 0 && m_rowPage > kDefaultRowPage && pos < kDefaultRowPage) {
-        // The cursor's first page, mostly a first screen, reads little more
-        // than a screen however large the pages asked for: a walk that goes
-        // on from it grows its pages from there.
-        first = 0;
-        size = std::min(m_rowPage, kDefaultRowPage);
+    } else if (m_rowPage > kDefaultRowPage) {
+        // A page away from the last one (the first screen, a jump, a row
+        // gone back to) reads a screen's rows however large the pages asked
+        // for: a walk that goes on from it grows its pages from there.
+        first = pos / kDefaultRowPage * kDefaultRowPage;
+        size = kDefaultRowPage;
     }
     int last = first + size;
     // On a server, a row placed without the keys of its chunk (a post added

@@ -135,11 +135,11 @@ TEST_P(DatasetPageReader, GivesEveryValueAsTheDriverDoesInEveryOrderAndDirection
     }
 }
 
-// A cursor with large pages (a grid that reads every row) reads a first
-// screen's rows first; a walk on from there reads pages of the size asked
-// for, each further one twice the one before up to four of them; a row far
-// from the last page read is read with a page of the size asked for.
-TEST_P(DatasetPageReader, TheFirstPageIsAScreenAndAWalksPagesGrowFromThere)
+// A cursor with large pages (a grid that reads every row) reads a screen's
+// rows for the first row and for a row away from the last page read; a walk
+// on from there reads pages of the size asked for, each further one twice
+// the one before up to four of them.
+TEST_P(DatasetPageReader, APageAwayFromTheLastIsAScreenAndAWalksPagesGrowFromThere)
 {
     db().execute(QStringLiteral("CREATE TABLE WALK (K INTEGER NOT NULL, NAME VARCHAR(20), PRIMARY KEY (K))"));
     db().execute(QStringLiteral("INSERT INTO WALK (K, NAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
@@ -175,9 +175,12 @@ TEST_P(DatasetPageReader, TheFirstPageIsAScreenAndAWalksPagesGrowFromThere)
     auto jump = open();
     pagesRead();
     ASSERT_EQ(jump->rowAt(1500).toList().value(0).toInt64(), 1501);
-    EXPECT_EQ(pagesRead(), QList<int>{512}) << "a row far from the start: its page";
+    EXPECT_EQ(pagesRead(), QList<int>{64}) << "a row far from the start: a screen's rows";
     ASSERT_EQ(jump->rowAt(1536).toList().value(0).toInt64(), 1537);
-    EXPECT_EQ(pagesRead(), QList<int>{1024}) << "the page after it";
+    EXPECT_EQ(pagesRead(), QList<int>{512}) << "the page after it";
+    ASSERT_EQ(jump->rowAt(1000).toList().value(0).toInt64(), 1001);
+    ASSERT_EQ(jump->rowAt(1600).toList().value(0).toInt64(), 1601);
+    EXPECT_EQ(pagesRead(), QList<int>{64}) << "a row gone back to, then one still held";
 }
 
 TEST_P(DatasetPageReader, AColumnOfRowsByTheirIdentitiesIsTheColumnOfThoseRows)
