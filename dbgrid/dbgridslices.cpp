@@ -10,6 +10,7 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -33,8 +34,12 @@ bool TCustomuxDBGrid::beginSlices(const std::vector<TuxTreeListNode *> *reuse) c
 
 int TCustomuxDBGrid::firstSliceRows()
 {
-    // A few screens: the first one, and scrolling down a little, need nothing more.
-    return std::max(4 * EstimatedVisibleRows(), 200);
+    // The first screen and a few rows for the wheel: the next slice follows
+    // as soon as the screen is painted. The rows the screen holds are the
+    // floor, in case the grid is still to get its final height.
+    const QScreen *display = screen();
+    const int screenRows = display ? display->availableGeometry().height() / std::max(DefaultRowHeight(), 1) : 0;
+    return std::max(EstimatedVisibleRows(), screenRows) + 8;
 }
 
 void TCustomuxDBGrid::scheduleSlice(int delayMs)

@@ -249,13 +249,14 @@ void TFormMain::UpdateGridOptions()
     options = AdminCfg.LoadAllRecords ? options.with(egoLoadAllRecords) : options.without(egoLoadAllRecords);
     m_grid->SetOptions(options);
     m_grid->SetOptionsEx(AdminCfg.LoadAllRecords ? m_grid->OptionsEx().with(egoAutoSort) : m_grid->OptionsEx().without(egoAutoSort));
-    // A grid that reads every document reads faster with larger chunks of
-    // row identities and pages of rows than scrolling needs (from the next
-    // search on). Not much larger: every search reads its first chunk (and
-    // makes room for all of it) before the first screen, while the walk
-    // reads each further chunk on from the border of the one before, so a
-    // few thousand identities cost the load next to nothing.
-    m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 8192 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
+    // A grid that reads every document reads faster with larger pages of
+    // rows than scrolling needs (from the next search on; its first page is
+    // a screen's rows all the same). The chunks of row identities stay
+    // small: every search reads its first chunk (and makes room for all of
+    // it) before the first screen, while the walk reads each further chunk
+    // on from the border of the one before, a statement per chunk that costs
+    // the load little against the identities it reads.
+    m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 2048 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
 }
 
 void TFormMain::SetGridStyle(int style)

@@ -517,6 +517,7 @@ private:
     int m_directReads = 0;                        // pages read straight from SQLite
     int m_ownConnectionParts = 0;
     int m_nextPage = -1;                          // where the page after the last one read starts
+    int m_lastPageSize = 0;                       // the rows that page was asked for
     QString m_lastRowId;                          // the row valuesAt gave last...
     int m_lastRowPos = -1;                        // ...and its position
     QList<Variant> m_lastRow;

@@ -298,9 +298,20 @@ std::shared_ptr<TPackedRows> TRowCursor::takeRows(int rows)
 void TRowCursor::loadPage(int pos)
 {
     int first = pos / m_rowPage * m_rowPage;
-    // Pages read one after the other (a walk through the rows) grow to a
-    // few pages each: fewer statements for the same rows.
-    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
+    int size = m_rowPage;
+    if (m_nextPage >= 0 && pos >= m_nextPage && pos < m_nextPage + m_rowPage) {
+        // Pages read one after the other (a walk through the rows) grow,
+        // each twice the one before (at least a page), to four pages: fewer
+        // statements for the same rows.
+        first = m_nextPage;
+        size = std::clamp(2 * m_lastPageSize, m_rowPage, 4 * m_rowPage);
+    } else if (m_rowPage > kDefaultRowPage) {
+        // A page away from the last one (the first screen, a jump, a row
+        // gone back to) reads a screen's rows however large the pages asked
+        // for: a walk that goes on from it grows its pages from there.
+        first = pos / kDefaultRowPage * kDefaultRowPage;
+        size = kDefaultRowPage;
+    }
     int last = first + size;
     // On a server, a row placed without the keys of its chunk (a post added
     // it): its page is the run of placed rows around it, so that no keys are
@@ -324,6 +335,7 @@ void TRowCursor::loadPage(int pos)
             --last;
     }
     m_nextPage = last;
+    m_lastPageSize = last - first;
     RowPage page;
     page.first = first;
     page.numbers.reserve(size_t(last - first));

@@ -1,5 +1,6 @@
 #include "platform/runtime/blockpool.h"
 
+#include "platform/runtime/blocksahead.h"
 #include "platform/runtime/largeblock.h"
 
 #include <cstdlib>
@@ -46,7 +47,10 @@ void *TBlockPool::allocate(std::size_t size)
         const std::size_t chunkBytes = cls.nextChunk ? cls.nextChunk : kFirstChunkBytes;
         const bool large = chunkBytes >= kLargeChunkBytes;
         m_chunks.reserve(m_chunks.size() + 1);
-        void *memory = large ? allocateLargeBlock(chunkBytes) : std::malloc(chunkBytes);
+        // The chunks of a pool that keeps growing are made ahead on another core.
+        void *memory = !large                            ? std::malloc(chunkBytes)
+                       : chunkBytes == kLargestChunkBytes ? takeBlockMadeAhead(chunkBytes)
+                                                          : allocateLargeBlock(chunkBytes);
         if (!memory)
             throw std::bad_alloc();
         m_chunks.push_back(Chunk{memory, chunkBytes, large});

@@ -5,7 +5,8 @@
 // chunks from 2 MiB on come from allocateLargeBlock (huge pages where the
 // system offers them). So a million blocks cost a few dozen chunks and the
 // system maps their memory a huge page at a time instead of faulting in
-// every 4 KB page on its own. Blocks go back to a free list of their size;
+// every 4 KB page on its own; the chunks of 4 MiB are made ahead, their
+// pages mapped on another core (blocksahead.h). Blocks go back to a free list of their size;
 // chunks are kept for the pool's lifetime. A pool is used from one thread
 // only. Sizes are rounded up to 16 bytes; a size above the pool's largest
 // comes from the heap and goes back there.

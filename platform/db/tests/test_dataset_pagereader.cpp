@@ -135,6 +135,54 @@ TEST_P(DatasetPageReader, GivesEveryValueAsTheDriverDoesInEveryOrderAndDirection
     }
 }
 
+// A cursor with large pages (a grid that reads every row) reads a screen's
+// rows for the first row and for a row away from the last page read; a walk
+// on from there reads pages of the size asked for, each further one twice
+// the one before up to four of them.
+TEST_P(DatasetPageReader, APageAwayFromTheLastIsAScreenAndAWalksPagesGrowFromThere)
+{
+    db().execute(QStringLiteral("CREATE TABLE WALK (K INTEGER NOT NULL, NAME VARCHAR(20), PRIMARY KEY (K))"));
+    db().execute(QStringLiteral("INSERT INTO WALK (K, NAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 3000) SELECT i, 'Zeile ' || i FROM n"));
+    TCursorPlan plan;
+    plan.sql = QStringLiteral("SELECT * FROM WALK ORDER BY K");
+    const auto open = [&] {
+        // Through the driver: each page is one statement naming its rows.
+        auto c = std::make_unique<TRowCursor>(&db(), plan, 1000, 512);
+        c->setDirectPages(false);
+        c->open();
+        return c;
+    };
+    TStatementLog log(&db());
+    const auto pagesRead = [&log] {
+        QList<int> rows;
+        for (const QString &sql : log.statements())
+            if (const qsizetype in = sql.indexOf(QLatin1String(".rowid IN (")); in >= 0)
+                rows << int(QStringView(sql).mid(in).count(QLatin1Char(','))) + 1;
+        log.clear();
+        return rows;
+    };
+    auto walk = open();
+    pagesRead();
+    ASSERT_FALSE(walk->rowAt(0).toList().isEmpty());
+    EXPECT_EQ(pagesRead(), QList<int>{64}) << "the first screen";
+    for (int p = 0; p < 3000; ++p) {
+        const QList<Variant> row = walk->rowAt(p).toList();
+        ASSERT_EQ(row.value(0).toInt64(), p + 1);
+    }
+    EXPECT_EQ(pagesRead(), (QList<int>{512, 1024, 1400})) << "the walk on from it";
+
+    auto jump = open();
+    pagesRead();
+    ASSERT_EQ(jump->rowAt(1500).toList().value(0).toInt64(), 1501);
+    EXPECT_EQ(pagesRead(), QList<int>{64}) << "a row far from the start: a screen's rows";
+    ASSERT_EQ(jump->rowAt(1536).toList().value(0).toInt64(), 1537);
+    EXPECT_EQ(pagesRead(), QList<int>{512}) << "the page after it";
+    ASSERT_EQ(jump->rowAt(1000).toList().value(0).toInt64(), 1001);
+    ASSERT_EQ(jump->rowAt(1600).toList().value(0).toInt64(), 1601);
+    EXPECT_EQ(pagesRead(), QList<int>{64}) << "a row gone back to, then one still held";
+}
+
 TEST_P(DatasetPageReader, AColumnOfRowsByTheirIdentitiesIsTheColumnOfThoseRows)
 {
     createConversionTable();
