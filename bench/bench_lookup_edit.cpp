@@ -4,7 +4,11 @@
 // QSqlQueryModel of the same table, told that the model is sorted (it then
 // searches by halving instead of row by row), with the bare prefix query
 // through QSqlQuery as the floor (a range on the table's index on NAME), all
-// on the same SQLite file in one run.
+// on the same SQLite file in one run. The font engine keeps the glyphs it
+// loaded for every control, so the side that shows a letter first would pay
+// its loading for both: as a program has shown its windows' texts before a
+// key arrives, the letters and digits of the names are laid out once in
+// each editor's font before the first key.
 //
 // What each side does:
 //   floor      one indexed range query per keystroke, the first name read
@@ -33,6 +37,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -105,6 +110,14 @@ int main(int argc, char **argv)
     // painted, the edit's searches readied).
     QCoreApplication::processEvents();
     QWidget *text = edit->TextWindow()->Widget();
+    QLineEdit line(&window);
+    for (QWidget *w : {text, static_cast<QWidget *>(&line)}) {
+        QTextLayout glyphs(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzÄÖÜäöüß0123456789"),
+                           w->font());
+        glyphs.beginLayout();
+        glyphs.createLine();
+        glyphs.endLayout();
+    }
     int completed = 0;
     double editMs = 0, editCpu = 0;
     // The statements the keys send (the searches that did not answer from
@@ -142,7 +155,6 @@ int main(int argc, char **argv)
     // or most prefixes would find nothing.
     while (model.canFetchMore())
         model.fetchMore();
-    QLineEdit line(&window);
     QCompleter completer(&model);
     completer.setCaseSensitivity(Qt::CaseInsensitive);
     completer.setModelSorting(QCompleter::CaseInsensitivelySortedModel);

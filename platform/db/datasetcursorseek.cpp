@@ -178,7 +178,9 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // such characters). Read once, the engine keeps them while the file
     // stays as it is.
     const int textColumn = m_columns + int(m_idColumns.size()) + int(m_parts.orderItems.size());
-    QString from;
+    // The first seek from the empty text, which is no null: a null binds as
+    // NULL, which no text is at least, and the walk would end at once.
+    QString from = QStringLiteral("");
     for (int seeks = 0; seeks < 128 && clock.elapsed() <= budgetMs; ++seeks) {
         QList<Variant> params = whereParams;
         params << Variant(from) << Variant(kFirstSeekRows) << Variant(0);

@@ -1,7 +1,8 @@
 // Readying a control's incremental searches before the first key
 // (PrepareKeystrokeSearch): on SQLite the first key's search then prepares
-// no statement; it finds what it found before, and it sees the writes made
-// after the preparation, this program's at once.
+// no statement and reads no page of the file for a text's leading letter; it
+// finds what it found before, and it sees the writes made after the
+// preparation, this program's at once.
 #include "namestable.h"
 #include "newestsqlite.h"
 #include "platform/db/datasetcursor.h"
@@ -50,23 +51,41 @@ protected:
         return n;
     }
 
-    // On a connection of its own, the first key's search for prefix after
-    // the dataset opened, readied first or not: what it found, and how many
-    // statements it prepared (SQLite).
-    std::pair<QString, int> firstKey(const QString &prefix, bool prepared)
+    struct FirstKey
+    {
+        QString found;
+        int statementsMade = 0;   // prepared by the search (SQLite)
+        int pagesRead = 0;        // pages the search read from the file (SQLite)
+    };
+
+    // On a connection of its own (on SQLite with a page cache of cachePages
+    // pages, when given), the first key's search for prefix after the
+    // dataset opened, readied first (with time enough for every leading
+    // letter) or not.
+    FirstKey firstKey(const QString &prefix, bool prepared, int cachePages = 0)
     {
         auto d = secondConnection();
         d->Open();
         sqlite3 *h = isStandard() ? newestSqliteConnection() : nullptr;
+        if (h && cachePages > 0)
+            sqlite3_exec(h, QByteArray("PRAGMA cache_size = " + QByteArray::number(cachePages)).constData(), nullptr,
+                         nullptr, nullptr);
         auto q = openNamesOn(*d);
         if (prepared)
-            q->PrepareKeystrokeSearch(QStringLiteral("NAME"));
+            q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 10000);
+        FirstKey out;
         const int before = h ? statementsOf(h) : 0;
-        const QString found = keystroke(*q, prefix);
-        const int made = h ? statementsOf(h) - before : 0;
+        int misses = 0, highest = 0;
+        if (h)
+            sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        out.found = keystroke(*q, prefix);
+        if (h) {
+            out.statementsMade = statementsOf(h) - before;
+            sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_MISS, &out.pagesRead, &highest, 0);
+        }
         q->Close();
         d->Close();
-        return {found, made};
+        return out;
     }
 };
 QV_DB_TEST_ON_ALL_DRIVERS(DataSetSearchPrepare);
@@ -78,14 +97,45 @@ TEST_P(DataSetSearchPrepare, TheFirstKeyFindsItsStatementsPrepared)
     // A letter of many names, one of a few and one that no name begins with.
     for (const char *prefix : {"k", "mü", "mün", "q"}) {
         SCOPED_TRACE(prefix);
-        const auto [cold, coldMade] = firstKey(utf8Text(prefix), false);
-        const auto [ready, readyMade] = firstKey(utf8Text(prefix), true);
-        EXPECT_EQ(ready, cold);
+        const FirstKey cold = firstKey(utf8Text(prefix), false);
+        const FirstKey ready = firstKey(utf8Text(prefix), true);
+        EXPECT_EQ(ready.found, cold.found);
         if (!isStandard())
             continue;
         // Cold, the search prepares its statements; readied, it finds them.
-        EXPECT_GT(coldMade, 0);
-        EXPECT_EQ(readyMade, 0);
+        EXPECT_GT(cold.statementsMade, 0);
+        EXPECT_EQ(ready.statementsMade, 0);
+    }
+}
+
+TEST_P(DataSetSearchPrepare, TheFirstKeyOfALeadingLetterReadsNoPage)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the pages read are counted on SQLite";
+    // More names, so that the index has a few hundred pages: a page cache of
+    // 100 pages holds what the preparation reads (the pages on the way to
+    // the first names of each letter), not the whole index, whose last pages
+    // opening the dataset may have read.
+    QRandomGenerator rng(23);
+    db().StartTransaction();
+    TSqlStatement insert(db(), QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)"));
+    for (int id = 10000; id < 40000; ++id) {
+        QString name(QChar(u'A' + int(rng.bounded(26))));
+        for (int k = 0; k < 12; ++k)
+            name += QChar(u'a' + int(rng.bounded(26)));
+        insert.bindValue(QStringLiteral("ID"), id);
+        insert.bindValue(QStringLiteral("NAME"), name);
+        insert.execute();
+    }
+    db().Commit();
+    for (const char *prefix : {"e", "i", "m", "s"}) {
+        SCOPED_TRACE(prefix);
+        const FirstKey cold = firstKey(utf8Text(prefix), false, 100);
+        const FirstKey ready = firstKey(utf8Text(prefix), true, 100);
+        EXPECT_FALSE(ready.found.isEmpty());
+        EXPECT_EQ(ready.found, cold.found);
+        EXPECT_GT(cold.pagesRead, 0);
+        EXPECT_EQ(ready.pagesRead, 0);
     }
 }
 
