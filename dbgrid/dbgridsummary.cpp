@@ -300,8 +300,18 @@ QString TCustomuxDBGrid::GetFooterCellText(TuxTreeListNode *node, int column, in
     TuxDBTreeListColumn *c = DBColumn(column);
     if (!c)
         return QString();
-    if (footerIndex < 0)
+    if (footerIndex < 0) {
+        // While the records come in slices, the count is the dataset's, the
+        // records not loaded yet included: the first slice asks for it, and
+        // until then it is being determined.
+        if (m_sliceLoading && c->SummaryFooterType() == cstCount && IsLoadAllMode()) {
+            if (m_sliceTotal < 0)
+                return QStringLiteral("…");
+            return FormatSummary(cstCount, c->SummaryFooterFormat, SummaryDataType(cstCount, c->Field()), true,
+                                 double(m_sliceTotal));
+        }
         return ColumnSummaryFooterText(*c, FooterSummary(c));
+    }
     const int level = GetRowFooterLevel(node, footerIndex);
     TuxTreeListNode *group = node;
     while (group && group->GetLevel() > level)

@@ -171,6 +171,33 @@ TEST_P(GridSlices, RegroupingWithoutTheDatasetWhileLoadingGroupsEveryRecord)
     EXPECT_EQ(groupSummary(), every);
 }
 
+// The footer's count while the slices come: never the count of the records
+// loaded so far, "…" until the first slice has asked the dataset, then the
+// dataset's count, and every record once the last slice is in.
+TEST_P(GridSlices, TheFooterCountsEveryRecordWhileTheSlicesCome)
+{
+    QStringList between;
+    const auto footer = [this] {
+        return grid().GetFooterCellText(nullptr, grid().ColumnByFieldName("ID")->GetIndex(), -1);
+    };
+    openGrid(15, [&](TuxDBGrid &g) {
+        g.SetOptions(g.Options().with(egoLoadAllRecords));
+        g.SetLoadInSlices(true);
+        g.SetShowSummaryFooter(true);
+        g.ColumnByFieldName("ID")->SetSummaryFooterType(cstCount);
+        g.OnLoadProgress = [&](TCustomuxDBGrid &, int, int, bool done) {
+            if (!done)
+                between << footer();
+        };
+    });
+    ASSERT_TRUE(grid().IsLoadingSlices());
+    EXPECT_EQ(footer(), QStringLiteral("…"));
+    ASSERT_TRUE(waitLoaded());
+    for (const QString &text : std::as_const(between))
+        EXPECT_EQ(text, QString::number(kRecords));
+    EXPECT_EQ(footer(), QString::number(kRecords));
+}
+
 TEST_P(GridSlices, ARecordBeingEditedKeepsTheDatasetUntilItIsPosted)
 {
     openSliced();

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -43,6 +44,9 @@ constexpr qint64 BuildCommitShare = 4;
 constexpr qint64 LongestBuildCommitMilliseconds = 3000;
 // Pairs a build writes at its end per transaction.
 constexpr qsizetype PairsPerBuildCommit = qsizetype(1) << 20;
+// How often a rebuild tries to make the index's tables, and the pause between.
+constexpr int MakeTablesAttempts = 5;
+constexpr unsigned long MakeTablesPauseMilliseconds = 100;
 
 QString seconds(double value)
 {
@@ -331,14 +335,24 @@ void TDModul::RebuildFullTextIndex()
     LoadStopWordList();
     if (CurrCfg.FtiCreateMode == 2)
         LoadFtiExtList();
-    try {
-        // A table another program was reading could only be emptied: it
-        // stays, and the others are made.
-        CreateMissingFtiTables(DatabaseDoc);
-    } catch (const Exception &e) {
-        writeErrorLogQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
+    // A table another program was reading could only be emptied: it stays,
+    // and the others are made. Making a table's file anew can fail for a
+    // moment while another program looks at the folder (an I/O error on the
+    // new file beside a searching program): it is tried again a few times. A
+    // table still missing leaves the index incomplete, and the note says so.
+    bool tablesMade = false;
+    for (int attempt = 0; attempt < MakeTablesAttempts && !tablesMade; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(MakeTablesPauseMilliseconds);
+        try {
+            CreateMissingFtiTables(DatabaseDoc);
+            tablesMade = true;
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
+        }
     }
-    const QString note = IndexAllDocuments(true) ? QString() : QStringLiteral("\n** Der Index ist unvollständig **");
+    const bool complete = IndexAllDocuments(true) && tablesMade;
+    const QString note = complete ? QString() : QStringLiteral("\n** Der Index ist unvollständig **");
     if (CurrCfg.FtiUseIndexer)
         MessageDlg(QStringLiteral("Der Gesamtindex wird jetzt vom Corvane neu aufgebaut.\n") + note, mtInformation,
                    TMsgDlgButtons{mbOK}, 0);

@@ -315,8 +315,15 @@ public:
     void ActDocEditDBExecute();
     // Posts a pending edit, binds the editor to a new row of the document query.
     bool PrepareNewDocument();
-    // Shows the editor on the new row; true when it closed with OK.
+    // Shows the editor on the new row; true when it closed with OK. Cancelled,
+    // the row and the marks are the ones before the new row.
     bool EditNewDocument(bool groupMaySetType);
+    // A new row given up: the record current before it is current again, and
+    // the rows marked then are the marked ones.
+    void ReturnToRowsBeforeNewDocument();
+    // The marked rows: a row of every record by its document's number, a row
+    // of the buffer (number 0) by its bookmark.
+    QList<std::pair<int, QString>> markedRows() const;
     // Posts the new record and opens its file, or creates it.
     void OpenNewDocumentFile();
     void ActDocNewExecute(bool withDefaults);
@@ -746,6 +753,15 @@ private:
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening
     TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document
+    // The current record and the marked rows before a new document's row: a
+    // row of every record by its document's number, a row of the buffer by
+    // its bookmark.
+    struct RowsBeforeNewDocument
+    {
+        QString current;
+        QList<std::pair<int, QString>> marked;
+    };
+    RowsBeforeNewDocument m_rowsBeforeNewDoc;
 };
 
 // The one main window (nullptr while there is none).

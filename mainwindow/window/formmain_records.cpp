@@ -219,6 +219,11 @@ bool TFormMain::PrepareNewDocument()
     m_newDocGroupValues = TStringList();
     if (m_grid && m_grid->FocusedNode())
         GetGroupFieldValues(m_newDocGroupValues, m_grid->FocusedNode());
+    TQuery &doc = m_dm.DokSQL;
+    m_rowsBeforeNewDoc = {};
+    if (doc.Active() && !doc.IsEmpty())
+        m_rowsBeforeNewDoc.current = doc.Bookmark();
+    m_rowsBeforeNewDoc.marked = markedRows();
     recordEditor().DBEditDataSource.setDataSet(&m_dm.DokSQL);
     DBEditMode = dmNew;
     m_dm.DokSQL.Append();
@@ -252,7 +257,51 @@ bool TFormMain::EditNewDocument(bool groupMaySetType)
     }
     if (doc.State() == dsEdit || doc.State() == dsInsert)
         doc.Cancel();
+    ReturnToRowsBeforeNewDocument();
     return false;
+}
+
+QList<std::pair<int, QString>> TFormMain::markedRows() const
+{
+    QList<std::pair<int, QString>> rows;
+    for (int i = 0, n = m_grid ? m_grid->GetSelectedCount() : 0; i < n; ++i) {
+        const TuxTreeListNode *node = m_grid->GetSelectedNode(i);
+        rows.append({node ? static_cast<const TuxDBGridNode *>(node)->KeyValue.toInt() : 0,
+                     node ? QString() : m_grid->GetSelectedBookmark(i)});
+    }
+    return rows;
+}
+
+void TFormMain::ReturnToRowsBeforeNewDocument()
+{
+    // The new row was appended at the end: given up, the dataset stays on
+    // the last record, and the grid's focus with it.
+    const RowsBeforeNewDocument before = std::exchange(m_rowsBeforeNewDoc, {});
+    TQuery &doc = m_dm.DokSQL;
+    if (!m_grid || !doc.Active() || doc.State() != dsBrowse || before.current.isEmpty())
+        return;
+    try {
+        if (doc.Bookmark() != before.current && doc.BookmarkValid(before.current))
+            doc.GotoBookmark(before.current);
+        if (markedRows() == before.marked)
+            return;
+        TSelectionUpdateScope update(*m_grid);
+        m_grid->ClearSelection();
+        for (const auto &[docId, bookmark] : before.marked) {
+            const bool found = docId > 0 ? doc.Locate(QStringLiteral("DOCID"), Variant(docId))
+                                         : !bookmark.isEmpty() && doc.BookmarkValid(bookmark);
+            if (!found)
+                continue;
+            if (docId <= 0)
+                doc.GotoBookmark(bookmark);
+            if (TuxTreeListNode *node = m_grid->FocusedNode())
+                m_grid->SetNodeSelected(node, true);
+        }
+        if (doc.Bookmark() != before.current)
+            doc.GotoBookmark(before.current);
+    } catch (const Exception &) {
+        // A row gone meanwhile (another program deleted it): the grid stays where it is.
+    }
 }
 
 void TFormMain::OpenNewDocumentFile()

@@ -47,9 +47,10 @@ void TFormMain::ActDocNewScanExecute()
     if (!PrepareNewDocument())
         return;
     TQuery &doc = m_dm.DokSQL;
-    const auto cancelRow = [&doc] {
+    const auto cancelRow = [this, &doc] {
         if (doc.State() == dsInsert || doc.State() == dsEdit)
             doc.Cancel();
+        ReturnToRowsBeforeNewDocument();
     };
     m_dm.ApplyDefaultFieldValues();
     DBEditMode = dmScan;

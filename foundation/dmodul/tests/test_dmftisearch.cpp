@@ -11,6 +11,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
@@ -415,6 +416,31 @@ TEST_P(DModulFtiSearch, ARebuildBesideAProgramReadingTheWordsMakesEveryTable)
     ASSERT_EQ(dialogs.requests().size(), 1);
     EXPECT_EQ(dialogs.requests().first().text, QStringLiteral("Gesamtindex für die Volltextsuche erstellt.\n"
                                                               "Der Index beinhaltet jetzt 2 Einträge für 2 Wörter"));
+}
+
+// A rebuild that cannot make a table of the index (here a folder stands where
+// the pair table's file goes) says that the index is incomplete, names the
+// cause in the log, and does not report an index it could not write.
+TEST_P(DModulFtiSearch, ARebuildThatCannotMakeATableSaysTheIndexIsIncomplete)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the table files of the embedded engine";
+    addDocument(1, {"NAME=Gartenhaus"});
+    openDocuments();
+    dm().IndexDocument(1, true, false);
+    const QString pairs = dm().DatabaseDoc.tableFilePath(QStringLiteral("FTIWID"));
+    DialogAnswerer dialogs({mrOk});
+    // The rebuild drops the pair table with its file; a folder of that name
+    // then stands in the way of the new one.
+    dm().DatabaseDoc.execute(QStringLiteral("DROP TABLE FTIWID"), {}, false);
+    ASSERT_FALSE(QFileInfo::exists(pairs));
+    ASSERT_TRUE(QDir().mkpath(pairs));
+    dm().RebuildFullTextIndex();
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().first().text.endsWith(QStringLiteral("\n** Der Index ist unvollständig **")))
+        << dialogs.requests().first().text.toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Erstelle Tabellen für Gesamtindex: "))) << errorLog().toStdString();
+    QDir(pairs).removeRecursively();
 }
 
 TEST_P(DModulFtiSearch, ACancelledRebuildSaysTheIndexIsIncomplete)

@@ -573,8 +573,19 @@ std::string tableFilesOf(const QString &folder)
         const QFileInfo file(it.next());
         if (file.fileName() == QLatin1String("Error.log")) {
             QFile log(file.filePath());
-            if (log.open(QIODevice::ReadOnly))
-                text += "Error.log:\n" + log.readAll().right(3000).toStdString() + '\n';
+            if (!log.open(QIODevice::ReadOnly))
+                continue;
+            // Every line but those of single words a write refused (one line
+            // each, the same cause), counted.
+            int wordLines = 0;
+            text += "Error.log:\n";
+            for (const QByteArray &line : log.readAll().split('\n')) {
+                if (line.contains(", DocID=") && line.contains(", Wort="))
+                    ++wordLines;
+                else
+                    text += line.toStdString() + '\n';
+            }
+            text += std::to_string(wordLines) + " lines of single words\n";
             continue;
         }
         QProcess sqlite;

@@ -7,6 +7,7 @@
 #include "mainwindowtest.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/forms/dbedit.h"
 #include "foundation/base/globals.h"
 #include "platform/widgets/gdiconst.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWheelEvent>
+#include <algorithm>
 
 class GridUse : public MainWindowTest
 {
@@ -189,6 +191,66 @@ TEST_F(GridUse, TheNavigationButtonsMoveTheMarkedRowWithTheCurrentDocument)
         EXPECT_EQ(static_cast<TuxDBGridNode *>(grid().FocusedNode())->KeyValue.toInt(), currentDocId());
         EXPECT_EQ(grid().GetSelectedCount(), 1) << qPrintable(hint);
         EXPECT_TRUE(grid().IsNodeSelected(grid().FocusedNode())) << qPrintable(hint);
+    }
+    ASSERT_TRUE(stop());
+}
+
+// Ctrl+N and then Escape in the record editor: the row the user had clicked is
+// the current one again and the one marked, with the keyboard focus in the
+// grid and in the full-text box, so a command after it acts on the row the
+// user sees marked.
+TEST_F(GridUse, ACancelledNewDocumentLeavesTheCurrentAndTheMarkedRowAsTheyWere)
+{
+    start();
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_GE(docIds().size(), 3);
+    struct Case
+    {
+        const char *name;
+        QList<int> clickedRows;   // the first a plain click, the others Ctrl+clicks
+        bool gridHasFocus;
+    };
+    const Case cases[] = {{"a row clicked, the grid has the keyboard focus", {1}, true},
+                          {"a row clicked, the full-text box has the keyboard focus", {1}, false},
+                          {"two rows marked by a click and a Ctrl+click", {0, 2}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            shown = dynamic_cast<TFormDBEdit *>(r.dialog) != nullptr;
+            return int(mrCancel);   // Escape
+        });
+        QList<int> marked;
+        for (const int row : c.clickedRows) {
+            QTest::mouseClick(&grid(), Qt::LeftButton, marked.isEmpty() ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                              rowPoint(row));
+            marked << docIds().at(row);
+        }
+        QApplication::processEvents();
+        const int clicked = currentDocId();
+        ASSERT_EQ(clicked, marked.last());
+        ASSERT_EQ(grid().GetSelectedCount(), marked.size());
+        if (!c.gridHasFocus)
+            window().EditFTI()->setFocus();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(shown) << "Ctrl+N showed no record editor";
+        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+        EXPECT_EQ(currentDocId(), clicked);
+        TuxTreeListNode *focused = grid().FocusedNode();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(static_cast<TuxDBGridNode *>(focused)->KeyValue.toInt(), clicked);
+        QList<int> markedAfter;
+        for (int i = 0; i < grid().GetSelectedCount(); ++i)
+            markedAfter << static_cast<TuxDBGridNode *>(grid().GetSelectedNode(i))->KeyValue.toInt();
+        std::sort(markedAfter.begin(), markedAfter.end());
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(markedAfter, marked);
     }
     ASSERT_TRUE(stop());
 }
