@@ -17,6 +17,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/programlock.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/fileops.h"
 #include "platform/shell/regularfile.h"
@@ -413,8 +414,7 @@ void WriteSyncCopyAccessFile(const QString &fileName, const std::function<void(c
     // found then is what a killed program left; one that another program is
     // writing is not touched.
     QLockFile lock(draft + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
+    if (!TryLockWhileProgramRuns(lock, 3000) && lock.error() == QLockFile::LockFailedError)
         throw Exception(QStringLiteral("Die Datei ") + fileName
                         + QStringLiteral(" wird gerade von einem anderen Programm geschrieben."));
     if (QFileInfo::exists(draft))

@@ -7,6 +7,7 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/programlock.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/shell/fileops.h"
 
@@ -47,8 +48,7 @@ TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
     const QString dir = IncludeTrailingPathDelimiter(folder);
     m_lock = std::make_unique<QLockFile>(dir + QStringLiteral(".synccopy.lock"));
     // A copy takes as long as its files: only a lock whose program is gone is stale.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    if (TryLockWhileProgramRuns(*m_lock, 0)) {
         m_mark = dir + QStringLiteral(".synccopy.unfertig");
         m_deadCopy = QFileInfo::exists(m_mark);
         QFile mark(m_mark);

@@ -3,7 +3,8 @@
 // killed left there.
 //
 // A copy holds the lock file ".synccopy.lock" in its folder (program id and
-// computer, as QLockFile writes them) while it runs, and keeps the mark
+// computer, as QLockFile writes them) while it runs (one left empty by a
+// program killed as it made it is taken over, see programlock.h), and keeps the mark
 // ".synccopy.unfertig" there from its first table until its access file and
 // the source's protocol lines are written. A mark without a running copy is what a copy that was killed or
 // failed left: its tables, the files it wrote below "doc" and the application

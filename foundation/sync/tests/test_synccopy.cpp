@@ -849,3 +849,28 @@ TEST(SyncCopyKilled, ACopyRunningInAnotherProgramIsNotTouched)
     syncCopyExpectWhole(root);
     CurrCfg = TCurrConfigRec();
 }
+
+// A program killed right after it made the folder's lock file, before it wrote
+// its name into it, leaves the file empty: the next copy takes the folder over
+// instead of saying for ever that another program copies into it.
+TEST(SyncCopyKilled, ALockFileLeftEmptyByAKilledCopyDoesNotBarTheNext)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    syncCopyMakeSource(root);
+    QDir().mkpath(root + "laptop/Kopie");
+    syncCopyWriteFile(root + "laptop/Kopie/.synccopy.lock", "");
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    const auto restoreShare = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+    });
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TSyncCopyReport report;
+    EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 1);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_FALSE(report.RowsFailed);
+    syncCopyExpectWhole(root);
+    CurrCfg = TCurrConfigRec();
+}
