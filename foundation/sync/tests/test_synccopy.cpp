@@ -590,6 +590,24 @@ QStringList syncCopyFiles(const QString &root)
     return files;
 }
 
+// A copy into root/laptop/Kopie/ made in this program, after what a killed
+// program left there: it asks nothing and makes the copy whole.
+void syncCopyAgainIsWhole(const QString &root)
+{
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    const auto restoreShare = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+    });
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TSyncCopyReport report;
+    EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 1);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_FALSE(report.RowsFailed);
+    syncCopyExpectWhole(root);
+}
+
 } // namespace
 
 TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
@@ -654,18 +672,7 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
             continue;   // a whole copy: a copy into its folder is refused (its tables are there)
         }
         // The copy made again into the same folder replaces what the killed one left.
-        const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
-        qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
-        const auto restoreShare = qScopeGuard([&] {
-            savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
-        });
-        DialogAnswerer dialogs;
-        dialogs.setFallback(mrOk);
-        TSyncCopyReport report;
-        EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 1);
-        EXPECT_EQ(dialogs.texts(), QStringList());
-        EXPECT_FALSE(report.RowsFailed);
-        syncCopyExpectWhole(root);
+        syncCopyAgainIsWhole(root);
         EXPECT_EQ(syncCopyFiles(root), wholeFiles);
     }
     CurrCfg = TCurrConfigRec();
@@ -860,17 +867,6 @@ TEST(SyncCopyKilled, ALockFileLeftEmptyByAKilledCopyDoesNotBarTheNext)
     syncCopyMakeSource(root);
     QDir().mkpath(root + "laptop/Kopie");
     syncCopyWriteFile(root + "laptop/Kopie/.synccopy.lock", "");
-    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
-    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
-    const auto restoreShare = qScopeGuard([&] {
-        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
-    });
-    DialogAnswerer dialogs;
-    dialogs.setFallback(mrOk);
-    TSyncCopyReport report;
-    EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 1);
-    EXPECT_EQ(dialogs.texts(), QStringList());
-    EXPECT_FALSE(report.RowsFailed);
-    syncCopyExpectWhole(root);
+    syncCopyAgainIsWhole(root);
     CurrCfg = TCurrConfigRec();
 }

@@ -27,11 +27,17 @@ protected:
         NamesTableTest::SetUp();
         // Names of every letter, none of them beginning with "mü" in any
         // case.
-        QRandomGenerator rng(17);
-        const int count = 2000;
+        insertRandomNames(100, 2000, 17);
+    }
+
+    // count names of a capital and twelve small letters, seeded, with the ids
+    // from firstId on, in one transaction.
+    void insertRandomNames(int firstId, int count, quint32 seed)
+    {
+        QRandomGenerator rng(seed);
         db().StartTransaction();
         TSqlStatement insert(db(), QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)"));
-        for (int id = 100; id < 100 + count; ++id) {
+        for (int id = firstId; id < firstId + count; ++id) {
             QString name(QChar(u'A' + int(rng.bounded(26))));
             for (int k = 0; k < 12; ++k)
                 name += QChar(u'a' + int(rng.bounded(26)));
@@ -116,18 +122,7 @@ TEST_P(DataSetSearchPrepare, TheFirstKeyOfALeadingLetterReadsNoPage)
     // 100 pages holds what the preparation reads (the pages on the way to
     // the first names of each letter), not the whole index, whose last pages
     // opening the dataset may have read.
-    QRandomGenerator rng(23);
-    db().StartTransaction();
-    TSqlStatement insert(db(), QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)"));
-    for (int id = 10000; id < 40000; ++id) {
-        QString name(QChar(u'A' + int(rng.bounded(26))));
-        for (int k = 0; k < 12; ++k)
-            name += QChar(u'a' + int(rng.bounded(26)));
-        insert.bindValue(QStringLiteral("ID"), id);
-        insert.bindValue(QStringLiteral("NAME"), name);
-        insert.execute();
-    }
-    db().Commit();
+    insertRandomNames(10000, 30000, 23);
     for (const char *prefix : {"e", "i", "m", "s"}) {
         SCOPED_TRACE(prefix);
         const FirstKey cold = firstKey(utf8Text(prefix), false, 100);
