@@ -47,9 +47,10 @@ foreach(root ${qv_fb_roots})
 endforeach()
 # The engine looks for the ICU libraries through a few hundred versions' file
 # names before it finds the installed one, about two thirds of a second of
-# system time in every process that opens a database; the tests preload
-# tests/icuprobe.c (qv_icuprobe), which opens ICU's names in the folder ICU is
-# installed in. Nothing is preloaded where ICU does not lie beside the Firebird
+# system time in every process that opens a database. Our programs carry their
+# own dlopen against it (platform/db/icudlopen.cpp); the tests preload the same
+# file built alone (qv_icuprobe) for the programs not ours they start, with
+# the folder ICU is installed in. Nothing is preloaded where ICU does not lie beside the Firebird
 # client library.
 set(QV_TEST_ICU_LIBDIR "")
 file(GLOB qv_icu_libs "${qv_fb_libdir}/libicuuc.so.*")

@@ -5,11 +5,7 @@
 #include <QVarLengthArray>
 #include <QStringList>
 #include <cstdarg>
-#include <cstring>
-#include <dlfcn.h>
 #include <ibase.h>
-#include <link.h>
-#include <string>
 
 namespace {
 
@@ -222,50 +218,4 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         }
     }
     return isc_start_multiple(status, transaction, count, entries.data());
-}
-
-// ---------------------------------------------------------------------------
-// Finding ICU. The embedded engine looks for the ICU libraries by file name,
-// one version after the other from 4.x upwards ("libicuuc.so.4",
-// "libicuuc.so.4_19", "libicuuc.so.419", ...), until one opens: with ICU 72
-// some 480 failed dlopen() calls in every process that opens a database, each
-// a search of the library path and the loader's cache, together about half a
-// second of system time at every start. This program's dlopen stands before
-// the C library's (the executables export it, see CMakeLists.txt): a bare
-// "libicu..." name is opened by its full path in the folder of the ICU the
-// program has loaded already (Qt's), so that a version the system lacks costs
-// a single failed open. The engine gets the same answers, the same library
-// or the same failure, as long as ICU is installed in that one folder only, as
-// the distribution's packages put it.
-
-namespace {
-
-// The folder of the loaded libicuuc, empty when none is loaded.
-std::string loadedIcuFolder()
-{
-    std::string folder;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            const char *slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
-            if (!slash || std::strncmp(slash + 1, "libicuuc.so", 11) != 0)
-                return 0;
-            static_cast<std::string *>(data)->assign(info->dlpi_name, size_t(slash - info->dlpi_name));
-            return 1;
-        },
-        &folder);
-    return folder;
-}
-
-} // namespace
-
-extern "C" void *dlopen(const char *file, int mode) noexcept
-{
-    using Dlopen = void *(*)(const char *, int);
-    static const auto next = reinterpret_cast<Dlopen>(dlsym(RTLD_NEXT, "dlopen"));
-    if (file && std::strncmp(file, "libicu", 6) == 0 && !std::strchr(file, '/')) {
-        static const std::string folder = loadedIcuFolder();
-        if (!folder.empty())
-            return next((folder + '/' + file).c_str(), mode);
-    }
-    return next(file, mode);
 }
