@@ -23,13 +23,6 @@ void run(TDatabase &database, const QStringList &lines)
 
 const QString ProtocolInsertSql = QStringLiteral("INSERT INTO DOCPRTCL (DocID,CreateDate,UserName,Protocol) VALUES (?,?,?,?)");
 
-// A protocol line holds neither double quotes nor apostrophes.
-QString protocolText(const QString &text)
-{
-    QString clean = text;
-    clean.remove(u'"').remove(u'\'');
-    return clean;
-}
 
 // The moment of a line on the embedded engine, to the second, as typed dates are stored.
 QString protocolMoment()
@@ -47,6 +40,13 @@ TDatabase *embeddedProtocolDatabase(TQuery &query)
 }
 
 } // namespace
+
+QString ProtocolLineText(const QString &text)
+{
+    QString clean = text;
+    clean.remove(u'"').remove(u'\'');
+    return clean;
+}
 
 QString SqlColumnName(const QString &driverName, const QString &fieldName)
 {
@@ -100,7 +100,7 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
 {
     if (!AdminCfg.Protocol)
         return;
-    const QString clean = protocolText(text);
+    const QString clean = ProtocolLineText(text);
     try {
         if (TDatabase *db = embeddedProtocolDatabase(query)) {
             // A line per new document: on the embedded engine the statement
@@ -139,7 +139,7 @@ void AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &q
         TSqlStatement insert(*db, ProtocolInsertSql, false);
         insert.bindValue(1, protocolMoment());
         insert.bindValue(2, CurrentUserName);
-        insert.bindValue(3, protocolText(text));
+        insert.bindValue(3, ProtocolLineText(text));
         for (int docId : docIds) {
             insert.bindValue(0, docId);
             insert.execute().finish();

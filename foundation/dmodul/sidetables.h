@@ -20,6 +20,8 @@ void CreateDocPrtclTable(TDatabase &database);
 void CreateDocBlobsTable(TDatabase &database);
 void CreateToDoTable(TDatabase &database);
 
+// The text a protocol line keeps of text: without double quotes and apostrophes.
+QString ProtocolLineText(const QString &text);
 // Inserts one protocol line through query when [Admin] Protocol is on. Double
 // quotes and apostrophes are removed from text; a failure goes to the error
 // log and is never shown or raised.

@@ -8,12 +8,15 @@
 #include "foundation/base/idcounters.h"
 #include "foundation/base/qvdbfields.h"
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/sidetables.h"
 #include "mainwindow/common/warten.h"
 #include "platform/db/batchmove.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
@@ -30,6 +33,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QMap>
+#include <QSet>
 #include <QPushButton>
 #include <QProgressBar>
 #include <atomic>
@@ -402,6 +406,27 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
     return failed;
 }
 
+// Takes out of docIds the documents that have line in their protocol from
+// from on: what a copy killed after its protocol's commit wrote.
+void syncCopyDropProtocolled(TDatabase &database, const QString &line, const QDateTime &from, QList<int> &docIds)
+{
+    TQuery lines(&database);
+    lines.SQL = {QStringLiteral("SELECT DOCID, CREATEDATE FROM DOCPRTCL WHERE PROTOCOL = :P")};
+    lines.ParamByName(QStringLiteral("P")).setAsString(ProtocolLineText(line));
+    lines.Open();
+    // Whole seconds on both sides: half a second spares a rounding of the day's fraction.
+    const TDateTime since = DateTimeFromQt(from) - 0.5 / 86400.0;
+    QSet<int> done;
+    TField *docId = lines.FieldByName(QStringLiteral("DOCID"));
+    TField *created = lines.FieldByName(QStringLiteral("CREATEDATE"));
+    for (lines.First(); !lines.Eof(); lines.Next())
+        if (!created->IsNull() && created->AsDateTime() >= since)
+            done.insert(docId->AsInteger());
+    lines.Close();
+    if (!done.isEmpty())
+        docIds.removeIf([&](int id) { return done.contains(id); });
+}
+
 } // namespace
 
 void WriteSyncCopyAccessFile(const QString &fileName, const std::function<void(const QString &)> &write)
@@ -653,7 +678,11 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
     // The source learns of the copy once the copy can be opened.
     const QString line = QStringLiteral("Dokument in Synchrondatenbank \"") + accessFile + QStringLiteral("\" kopiert");
     try {
+        const QDateTime deadFrom = folderLock.DeadCopyProtocolFrom();
+        folderLock.ProtocolFrom(DateTimeToQt(Now()));
         TTransactionScope transaction(dm.DatabaseDoc);
+        if (deadFrom.isValid())
+            syncCopyDropProtocolled(dm.DatabaseDoc, line, deadFrom, copiedIds);
         dm.WriteProtocol(copiedIds, line);
         transaction.Commit();
     } catch (const Exception &e) {

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/programlock.h"
 #include "platform/runtime/textcodec.h"
@@ -40,6 +41,18 @@ void syncCopyRemoveEmptyFolders(const QString &root)
     QDir().rmdir(root);
 }
 
+const QLatin1StringView ProtocolMark("Protokoll ab ");
+const QString ProtocolMomentFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+// The moment a mark's text names; invalid for an empty mark or any other text.
+QDateTime syncCopyProtocolMoment(const QByteArray &text)
+{
+    const QString line = QString::fromUtf8(text).trimmed();
+    if (!line.startsWith(ProtocolMark))
+        return {};
+    return QDateTime::fromString(line.mid(ProtocolMark.size()), ProtocolMomentFormat);
+}
+
 } // namespace
 
 TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
@@ -52,8 +65,14 @@ TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
         m_mark = dir + QStringLiteral(".synccopy.unfertig");
         m_deadCopy = QFileInfo::exists(m_mark);
         QFile mark(m_mark);
-        if (mark.open(QIODevice::WriteOnly))
+        if (m_deadCopy) {
+            // Kept as it is: the moment of the protocol lines it may name
+            // holds until a copy finishes.
+            if (mark.open(QIODevice::ReadOnly))
+                m_deadProtocolFrom = syncCopyProtocolMoment(mark.read(200));
+        } else if (mark.open(QIODevice::WriteOnly)) {
             mark.close();
+        }
         return;
     }
     if (m_lock->error() == QLockFile::LockFailedError) {
@@ -69,6 +88,22 @@ TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
 }
 
 TSyncCopyFolderLock::~TSyncCopyFolderLock() = default;
+
+void TSyncCopyFolderLock::ProtocolFrom(const QDateTime &now)
+{
+    if (m_mark.isEmpty())
+        return;
+    // Whole seconds, as the protocol lines keep them.
+    const QDateTime from = m_deadProtocolFrom.isValid()
+                               ? m_deadProtocolFrom
+                               : QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    try {
+        WriteBinaryFile(m_mark, (ProtocolMark + from.toString(ProtocolMomentFormat) + u'\n').toUtf8());
+    } catch (const Exception &) {
+        // The lines are written all the same: only a kill right after their
+        // commit would then leave them to be written twice.
+    }
+}
 
 void TSyncCopyFolderLock::Finished()
 {

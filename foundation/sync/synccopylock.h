@@ -11,6 +11,13 @@
 // tables below "appl" stay behind, and the next copy into that folder removes
 // them before it starts. A folder without the mark (a finished copy, or any
 // other database) is never cleared.
+//
+// The source's protocol lines are the one thing a copy writes outside its
+// folder: before it writes them the mark names the moment ("Protokoll ab
+// 2026-12-15T19:04:05"), so that the copy after a kill between their commit
+// and the mark's removal knows which of the lines are there already. The
+// moment stays in the mark through later killed copies until one finishes.
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -30,6 +37,12 @@ public:
     bool Busy() const { return m_busy; }
     // The folder holds what a copy that was killed or failed left.
     bool DeadCopyFound() const { return m_deadCopy; }
+    // The moment from which the killed copies found may have written their
+    // protocol lines to the source (invalid when none got that far).
+    QDateTime DeadCopyProtocolFrom() const { return m_deadProtocolFrom; }
+    // Notes in the mark that the protocol lines are written from now on (or
+    // from the killed copies' moment when there is one).
+    void ProtocolFrom(const QDateTime &now);
     // The copy is whole (access file and protocol lines written): the mark goes.
     void Finished();
     // The program and computer of the copy that holds the lock (when Busy).
@@ -41,6 +54,7 @@ private:
     bool m_deadCopy = false;
     QString m_holder;
     QString m_mark;
+    QDateTime m_deadProtocolFrom;
 };
 
 // Removes what a killed or failed copy left in folder, whose tables database (connected)

@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <string_view>
 #include <functional>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -619,33 +620,47 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
     {
         const char *killAt;
         bool accessFile, protocol;
-    } cases[] = {{"renamed:<none>", true, true},                       // not killed
-                 {"rename:Kopie/document.fld:2", false, false},         // the field file's new version
-                 {"unlink:Kopie/FTIWID.DB-journal:3", false, false},   // the rows' commit
-                 {"rename:Kopie/doc/", false, false},                   // the first file
-                 {"rename:Kopie.qvp", false, false},                    // all but the access file
-                 {"renamed:Kopie.qvp", true, false},
-                 {"unlink:<source>DOCUMENT.DB-journal", true, false}};  // the source's protocol lines
+        const char *thenKilledAt;   // a second copy killed before the whole one, or null
+    } cases[] = {{"renamed:<none>", true, true, nullptr},                       // not killed
+                 {"rename:Kopie/document.fld:2", false, false, nullptr},         // the field file's new version
+                 {"unlink:Kopie/FTIWID.DB-journal:3", false, false, nullptr},   // the rows' commit
+                 {"rename:Kopie/doc/", false, false, nullptr},                   // the first file
+                 {"rename:Kopie.qvp", false, false, nullptr},                    // all but the access file
+                 {"renamed:Kopie.qvp", true, false, nullptr},
+                 {"rename:Kopie/.synccopy.unfertig", true, false, nullptr},      // the protocol's moment noted
+                 {"renamed:Kopie/.synccopy.unfertig", true, false, nullptr},
+                 {"unlink:<source>DOCUMENT.DB-journal", true, false, nullptr},  // the source's protocol lines
+                 // After the protocol's commit, before the mark goes: the
+                 // next copy writes no line twice, also after a copy killed
+                 // in between before its protocol, or with a moment noted
+                 // by an earlier killed copy.
+                 {"unlink:Kopie/.synccopy.unfertig", true, true, nullptr},
+                 {"unlink:Kopie/.synccopy.unfertig", true, true, "renamed:Kopie.qvp"},
+                 {"renamed:Kopie/.synccopy.unfertig", true, false, "unlink:Kopie/.synccopy.unfertig"}};
     // The files of the copy made without a kill: a copy made again after a
     // kill leaves nothing else (no temporary file of a write cut off).
     QStringList wholeFiles;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.killAt);
+        SCOPED_TRACE(std::string(c.killAt) + " " + (c.thenKilledAt ? c.thenKilledAt : ""));
         QTemporaryDir dir;
         const QString root = dir.path() + u'/';
         syncCopyMakeSource(root);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(SyncCopyChildFolder, root);
-        env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
-        env.insert("QV_KILL_AT", QString::fromLatin1(c.killAt).replace("<source>", root));
-        env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), c.protocol ? QProcess::NormalExit : QProcess::CrashExit)
-            << child.readAll().toStdString();
+        // Whether the copy child got to its end.
+        const auto runChild = [&](const char *killAt) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(SyncCopyChildFolder, root);
+            env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+            env.insert("QV_KILL_AT", QString::fromLatin1(killAt).replace("<source>", root));
+            env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
+            EXPECT_TRUE(child.waitForFinished(60000));
+            return child.exitStatus() == QProcess::NormalExit;
+        };
+        const bool killed = std::string_view(c.killAt) != "renamed:<none>";
+        ASSERT_EQ(runChild(c.killAt), !killed);
 
         const QString qvp = root + "laptop/Kopie.qvp";
         EXPECT_EQ(QFile::exists(qvp), c.accessFile);
@@ -667,9 +682,12 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
             EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 9);
             EXPECT_EQ(syncCopyRead(root + "laptop/Kopie/doc" + root + "files/Brief.doc"), "grosser Brief");
         }
-        if (c.protocol) {
+        if (!killed) {
             wholeFiles = syncCopyFiles(root);
             continue;   // a whole copy: a copy into its folder is refused (its tables are there)
+        }
+        if (c.thenKilledAt) {
+            ASSERT_FALSE(runChild(c.thenKilledAt));
         }
         // The copy made again into the same folder replaces what the killed one left.
         syncCopyAgainIsWhole(root);
