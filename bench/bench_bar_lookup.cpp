@@ -11,8 +11,11 @@
 // runs after each key on both sides (the editor painted); that work is
 // reported beside the keys and, on our side, counts with the first
 // keystroke. Before the first key the event loop runs once on each side, as
-// it does before a window gets a key (timed with the setup), and the glyphs
-// of the names' letters are loaded for both editors' fonts. With the grid
+// it does before a window gets a key (timed with the setup), the glyphs
+// of the names' letters are loaded for both editors' fonts, and the keys are
+// typed once into a plain line edit of the form (both editors are line
+// edits: the side that types first would find Qt's handling of the keys
+// cold, the other side warm). With the grid
 // closed the combo places the lookup dataset on the row found (counting the
 // rows before it) only when the grid opens or a key is taken: opening the
 // grid after a search is timed too.
@@ -160,6 +163,20 @@ int main(int argc, char **argv)
         glyphs.createLine();
         glyphs.endLayout();
     }
+    // Both editors are Qt line edits: the side that types first would also
+    // find the line edit's own handling of these keys (and of a text with
+    // "ü") cold, and the other side warm. The keys go into a plain line edit
+    // of the form first, as into any other field of a program before.
+    {
+        QLineEdit scratch(&form);
+        scratch.setGeometry(300, 100, 200, 24);
+        scratch.show();
+        for (int k = 0; k < keyCount; ++k) {
+            typeKey(&scratch, keys[k]);
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
 
     KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];

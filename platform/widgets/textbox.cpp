@@ -326,6 +326,22 @@ bool TTextBox::eventFilter(QObject *watched, QEvent *e)
         if (OnExit)
             GuardedCall([this] { OnExit(this); });
         return false;
+    case QEvent::ShortcutOverride: {
+        // Before every key the line edit is asked whether it keeps the key
+        // from the shortcuts: it compares the key with each of its standard
+        // editing keys, whose lists the platform theme makes anew each time,
+        // and keeps every key without Ctrl, Alt or Meta below Esc (a
+        // character) when it can be edited. A character is kept here without
+        // that comparison; everything else is the line edit's to answer.
+        auto *ke = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        if (m_line && !m_line->isReadOnly() && ke->key() < Qt::Key_Escape
+            && (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::KeypadModifier)) {
+            ke->accept();
+            return true;
+        }
+        return false;
+    }
     case QEvent::KeyRelease: {
         auto *ke = static_cast<QKeyEvent *>(e);
         Word key = TCustomControl::VirtualKeyOf(ke->key(), ke->modifiers());

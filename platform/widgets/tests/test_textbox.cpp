@@ -140,3 +140,53 @@ TEST(TextBox, TheWindowGoesWithTheBox)
         }
     }
 }
+
+// Whether a key is kept from the shortcuts: the text box answers as a bare
+// line edit does, editable or read-only, for characters and for other keys.
+TEST(TextBox, ShortcutOverrideAnswersAsTheLineEdit)
+{
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")},
+        {Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A")},
+        {Qt::Key_Udiaeresis, Qt::NoModifier, QString(QChar(0x00FC))},
+        {Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5")},
+        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")},
+        {Qt::Key_C, Qt::ControlModifier, QString()},
+        {Qt::Key_V, Qt::ControlModifier, QString()},
+        {Qt::Key_X, Qt::AltModifier, QString()},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, QString()},
+        {Qt::Key_Home, Qt::NoModifier, QString()},
+        {Qt::Key_Delete, Qt::NoModifier, QString()},
+        {Qt::Key_Escape, Qt::NoModifier, QString()},
+        {Qt::Key_F4, Qt::NoModifier, QString()},
+    };
+    QWidget host;
+    TTextBox box(&host, false);
+    QLineEdit bare(&host);
+    for (bool readOnly : {false, true}) {
+        box.SetReadOnly(readOnly);
+        bare.setReadOnly(readOnly);
+        for (const Case &c : cases) {
+            QKeyEvent ours(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+            ours.ignore();
+            QApplication::sendEvent(box.Widget(), &ours);
+            QKeyEvent qt(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+            qt.ignore();
+            QApplication::sendEvent(&bare, &qt);
+            EXPECT_EQ(ours.isAccepted(), qt.isAccepted())
+                << "key " << c.key << " modifiers " << int(c.mods) << (readOnly ? " read-only" : "");
+        }
+    }
+    // An editable box keeps a typed character from the shortcuts.
+    QKeyEvent typed(QEvent::ShortcutOverride, Qt::Key_M, Qt::NoModifier, QStringLiteral("M"));
+    typed.ignore();
+    box.SetReadOnly(false);
+    QApplication::sendEvent(box.Widget(), &typed);
+    EXPECT_TRUE(typed.isAccepted());
+}
