@@ -30,3 +30,9 @@ struct TCommandImages
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);
+// Whether BuildCommandImages gives the commands pictures: always in the
+// program. Turned off, the lists stay empty and the commands keep their
+// captions while the icon themes are set up all the same (the documents'
+// type pictures come from them too): the window a measurement of what the
+// pictures cost compares with.
+void SetCommandPicturesOn(bool on);
