@@ -176,7 +176,8 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     images->EnabledImages = std::make_unique<TImageList>(size, size);
     if (!picturesOn)
         return images;
-    TThemeIconIndex themes(QIcon::themeSearchPaths());
+    images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
+    TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);
