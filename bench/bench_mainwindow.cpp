@@ -31,8 +31,11 @@
 //                                loading (partial) beside the Qt program
 //   bench_mainwindow --pictures  only the start to the first painted screen,
 //                                in the default settings, with the commands'
-//                                pictures and without them (the desktop's icon
-//                                folders hidden from the program), in turn
+//                                pictures and without them, in turn: the same
+//                                environment, the icon themes set up alike
+//                                (the document's type picture comes from them
+//                                either way), only the commands left without
+//                                pictures (SetCommandPicturesOn)
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
@@ -45,6 +48,7 @@
 //                                bench_mainwindow --ours profiles a second start
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
+#include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/searchsql.h"
 #include "dbgrid/dbgrid.h"
@@ -238,13 +242,12 @@ void setGridMode(bool loadAll)
 }
 
 // Runs one contender in a child process; its figures go into runs.
-void runChild(const char *who, int rows, TRuns &runs,
-              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+void runChild(const char *who, int rows, TRuns &runs, const QStringList &more = {})
 {
     QProcess child;
-    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)});
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)} + more);
     child.waitForFinished(-1);
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         if (!line.startsWith("#figures ")) {
@@ -668,8 +671,10 @@ int main(int argc, char **argv)
         rows = args.at(i + 1).toInt();
     if (args.contains(QStringLiteral("--ours")))
         return runOurs(rows, TOurRun::All);
-    if (args.contains(QStringLiteral("--start")))
+    if (args.contains(QStringLiteral("--start"))) {
+        SetCommandPicturesOn(!args.contains(QStringLiteral("--no-pictures")));
         return runOurs(rows, TOurRun::StartOnly);
+    }
     if (args.contains(QStringLiteral("--first")))
         return runOurs(rows, TOurRun::FirstStart);
     if (args.contains(QStringLiteral("--qt")))
@@ -709,16 +714,20 @@ int main(int argc, char **argv)
         runChild("--first", rows, first);
     }
     if (args.contains(QStringLiteral("--pictures"))) {
-        // Without the desktop's data folders the program finds no icon
-        // theme: its commands keep their captions, as before they had pictures.
-        QTemporaryDir noIcons;
-        QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
-        without.insert(QStringLiteral("XDG_DATA_DIRS"), noIcons.path());
+        // Without pictures the commands keep their captions, as before they
+        // had pictures. Everything else is alike: hiding the desktop's data
+        // folders instead would also hide the MIME database and the icon
+        // theme of the document's type picture.
         TRuns with, plain;
         setGridMode(true);
+        // Each side comes first in every other round, so that neither always
+        // meets the caches the other one left.
         for (int run = 0; run < runs; ++run) {
+            if (run % 2)
+                runChild("--start", rows, plain, {QStringLiteral("--no-pictures")});
             runChild("--start", rows, with);
-            runChild("--start", rows, plain, without);
+            if (run % 2 == 0)
+                runChild("--start", rows, plain, {QStringLiteral("--no-pictures")});
         }
         const double w = with.median(0), p = plain.median(0);
         std::printf("start to the first painted screen, medians of %d runs: with pictures %.1f (%.1f) ms, without "

@@ -10,6 +10,8 @@
 
 namespace {
 
+bool picturesOn = true;
+
 struct TCommandIcon
 {
     const char *Command;
@@ -160,6 +162,8 @@ QImage SubduedImage(const QImage &image)
     return grey;
 }
 
+void SetCommandPicturesOn(bool on) { picturesOn = on; }
+
 TCommandImages::TCommandImages() = default;
 TCommandImages::~TCommandImages() = default;
 
@@ -167,10 +171,13 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
 {
     addIconFolders();
     useFallbackTheme();
-    TThemeIconIndex themes(QIcon::themeSearchPaths());
     auto images = std::make_unique<TCommandImages>();
     images->HotImages = std::make_unique<TImageList>(size, size);
     images->EnabledImages = std::make_unique<TImageList>(size, size);
+    if (!picturesOn)
+        return images;
+    images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
+    TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TImageList;
+class TThemeIconIndex;
 
 // The freedesktop icon name of a command ("" for none).
 QString CommandIconName(const QString &command);
@@ -27,6 +28,16 @@ struct TCommandImages
     std::unique_ptr<TImageList> HotImages;
     std::unique_ptr<TImageList> EnabledImages;
     QHash<QString, int> Index;   // the picture of a command in both lists
+    // The icon themes' caches the pictures were looked up in. They stay
+    // mapped as long as the pictures: unmapping them at the start cost more
+    // than decoding every picture the first screen shows.
+    std::unique_ptr<TThemeIconIndex> Themes;
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);
+// Whether BuildCommandImages gives the commands pictures: always in the
+// program. Turned off, the lists stay empty and the commands keep their
+// captions while the icon themes are set up all the same (the documents'
+// type pictures come from them too): the window a measurement of what the
+// pictures cost compares with.
+void SetCommandPicturesOn(bool on);

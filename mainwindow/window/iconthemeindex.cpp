@@ -1,7 +1,6 @@
 #include "mainwindow/window/iconthemeindex.h"
+#include "platform/shell/desktopcache.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,14 +14,18 @@ namespace {
 // table (bucket count, then per bucket the offset of its first icon) and per
 // icon the offsets of the next icon in its chain, of its name and of its
 // image list; every number big-endian. The cache counts as valid, as for Qt,
-// when neither the theme folder nor a folder it lists is newer than it.
+// when neither the theme folder nor a folder it lists is newer than it. The
+// times are compared as the file system gives them: one system call per
+// folder, no conversion to local time (which looks at the time zone file
+// again for every time).
 class TIconCacheFile
 {
 public:
-    explicit TIconCacheFile(const QString &folder) : m_file(folder + QStringLiteral("/icon-theme.cache"))
+    // folderModified: the theme folder's time of modification.
+    TIconCacheFile(const QString &folder, qint64 folderModified) : m_file(folder + QStringLiteral("/icon-theme.cache"))
     {
-        const QFileInfo cache(m_file.fileName());
-        if (!cache.exists() || cache.lastModified() < QFileInfo(folder).lastModified())
+        const shell::desktopcache::Stamp cache = shell::desktopcache::stampOf(m_file.fileName());
+        if (!cache.exists || cache.modified < folderModified)
             return;
         if (!m_file.open(QIODevice::ReadOnly))
             return;
@@ -31,11 +34,11 @@ public:
         if (!m_data || read16(0) != 1)
             return;
         m_valid = true;
-        const QDateTime written = cache.lastModified();
         const quint32 list = read32(8), folders = read32(list);
+        const QString prefix = folder + QLatin1Char('/');
         for (quint32 i = 0; m_valid && i < folders; ++i) {
             const char *sub = string(read32(list + 4 + 4 * i));
-            if (!sub || written < QFileInfo(folder + QLatin1Char('/') + QString::fromUtf8(sub)).lastModified())
+            if (!sub || cache.modified < shell::desktopcache::stampOf(prefix + QString::fromUtf8(sub)).modified)
                 m_valid = false;
         }
     }
@@ -148,14 +151,26 @@ const TThemeIconIndex::TTheme &TThemeIconIndex::themeNamed(const QString &name)
     theme = std::make_unique<TTheme>();
     for (const QString &path : std::as_const(m_searchPaths)) {
         const QString folder = path + QLatin1Char('/') + name;
-        if (!QFileInfo(folder).isDir())
-            continue;
         const QString index = folder + QStringLiteral("/index.theme");
-        if (!theme->Exists && QFileInfo::exists(index)) {
+        if (path.startsWith(QLatin1Char(':'))) {
+            // A theme among the program's resources has no cache: Qt's lookup decides.
+            if (QFileInfo(folder).isDir()) {
+                theme->AllCached = false;
+                if (!theme->Exists && QFileInfo::exists(index)) {
+                    theme->Exists = true;
+                    theme->Parents = inheritedThemes(index);
+                }
+            }
+            continue;
+        }
+        const shell::desktopcache::Stamp stamp = shell::desktopcache::stampOf(folder);
+        if (!stamp.dir)
+            continue;
+        if (!theme->Exists && shell::desktopcache::stampOf(index).exists) {
             theme->Exists = true;
             theme->Parents = inheritedThemes(index);
         }
-        auto cache = std::make_unique<TIconCacheFile>(folder);
+        auto cache = std::make_unique<TIconCacheFile>(folder, stamp.modified);
         if (cache->valid())
             theme->Caches.push_back(std::move(cache));
         else
