@@ -3,6 +3,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/paths.h"
+#include "platform/widgets/fontdatabasefill.h"
 
 #include <QFile>
 
@@ -16,6 +17,8 @@ void SetDefaultLocations()
 
 TStartResult RunStartSequence(const QString &programFile, const QString &version)
 {
+    // The first window needs the fonts: their database fills meanwhile.
+    StartFillingFontDatabase();
     TStartResult result;
     SetProgramStartValues(programFile, version);
     result.Lines << QStringLiteral("%1 %2, Benutzer %3 an %4")
