@@ -1,10 +1,11 @@
-#include "platform/widgets/fontdatabasefill.h"
+#include "platform/widgets/startfill.h"
 #include "platform/widgets/graphics.h"
 #include "platform/widgets/sysfonts.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 
 #include <memory>
 #include <thread>
@@ -26,20 +27,21 @@ void joinFiller()
 }
 
 // The first font a window asks for fills the database; each font then finds
-// its family or its substitutes. What the database keeps serves every
+// its family or its substitutes. What the databases keep serves every
 // thread; the opened font files stay with the thread that opened them.
-void fillFontDatabase()
+void fillSharedTables()
 {
     for (const QFont &font : {QGuiApplication::font(), TFont().toQFont(), GetMenuFont().toQFont()})
         QFontMetrics(font).height();
+    QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain"));
 }
 
 } // namespace
 
-void StartFillingFontDatabase()
+void StartFillingSharedTables()
 {
     if (filler() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    filler() = std::make_unique<std::thread>(fillFontDatabase);
+    filler() = std::make_unique<std::thread>(fillSharedTables);
     qAddPostRoutine(joinFiller);
 }
