@@ -46,6 +46,15 @@ std::map<QString, int> &batchCounts()
 // Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
 QString cleanPath(const QString &path)
 {
+    // Most paths come clean (the program's own keys): they are taken as they are.
+    bool clean = !path.isEmpty() && path.front() != QLatin1Char('\\') && path.back() != QLatin1Char('\\')
+                 && !path.front().isSpace() && !path.back().isSpace();
+    for (qsizetype i = 1; clean && i + 1 < path.size(); ++i)
+        if (path[i] == QLatin1Char('\\')
+            && (path[i - 1].isSpace() || path[i + 1].isSpace() || path[i + 1] == QLatin1Char('\\')))
+            clean = false;
+    if (clean)
+        return path;
     QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (QString &p : parts)
         p = p.trimmed();
@@ -58,16 +67,24 @@ QString encodeName(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("@");
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
+    const auto escaped = [&name](qsizetype i) {
         const QChar c = name[i];
         const bool edge = i == 0 || i == name.size() - 1;
-        if (c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
-            || (edge && c == QLatin1Char(' ')) || (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('[')
-                                                              || c == QLatin1Char('@'))))
-            out += QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0'));
+        return c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+               || (edge && c == QLatin1Char(' '))
+               || (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('[') || c == QLatin1Char('@')));
+    };
+    qsizetype first = 0;
+    while (first < name.size() && !escaped(first))
+        ++first;
+    if (first == name.size())
+        return name;   // the usual name: nothing to escape
+    QString out = name.left(first);
+    for (qsizetype i = first; i < name.size(); ++i) {
+        if (escaped(i))
+            out += QLatin1Char('%') + QString::number(name[i].unicode(), 16).rightJustified(2, QLatin1Char('0'));
         else
-            out += c;
+            out += name[i];
     }
     return out;
 }
