@@ -24,8 +24,23 @@ QMutex &hiveMutex()
     return m;
 }
 
+// The hives a batch holds, by root, with the number of batches on each: their
+// reads need not work the file's name out again (hundreds at a window's start).
+struct THeldHive
+{
+    TIniFile *File = nullptr;
+    int Batches = 0;
+};
+std::map<HKEY, THeldHive> &heldHives()
+{
+    static std::map<HKEY, THeldHive> held;
+    return held;
+}
+
 TIniFile &hive(HKEY root)
 {
+    if (const auto held = heldHives().find(root); held != heldHives().end())
+        return *held->second.File;
     static std::map<QString, std::unique_ptr<TIniFile>> files;
     const QString name = RegistryFileName(root);
     auto &f = files[name];
@@ -642,16 +657,23 @@ void TRegIniFile::DeleteKey(const QString &section, const QString &ident)
 TRegistryBatch::TRegistryBatch(HKEY root) : m_root(root)
 {
     QMutexLocker lock(&hiveMutex());
+    TIniFile &file = hive(root);
     if (batchCounts()[RegistryFileName(root)]++ == 0)
-        hive(root).SetWriteThrough(false);
+        file.SetWriteThrough(false);
+    THeldHive &held = heldHives()[root];
+    held.File = &file;
+    ++held.Batches;
 }
 
 TRegistryBatch::~TRegistryBatch()
 {
     QMutexLocker lock(&hiveMutex());
+    TIniFile &file = hive(m_root);
+    if (auto held = heldHives().find(m_root); held != heldHives().end() && --held->second.Batches == 0)
+        heldHives().erase(held);
     if (--batchCounts()[RegistryFileName(m_root)] == 0) {
         try {
-            hive(m_root).SetWriteThrough(true);
+            file.SetWriteThrough(true);
         } catch (const Exception &) {
             // A destructor cannot report it; the next write tries again.
         }
