@@ -3,7 +3,6 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/paths.h"
-#include "platform/widgets/startfill.h"
 
 #include <QFile>
 
@@ -17,8 +16,6 @@ void SetDefaultLocations()
 
 TStartResult RunStartSequence(const QString &programFile, const QString &version)
 {
-    // The first window needs the fonts and the MIME types: their tables fill meanwhile.
-    StartFillingSharedTables();
     TStartResult result;
     SetProgramStartValues(programFile, version);
     result.Lines << QStringLiteral("%1 %2, Benutzer %3 an %4")
