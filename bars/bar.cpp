@@ -50,6 +50,8 @@ void TuxBar::SetAllowClose(bool v)
 
 void TuxBar::SetAllowQuickCustomizing(bool v)
 {
+    if (v == m_allowQuickCustomizing)
+        return;
     m_allowQuickCustomizing = v;
     if (m_control && m_manager->Style() == bmsEnhanced)
         m_control->RebuildBar();

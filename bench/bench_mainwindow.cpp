@@ -39,7 +39,8 @@
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
-//                                its first painted screen (for profiling)
+//                                its first painted screen and prints its time
+//                                to it (for profiling and for comparing builds)
 //   QV_BENCH_FIRST_SEARCH_ONLY=1  --ours ends after the first name search
 //                                (with --toggle-collect='*searchStep*')
 //   QV_BENCH_RUN_HOME=DIR/       the run's home there instead of a temporary
@@ -369,8 +370,10 @@ int runOurs(int rows, TOurRun what)
     window.FormShow();
     window.grab();
     f.start = t.lap();
-    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY")) {
+        print(AdminCfg.LoadAllRecords ? "main window, default settings (load all)" : "main window, partial loading", f, true);
         std::_Exit(0);   // for profiling the start alone
+    }
     if (what == TOurRun::FirstStart) {
         print(AdminCfg.LoadAllRecords ? "main window, first start (default settings)"
                                       : "main window, first start (partial loading)",
@@ -566,8 +569,10 @@ int runQtWindowed()
     view.show();
     view.grab();
     f.start = t.lap();
-    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY")) {
+        print("Qt windowed model (LIMIT/OFFSET pages)", f, true);
         std::_Exit(0);   // for profiling the start alone
+    }
 
     t.restart();
     model.setFilter(qtNameFilter);
@@ -617,8 +622,10 @@ int runQt()
     view.show();
     view.grab();
     f.start = t.lap();
-    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY")) {
+        print("Qt stock model (QSqlTableModel, all rows)", f, true);
         std::_Exit(0);
+    }
 
     const auto count = [&] {
         QSqlQuery c(db);

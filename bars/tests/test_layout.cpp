@@ -322,3 +322,17 @@ TEST_F(LayoutTest, DropZonesAcrossTheRows)
         EXPECT_EQ(newRow2, newRow) << c.side << " y " << c.y << " line " << back.y;
     }
 }
+
+// The main window applies the administrator's lock on customizing again at
+// every start and change of settings: a bar whose flag stays as it was keeps
+// its items' windows, the one under the mouse too.
+TEST_F(LayoutTest, QuickCustomizingSetToItsValueKeepsTheItemsWindows)
+{
+    TuxBar *bar = toolbarWith(button(QStringLiteral("One")));
+    TuxBarItemControl *item = bar->ItemLinks()->GetItem(0)->Control();
+    ASSERT_NE(item, nullptr);
+    manager->SetSelectedItem(item);
+    bar->SetAllowQuickCustomizing(bar->AllowQuickCustomizing());
+    EXPECT_EQ(bar->ItemLinks()->GetItem(0)->Control(), item);
+    EXPECT_EQ(manager->SelectedItem(), item);
+}

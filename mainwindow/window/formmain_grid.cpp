@@ -107,7 +107,11 @@ void TFormMain::CreateGridColumns()
     TQvDBFields &descriptions = *m_dm.QvDBFields;
     descriptions.LoadFromFile(m_dm.FieldDescriptionFilePath());
     m_grid->BeginUpdate();
+    // The nodes are built once the columns are there, not again for each
+    // column bound to its field.
+    m_grid->BeginGroupUpdate();
     const auto restore = qScopeGuard([this] {
+        m_grid->EndGroupUpdate();
         m_grid->SetKeyField(QStringLiteral("DOCID"));
         m_grid->EndUpdate();
     });

@@ -24,8 +24,23 @@ QMutex &hiveMutex()
     return m;
 }
 
+// The hives a batch holds, by root, with the number of batches on each: their
+// reads need not work the file's name out again (hundreds at a window's start).
+struct THeldHive
+{
+    TIniFile *File = nullptr;
+    int Batches = 0;
+};
+std::map<HKEY, THeldHive> &heldHives()
+{
+    static std::map<HKEY, THeldHive> held;
+    return held;
+}
+
 TIniFile &hive(HKEY root)
 {
+    if (const auto held = heldHives().find(root); held != heldHives().end())
+        return *held->second.File;
     static std::map<QString, std::unique_ptr<TIniFile>> files;
     const QString name = RegistryFileName(root);
     auto &f = files[name];
@@ -46,6 +61,15 @@ std::map<QString, int> &batchCounts()
 // Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
 QString cleanPath(const QString &path)
 {
+    // Most paths come clean (the program's own keys): they are taken as they are.
+    bool clean = !path.isEmpty() && path.front() != QLatin1Char('\\') && path.back() != QLatin1Char('\\')
+                 && !path.front().isSpace() && !path.back().isSpace();
+    for (qsizetype i = 1; clean && i + 1 < path.size(); ++i)
+        if (path[i] == QLatin1Char('\\')
+            && (path[i - 1].isSpace() || path[i + 1].isSpace() || path[i + 1] == QLatin1Char('\\')))
+            clean = false;
+    if (clean)
+        return path;
     QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (QString &p : parts)
         p = p.trimmed();
@@ -58,16 +82,24 @@ QString encodeName(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("@");
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
+    const auto escaped = [&name](qsizetype i) {
         const QChar c = name[i];
         const bool edge = i == 0 || i == name.size() - 1;
-        if (c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
-            || (edge && c == QLatin1Char(' ')) || (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('[')
-                                                              || c == QLatin1Char('@'))))
-            out += QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0'));
+        return c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+               || (edge && c == QLatin1Char(' '))
+               || (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('[') || c == QLatin1Char('@')));
+    };
+    qsizetype first = 0;
+    while (first < name.size() && !escaped(first))
+        ++first;
+    if (first == name.size())
+        return name;   // the usual name: nothing to escape
+    QString out = name.left(first);
+    for (qsizetype i = first; i < name.size(); ++i) {
+        if (escaped(i))
+            out += QLatin1Char('%') + QString::number(name[i].unicode(), 16).rightJustified(2, QLatin1Char('0'));
         else
-            out += c;
+            out += name[i];
     }
     return out;
 }
@@ -625,16 +657,23 @@ void TRegIniFile::DeleteKey(const QString &section, const QString &ident)
 TRegistryBatch::TRegistryBatch(HKEY root) : m_root(root)
 {
     QMutexLocker lock(&hiveMutex());
+    TIniFile &file = hive(root);
     if (batchCounts()[RegistryFileName(root)]++ == 0)
-        hive(root).SetWriteThrough(false);
+        file.SetWriteThrough(false);
+    THeldHive &held = heldHives()[root];
+    held.File = &file;
+    ++held.Batches;
 }
 
 TRegistryBatch::~TRegistryBatch()
 {
     QMutexLocker lock(&hiveMutex());
+    TIniFile &file = hive(m_root);
+    if (auto held = heldHives().find(m_root); held != heldHives().end() && --held->second.Batches == 0)
+        heldHives().erase(held);
     if (--batchCounts()[RegistryFileName(m_root)] == 0) {
         try {
-            hive(m_root).SetWriteThrough(true);
+            file.SetWriteThrough(true);
         } catch (const Exception &) {
             // A destructor cannot report it; the next write tries again.
         }

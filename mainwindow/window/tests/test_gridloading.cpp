@@ -1,8 +1,9 @@
 // The document grid in its default mode (every document a row) on a
 // database of a few thousand documents: the first screen before the rest is
 // loaded, searching while it loads, sorting and grouping once it is loaded;
-// and the admin.ini beside a document database other than the default one,
-// which decides that mode before the database's view is built.
+// the admin.ini beside a document database other than the default one,
+// which decides that mode before the database's view is built; and that
+// building the view loads the nodes once, not once for each column.
 #include "mainwindowtest.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -171,5 +172,28 @@ TEST_F(GridLoading, TheAdminIniBesideAnOpenedDocumentDatabaseDecidesItsView)
     ASSERT_TRUE(number);
     EXPECT_TRUE(number->ReadOnly()) << "[Document] AllowEditDocNumber=0 of the database's admin.ini";
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(stop());
+}
+
+// Building the view binds every column of the grid to its field; the grid
+// loads its nodes once for all of them. A load for each column told the
+// window of a new current document each time, and the window read the
+// document's type and its picture again for each.
+TEST_F(GridLoading, BuildingTheViewLoadsTheNodesOnceForAllColumns)
+{
+    start();
+    waitForIndex();
+    ASSERT_GT(grid().GetColumnCount(), 10);
+    int told = 0;
+    const std::function<void()> original = dm().OnDocRecordChanged;
+    dm().OnDocRecordChanged = [&told, original] {
+        ++told;
+        original();
+    };
+    ASSERT_TRUE(window().ReopenDocumentDatabase());
+    ASSERT_TRUE(dm().DokSQL.Active());
+    EXPECT_GT(grid().GetColumnCount(), 10);
+    EXPECT_LE(told, 4) << "a new current document for each of " << grid().GetColumnCount() << " columns";
+    dm().OnDocRecordChanged = original;
     ASSERT_TRUE(stop());
 }

@@ -234,3 +234,30 @@ TEST_F(Registry, ABatchStartsFromTheHiveAsAnotherProgramLeftIt)
 }
 
 } // namespace
+
+// Key paths are taken however they are spelt, and value names keep the
+// characters the INI format would swallow: most come as they are written,
+// the others are cleaned or escaped.
+TEST_F(Registry, KeySpellingsAndValueNamesWithTheFormatsCharacters)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Helmark\\Grid", true));
+    for (const char *spelling : {"Software\\Helmark\\Grid", "\\Software\\\\Helmark\\Grid\\", " Software \\ Helmark\\Grid ",
+                                 "\\\\Software\\Helmark\\\\Grid\\\\"}) {
+        TRegistry other;
+        ASSERT_TRUE(other.OpenKey(QString::fromLatin1(spelling), false)) << spelling;
+        EXPECT_EQ(other.CurrentPath(), QStringLiteral("Software\\Helmark\\Grid")) << spelling;
+    }
+    const QStringList names{"Width", "a=b", "100%", " lead", "trail ", ";comment", "[section", "@at", "line\nbreak", "mid;[@ "};
+    for (const QString &name : names)
+        reg.WriteString(name, QStringLiteral("value of ") + name);
+    TRegistry reread;
+    ASSERT_TRUE(reread.OpenKey("Software\\Helmark\\Grid", false));
+    for (const QString &name : names)
+        EXPECT_EQ(reread.ReadString(name), QStringLiteral("value of ") + name) << qPrintable(name);
+    QStringList stored = reread.GetValueNames();
+    stored.sort();
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+}
