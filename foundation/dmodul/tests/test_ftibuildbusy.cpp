@@ -6,6 +6,7 @@
 #include "ftidmtest.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -28,7 +29,8 @@ protected:
         std::future<void> isTaken = taken.get_future();
         m_holder = std::thread([this, holdFor, taken = std::move(taken)]() mutable {
             try {
-                auto other = secondConnection();
+                TSession session;   // a connection belongs to the thread that opened it
+                auto other = makeTestDatabase(driver(), folder(), &session);
                 other->Open();
                 other->StartTransaction();
                 other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID + 1000 WHERE IDNAME = 'FTIWORDID'"));
@@ -100,7 +102,7 @@ TEST_P(FtiBuildBesideWriters, AStepWaitsForAWriterHoldingTheCounter)
         join();
 
         EXPECT_EQ(otherError, QString());
-        EXPECT_EQ(dialogs.requests().size(), 0) << qPrintable(dialogs.texts().join(u'\n'));
+        EXPECT_EQ(dialogs.requests().size(), 0) << qPrintable(dialogs.texts().join(u'\n') + errorLog());
         QStringList expected{"archiv:3", "garten:2", "keller:3", "planung:2", "treppe:3"};
         if (!c.emptyIndex)
             expected << "archiv:1" << "bestand:1";
