@@ -482,8 +482,12 @@ bool TFtiWordWriter::drawBlock(int count)
 {
     // Inside the caller's transaction the counter row is taken with it (the
     // block is given up when that transaction is rolled back); else in a
-    // short transaction of its own.
+    // short transaction of its own. A Firebird transaction stays as it was
+    // when a statement fails, so a busy counter is tried again inside one
+    // too; the embedded engine's cannot wait for a file it has read before
+    // (BeginBatch takes the counter's lock first).
     m_blockInTransaction = m_db.InTransaction();
+    const bool mayRetry = !m_blockInTransaction || m_db.driverKind() == TDriverKind::InterBase;
     int attempts = 0;
     QString cause;   // the engine's words, for the log
     for (;;) {
@@ -497,7 +501,7 @@ bool TFtiWordWriter::drawBlock(int count)
             return true;
         } catch (const EDBEngineError &e) {
             cause = e.message();
-            if (!IsCounterBusyError(e.firstCode()) || m_blockInTransaction)
+            if (!IsCounterBusyError(e.firstCode()) || !mayRetry)
                 break;
             if (++attempts >= 100) {
                 const int answer = writerOnMainThread() ? AskRetryKeyValue(CounterName, e.message()) : mrCancel;

@@ -28,6 +28,7 @@
 
 class TDatabase;
 class TSqlStatement;
+class TTransactionScope;
 
 class TFtiWordWriter
 {
@@ -94,6 +95,21 @@ public:
     // afterwards does not take the counter row (posting documents waits for
     // it). Returns false when the counter failed (as WordId reports it).
     bool ReserveIds(int count);
+
+    // The tables a transaction of the writer writes: the counter's, and the
+    // word and pair tables unless the pairs are kept (DeferPairs).
+    QStringList WrittenTables() const;
+    // A transaction for the words of many documents (a step of a build),
+    // with the write locks of WrittenTables() taken at its start. Such a
+    // step reads the files it writes (the documents' row, the words looked
+    // up); on the embedded engine a write to a file the transaction has read
+    // fails at once while another connection holds that file (the update
+    // thread drawing its numbers, another program posting a document),
+    // whereas a lock taken first is waited for. A lock held longer than the
+    // engine waits is asked for again, LockedBatchAttempts times in all,
+    // then the engine's error is raised.
+    std::unique_ptr<TTransactionScope> BeginBatch();
+    static constexpr int LockedBatchAttempts = 3;
 
     // The caller's transaction ended (Flush() was run before it was committed).
     void Committed();

@@ -6,7 +6,9 @@
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "platform/db/database.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -14,6 +16,25 @@
 #include <utility>
 
 using namespace ftiwriterparts;
+
+QStringList TFtiWordWriter::WrittenTables() const
+{
+    if (m_deferPairs)
+        return {QStringLiteral("IDENTNO")};
+    return {QStringLiteral("IDENTNO"), QStringLiteral("FTIWORD"), QStringLiteral("FTIWID")};
+}
+
+std::unique_ptr<TTransactionScope> TFtiWordWriter::BeginBatch()
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return std::make_unique<TTransactionScope>(m_db, WrittenTables());
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_LOCKED || attempt >= LockedBatchAttempts)
+                throw;
+        }
+    }
+}
 
 void TFtiWordWriter::DeferPairs()
 {

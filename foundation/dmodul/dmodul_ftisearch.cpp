@@ -253,7 +253,10 @@ bool TDModul::IndexAllDocuments(bool isNew)
         if (DokSQL.Active()) {
             for (DokSQL.First(); !DokSQL.Eof(); DokSQL.Next()) {
                 if (!batch && DatabaseDoc.Connected() && !DatabaseDoc.InTransaction()) {
-                    batch = std::make_unique<TTransactionScope>(DatabaseDoc);
+                    // The step reads the documents and the words before it
+                    // numbers new words: the writer's tables are locked first,
+                    // so that it waits for another writer holding one of them.
+                    batch = m_ftiBuildWriter ? m_ftiBuildWriter->BeginBatch() : std::make_unique<TTransactionScope>(DatabaseDoc);
                     sinceCommit.start();
                 }
                 const int docId = DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();

@@ -1060,6 +1060,29 @@ void TDatabase::StartTransaction(bool immediate)
     ++m_transactionSerial;
 }
 
+void TDatabase::takeWriteLocks(const QStringList &tables)
+{
+    if (!m_inTransaction || driverKind() != TDriverKind::Standard)
+        return;
+    // One table per file, the files in the order of their names: connections
+    // taking the locks of the same files wait for each other in one order.
+    QMap<QString, QString> tableOfFile;
+    for (const QString &table : tables)
+        tableOfFile.insert(tableFileBase(table), table);
+    for (const QString &table : std::as_const(tableOfFile)) {
+        // A write that changes nothing: SQLite locks the file for writing
+        // when the statement begins, waiting as for any lock. Nothing else
+        // is asked first: a look at a file in the transaction would keep
+        // its read lock, and the write lock could no longer be waited for.
+        try {
+            execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(sqlQuoteName(table)), {}, false);
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_NOSUCHTABLE)
+                throw;
+        }
+    }
+}
+
 bool TDatabase::runTransactionStatement(const QString &sql, QSqlError &error) const
 {
     // Run a thousand times a minute by a busy import: parsed once.

@@ -109,6 +109,17 @@ public:
     // STANDARD only the table files a statement writes are locked, so a
     // writer of one file never shuts out the writers of the others.
     void StartTransaction(bool immediate = false);
+    // STANDARD, right after StartTransaction: takes the write locks of the
+    // files of these tables now, each waiting as long as any statement waits
+    // for a lock (a table that does not exist is passed over). A transaction
+    // takes a file's write lock when it first writes there; one that has
+    // read the file before fails at once when another connection holds that
+    // lock (waiting could not help: the other one's commit waits for this
+    // one's read), so a transaction that reads a file and then writes it
+    // beside other writers takes the lock first. Raises DBIERR_LOCKED when
+    // a lock stays held; the locks taken stay with the transaction. Other
+    // drivers: nothing (their statements wait for the rows they write).
+    void takeWriteLocks(const QStringList &tables);
     void Commit();
     void Rollback();
     // Rollback on an error path: nothing when no transaction is open, and an

@@ -1,4 +1,5 @@
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
 
 TTransactionScope::TTransactionScope(TDatabase &db, bool immediate) : m_db(db)
 {
@@ -6,6 +7,16 @@ TTransactionScope::TTransactionScope(TDatabase &db, bool immediate) : m_db(db)
         m_db.StartTransaction(immediate);
         m_owned = true;
     }
+}
+
+TTransactionScope::TTransactionScope(TDatabase &db, const QStringList &writtenTables) : m_db(db)
+{
+    if (m_db.InTransaction())
+        return;
+    m_db.StartTransaction();
+    const auto undo = onScopeFailure([this] { m_db.RollbackQuietly(); });
+    m_db.takeWriteLocks(writtenTables);
+    m_owned = true;
 }
 
 TTransactionScope::~TTransactionScope()

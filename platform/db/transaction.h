@@ -15,6 +15,11 @@ class TTransactionScope
 {
 public:
     explicit TTransactionScope(TDatabase &db, bool immediate = false);
+    // An owned transaction takes the write locks of the files of these
+    // tables at its start (TDatabase::takeWriteLocks); a lock that stays
+    // held raises, and the transaction is rolled back. A joined transaction
+    // takes nothing.
+    TTransactionScope(TDatabase &db, const QStringList &writtenTables);
     ~TTransactionScope();
     TTransactionScope(const TTransactionScope &) = delete;
     TTransactionScope &operator=(const TTransactionScope &) = delete;

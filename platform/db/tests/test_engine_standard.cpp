@@ -11,10 +11,12 @@
 #include <QSqlRecord>
 #include "platform/db/session.h"
 #include "platform/db/tablefolder.h"
+#include "platform/db/transaction.h"
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -324,6 +326,68 @@ TEST_F(EngineStandard, CounterDrawWaitsAMomentForACommitUnderWay)
     TSqlResult q = db->execute("SELECT ID FROM IDENTNO");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 12);
+}
+
+// A transaction that has read a file and then writes there fails at once
+// while another connection holds the file for writing (that one's commit
+// waits for the read): no wait could help. One that takes the file's write
+// lock at its start waits for the other writer instead. Only the files
+// named are locked (the others' writers and the file's readers go on), and a
+// table that does not exist is passed over.
+TEST_F(EngineStandard, AWriteLockTakenAtTheStartWaitsForAnotherWriter)
+{
+    db->execute("CREATE TABLE IDENTNO (NAME CHAR(20), ID INTEGER)");
+    db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER)");
+    db->execute("INSERT INTO IDENTNO VALUES ('DOCID', 1)");
+    for (const bool lockFirst : {false, true}) {
+        SCOPED_TRACE(lockFirst ? "locked first" : "read first");
+        std::atomic<bool> holding{false};
+        std::thread writer([&] {
+            TSession session;   // a connection belongs to the thread that opened it
+            auto other = makeTestDatabase(TTestDriver::Standard, dir.path(), &session);
+            other->Open();
+            other->StartTransaction();
+            other->execute("UPDATE IDENTNO SET ID = ID + 10 WHERE NAME = 'DOCID'");
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other->Commit();
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QElapsedTimer t;
+        t.start();
+        {
+            std::optional<TTransactionScope> transaction;
+            if (lockFirst)
+                transaction.emplace(*db, QStringList{"FEHLT", "IDENTNO"});
+            else
+                transaction.emplace(*db);
+            TSqlResult read = db->execute("SELECT ID FROM IDENTNO");
+            ASSERT_TRUE(read.next());
+            read.finish();
+            if (!lockFirst) {
+                EXPECT_EQ(firstCode([&] { db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'"); }), DBIERR_LOCKED);
+                EXPECT_LT(t.elapsed(), 250) << "no wait";
+                transaction.reset();
+                writer.join();
+                continue;
+            }
+            EXPECT_GE(t.elapsed(), 200) << "the lock waited for the other writer";
+            db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
+            auto third = makeTestDatabase(TTestDriver::Standard, dir.path());
+            third->Open();
+            EXPECT_NO_THROW(third->execute("INSERT INTO FTIWID VALUES (1, 1)")) << "another file";
+            TSqlResult other = third->execute("SELECT ID FROM IDENTNO");
+            ASSERT_TRUE(other.next());
+            EXPECT_EQ(other.value(0).toInt(), 21) << "read beside the lock";
+            other.finish();
+            transaction->Commit();
+        }
+        writer.join();
+    }
+    TSqlResult q = db->execute("SELECT ID FROM IDENTNO");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 22);
 }
 
 // Statements kept prepared for reuse see the table files another program
