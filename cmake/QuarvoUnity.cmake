@@ -10,7 +10,11 @@
 # -DQV_UNITY_BUILD=OFF to compile every file on its own. __FILE__ stays the file's own
 # path, so a test still knows the file it is written in (tests/testmain.cpp).
 option(QV_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
-set(QV_UNITY_BATCH_SIZE 8 CACHE STRING "Files per translation unit of a unity build")
+# 16 files per batch: every translation unit pays for loading the precompiled
+# headers (about 3 s of a Qt Widgets and GoogleTest set, mostly the kernel
+# copying its pages) and for parsing the folder's own headers once more, so
+# fewer, larger batches compile a cold build in less time than batches of 8.
+set(QV_UNITY_BATCH_SIZE 16 CACHE STRING "Files per translation unit of a unity build")
 
 # qv_unity(<target> [<alone> [<family>]]): the target's sources in batches. A
 # file that includes the C headers of the window system, GLib, libgsf or
