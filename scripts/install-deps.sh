@@ -56,9 +56,16 @@ PACKAGES=(
   dosfstools
 )
 
+# One query for all of them: a query per package took seconds on every run.
+declare -A installed=()
+while read -r name state; do
+  if [ "$state" = "install ok installed" ]; then
+    installed[$name]=1
+  fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [ -z "${installed[$p]:-}" ]; then
     missing+=("$p")
   fi
 done

@@ -30,6 +30,9 @@ protected:
     }
     std::unique_ptr<TQuery> openNames() { return openNamesOn(db()); }
 
+    // A text written in UTF-8 in the source, such as "Mühle".
+    static QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
+
     // The name a key of an incremental search finds for prefix; empty when none.
     static QString keystroke(TQuery &q, const QString &prefix)
     {

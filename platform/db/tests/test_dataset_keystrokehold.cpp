@@ -21,8 +21,6 @@
 
 namespace {
 
-QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
-
 class DataSetKeystrokeHold : public NamesTableTest
 {
 protected:

@@ -17,8 +17,6 @@
 
 namespace {
 
-QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
-
 class DataSetSearchPrepare : public NamesTableTest
 {
 protected:
