@@ -26,6 +26,12 @@ class TSession;
 // transaction that stores the document and removed with its last words, so a
 // program that dies in between leaves the job for the next start.
 constexpr int IndexJobOperation = 101;
+// OPERATION of the job a delete on a server writes with the document's
+// removal: it stands for the pairs an index thread may write beside the
+// delete until the deleting program has looked for them once more after its
+// commit. Only that look removes it (the thread's done jobs are index jobs
+// alone), and the start removes the pairs of such a document.
+constexpr int DeleteJobOperation = 102;
 
 // One unit of word work.
 class TUpdateFtiItem

@@ -290,6 +290,9 @@ public:
     // own (deleteOld: its present words go first), and starts the thread
     // when start is set; false when there is no such document.
     bool queueStoredDocument(int docId, bool deleteOld, bool start = true);
+    // The pairs of a document that is gone (none when it is still there);
+    // false when they could not be removed (logged).
+    bool removeWordsOfDeletedDocument(int docId);
     // The word list of a document row: its indexable fields and, in full-text
     // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time). With
     // fileForThread the file is not read: its name is put there (empty when
@@ -300,8 +303,11 @@ public:
     // transaction), removed with its last words; the start hands the words
     // of every document left with a job to the update thread again and
     // returns how many. Jobs are kept only without the index server.
+    // A delete on a server records a job of its own (DeleteJobOperation).
     void recordIndexJob(int docId);
     void removeIndexJob(int docId);
+    void recordIndexJob(int docId, int operation);
+    void removeIndexJob(int docId, int operation);
     int ResumeIndexJobs();
     // Document files made for a post (dmodul_docfiles.cpp): their names are
     // noted in a small file per program before they are made; the start

@@ -326,6 +326,16 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
 
 void TDModul::recordIndexJob(int docId)
 {
+    recordIndexJob(docId, IndexJobOperation);
+}
+
+void TDModul::removeIndexJob(int docId)
+{
+    removeIndexJob(docId, IndexJobOperation);
+}
+
+void TDModul::recordIndexJob(int docId, int operation)
+{
     if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || docId <= 0 || !DatabaseDoc.Connected())
         return;
     try {
@@ -339,13 +349,13 @@ void TDModul::recordIndexJob(int docId)
             TSqlStatement &insert = DatabaseDoc.reusedStatement(
                 QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (?, ?, ?)"), false);
             insert.bindValue(0, docId);
-            insert.bindValue(1, IndexJobOperation);
+            insert.bindValue(1, operation);
             insert.bindValue(2, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
             insert.execute().finish();
         } else {
             DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (:DOCID, :OPERATION, :POSTDATE)"),
                                 {{QStringLiteral("DOCID"), docId},
-                                 {QStringLiteral("OPERATION"), IndexJobOperation},
+                                 {QStringLiteral("OPERATION"), operation},
                                  {QStringLiteral("POSTDATE"), now}});
         }
     } catch (const EDBEngineError &e) {
@@ -358,7 +368,7 @@ void TDModul::recordIndexJob(int docId)
     }
 }
 
-void TDModul::removeIndexJob(int docId)
+void TDModul::removeIndexJob(int docId, int operation)
 {
     if (CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected())
         return;
@@ -367,11 +377,11 @@ void TDModul::removeIndexJob(int docId)
             TSqlStatement &remove =
                 DatabaseDoc.reusedStatement(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = ? AND OPERATION = ?"), false);
             remove.bindValue(0, docId);
-            remove.bindValue(1, IndexJobOperation);
+            remove.bindValue(1, operation);
             remove.execute().finish();
         } else {
             DatabaseDoc.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
-                                {{QStringLiteral("DOCID"), docId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+                                {{QStringLiteral("DOCID"), docId}, {QStringLiteral("OPERATION"), operation}});
         }
     } catch (const EDBEngineError &) {
         // A job left over is done again at the next start: no harm.
@@ -394,15 +404,22 @@ int TDModul::ResumeIndexJobs()
         return 0;
     }
     QList<int> jobs;
+    QList<int> deletes;
     try {
-        TSqlResult r = DatabaseDoc.execute(QStringLiteral("SELECT DISTINCT DOCID FROM INDEXER WHERE OPERATION = :OPERATION"),
-                                           {{QStringLiteral("OPERATION"), IndexJobOperation}});
+        TSqlResult r = DatabaseDoc.execute(
+            QStringLiteral("SELECT DISTINCT DOCID, OPERATION FROM INDEXER WHERE OPERATION = :INDEX OR OPERATION = :DELETE"),
+            {{QStringLiteral("INDEX"), IndexJobOperation}, {QStringLiteral("DELETE"), DeleteJobOperation}});
         while (r.next())
-            jobs << r.value(0).toInt();
+            (r.value(1).toInt() == DeleteJobOperation ? deletes : jobs) << r.value(0).toInt();
     } catch (const EDBEngineError &e) {
         writeErrorLogQuietly(QStringLiteral("Volltextindex: offene Aufträge konnten nicht gelesen werden: ") + e.message());
         return 0;
     }
+    // A delete whose look after its commit was never made (the program or
+    // the server died): the pairs written beside it go, and its job.
+    for (const int docId : std::as_const(deletes))
+        if (!jobs.contains(docId) && removeWordsOfDeletedDocument(docId))
+            removeIndexJob(docId, DeleteJobOperation);
     if (jobs.isEmpty())
         return 0;
     int queued = 0;
@@ -423,6 +440,22 @@ int TDModul::ResumeIndexJobs()
     return queued;
 }
 
+bool TDModul::removeWordsOfDeletedDocument(int docId)
+{
+    try {
+        TSqlResult document = DatabaseDoc.execute(QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID = %1").arg(docId));
+        if (document.next())
+            return true;   // still there: a delete rolled back leaves nothing to remove
+        document.finish();
+        if (DatabaseDoc.TableExists(QStringLiteral("FTIWID")))
+            DatabaseDoc.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = %1").arg(docId));
+        return true;
+    } catch (const EDBEngineError &e) {
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter des gelöschten Dokumentes %1: ").arg(docId) + e.message());
+        return false;   // the job stays for the next start
+    }
+}
+
 bool TDModul::queueStoredDocument(int docId, bool deleteOld, bool start)
 {
     TQuery document(&DatabaseDoc);
@@ -431,15 +464,12 @@ bool TDModul::queueStoredDocument(int docId, bool deleteOld, bool start)
     if (document.IsEmpty()) {
         // Deleted meanwhile. The job may stand for pairs written after the
         // delete had removed the document's words (a server died between a
-        // commit and the look that follows it): they go with the job.
-        try {
-            if (DatabaseDoc.TableExists(QStringLiteral("FTIWID")))
-                DatabaseDoc.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = %1").arg(docId));
-        } catch (const EDBEngineError &e) {
-            writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter des gelöschten Dokumentes %1: ").arg(docId) + e.message());
-            return false;   // the job stays for the next start
+        // commit and the look that follows it): they go with the jobs.
+        document.Close();
+        if (removeWordsOfDeletedDocument(docId)) {
+            removeIndexJob(docId);
+            removeIndexJob(docId, DeleteJobOperation);
         }
-        removeIndexJob(docId);
         return false;
     }
     if (CurrCfg.FtiUseIndexer) {

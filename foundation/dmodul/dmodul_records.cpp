@@ -617,7 +617,7 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
         // it: a program or server that dies in between leaves the job, and
         // the next start removes what an index thread wrote beside the delete.
         if (m_deleteHadWords && db.driverKind() != TDriverKind::Standard && tables.contains(QStringLiteral("INDEXER")))
-            recordIndexJob(docId);
+            recordIndexJob(docId, DeleteJobOperation);
     };
     // Another writer committing right now (another program, the own index
     // thread) makes the engine refuse at once: the delete is tried again after
@@ -687,7 +687,7 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
     if (TDatabase *db = dataSet.Database(); db && db->driverKind() != TDriverKind::Standard && m_deleteHadWords) {
         try {
             db->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = :DOCID"), {{DocIdName, m_deletingDocId}});
-            removeIndexJob(m_deletingDocId);
+            removeIndexJob(m_deletingDocId, DeleteJobOperation);
         } catch (const EDBEngineError &e) {
             writeErrorLogQuietly(e.message());   // the job stays for the next start
         }

@@ -234,6 +234,50 @@ TEST_P(DModulFulltext, AnIndexJobLivesUntilTheWordsAreWrittenAndTheStartResumesW
     EXPECT_TRUE(db().TableExists(QStringLiteral("INDEXER")));
 }
 
+// A delete on a server stands for itself by a job of its own until its look
+// after the commit: the index thread's done jobs never take it (nor does that
+// look take the document's index job the thread still needs), and the start
+// removes the pairs an index thread wrote beside a delete whose look was never
+// made.
+TEST_P(DModulFulltext, ADeletesJobOutlivesTheThreadsDoneJobsAndTheStartRemovesItsPairs)
+{
+    const auto jobs = [&](int operation) {
+        return column(QStringLiteral("SELECT DOCID FROM INDEXER WHERE OPERATION = %1 ORDER BY DOCID").arg(operation));
+    };
+    IsAdmin = true;
+    addDocument(1, {"NAME=Gartenhaus"});
+    addDocument(2, {"NAME=Garage Planung"});
+    openDocuments();
+    dm().IndexDocument(1, false, false);
+    dm().IndexDocument(2, false, false);
+    // A delete that ends whole leaves no job behind.
+    ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(2)));
+    dm().DokSQL.Delete();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM INDEXER")).first().toInt(), 0);
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1"}));
+
+    // What a server that died after a delete's commit leaves: the delete's
+    // job, the document's index job, and the pairs an index thread wrote
+    // beside the delete.
+    dm().recordIndexJob(9);
+    dm().recordIndexJob(9, DeleteJobOperation);
+    db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) SELECT WORDID, 9 FROM FTIWORD"));
+    // The thread's last words of the document take its index job alone.
+    FtiUpdateQueue->Add(9, TUpdateFtiItem::opIndexJobDone);
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_TRUE(jobs(IndexJobOperation).isEmpty());
+    EXPECT_EQ(jobs(DeleteJobOperation), QVariantList({9}));
+    // The start: the pairs of the deleted document go, and its job; a
+    // delete's job of a document that is still there (its delete rolled
+    // back) goes without touching its words.
+    dm().recordIndexJob(1, DeleteJobOperation);
+    EXPECT_EQ(dm().ResumeIndexJobs(), 0);
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM INDEXER")).first().toInt(), 0);
+    IsAdmin = false;
+}
+
 // ---- words of document files (full-text mode 2)
 
 class DModulFileWords : public FtiDModulTest
