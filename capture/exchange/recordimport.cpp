@@ -196,7 +196,11 @@ void TRecordImport::appendWithProtocol(TDatabase &temp, const QString &tempTable
     TDatabase &doc = m_dm.DatabaseDoc;
     step(QStringLiteral("Importiere Datensätze in Dokument-Datenbank"));
     // The records and their protocol lines are stored together or not at all.
-    TTransactionScope transaction(doc);
+    // Their files are locked for writing first: the append reads the
+    // document table before it writes there, and a transaction that has read
+    // a file is refused at once (not after a wait) while another writer, the
+    // index thread, holds it; each row would fail and none be imported.
+    TTransactionScope transaction(doc, QStringList{QStringLiteral("DOCUMENT"), QStringLiteral("DOCPRTCL")});
     TBatchMove append;
     append.SourceDatabase = &temp;
     append.Source = tempTable;

@@ -323,5 +323,6 @@ TEST_F(RecordImport, ASourceKeyedWithGapsIsNumberedInTableOrder)
     QStringList rows;
     while (r.next())
         rows << r.value(0).toString() + u'|' + r.value(1).toString().trimmed();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("700|sieben"), QStringLiteral("701|vierzig"), QStringLiteral("702|tausend")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("700|sieben"), QStringLiteral("701|vierzig"), QStringLiteral("702|tausend")}))
+        << "messages: " << m_dialogs->texts().join(QStringLiteral(" | ")).toStdString();
 }
