@@ -220,8 +220,7 @@ void TRecordImport::appendWithProtocol(TDatabase &temp, const QString &tempTable
     if (AdminCfg.Protocol && Stored > 0) {
         step(QStringLiteral("Erstelle Protokoll-Einträge"));
         // Lines for the rows stored: the reserved range holds no other documents.
-        const QDateTime now = DateTimeToQt(Now());
-        const QDateTime second(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        const QDateTime second = WholeSecondsOf(DateTimeToQt(Now()));
         const QVariant when = doc.driverKind() == TDriverKind::Standard
             ? QVariant(second.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
             : QVariant(second);

@@ -27,9 +27,7 @@ const QString ProtocolInsertSql = QStringLiteral("INSERT INTO DOCPRTCL (DocID,Cr
 // The moment of a line on the embedded engine, to the second, as typed dates are stored.
 QString protocolMoment()
 {
-    const QDateTime now = DateTimeToQt(Now());
-    const QDateTime second(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return second.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return WholeSecondsOf(DateTimeToQt(Now())).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 // The connection of query when it is an open embedded one (its lines are bound values).

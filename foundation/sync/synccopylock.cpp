@@ -96,7 +96,7 @@ void TSyncCopyFolderLock::ProtocolFrom(const QDateTime &now)
     // Whole seconds, as the protocol lines keep them.
     const QDateTime from = m_deadProtocolFrom.isValid()
                                ? m_deadProtocolFrom
-                               : QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+                               : WholeSecondsOf(now);
     try {
         WriteBinaryFile(m_mark, (ProtocolMark + from.toString(ProtocolMomentFormat) + u'\n').toUtf8());
     } catch (const Exception &) {

@@ -448,6 +448,13 @@ QDateTime DateTimeToQt(TDateTime value)
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.min, p.sec, p.msec));
 }
 
+QDateTime WholeSecondsOf(const QDateTime &dt)
+{
+    QDateTime whole = dt;
+    whole.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+    return whole;
+}
+
 void SetClock(TNowFunction c)
 {
     clockFunction() = std::move(c);

@@ -34,6 +34,8 @@ TDateTime TimeOf(TDateTime value);       // the time of day only
 TDateTime DateTimeFromQt(const QDateTime &dt);
 TDateTime DateFromQt(const QDate &d);
 QDateTime DateTimeToQt(TDateTime value);
+// The moment with its milliseconds dropped, as typed dates and protocol lines keep it.
+QDateTime WholeSecondsOf(const QDateTime &dt);
 
 // The clock behind Now, Date and Time. An empty function restores the system clock.
 using TNowFunction = std::function<TDateTime()>;

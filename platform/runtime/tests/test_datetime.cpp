@@ -151,6 +151,10 @@ TEST(DateTime, QtConversions)
     const QDateTime qt(QDate(2026, 3, 5), QTime(14, 7, 9, 45));
     EXPECT_DOUBLE_EQ(DateTimeFromQt(qt), EncodeDateTime(2026, 3, 5, 14, 7, 9, 45));
     EXPECT_EQ(DateTimeToQt(DateTimeFromQt(qt)), qt);
+    // Dropping the milliseconds never rounds into the next second or day.
+    EXPECT_EQ(WholeSecondsOf(qt), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    const QDateTime lastMoment(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+    EXPECT_EQ(WholeSecondsOf(lastMoment), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
 }
 
 } // namespace
