@@ -367,9 +367,10 @@ private:
     std::unique_ptr<TCommandDrop> m_drop;
 };
 
-// Holds the manager's update lock for a scope: bars made, shown, filled or
-// loaded meanwhile are laid out once, when the scope ends (nested scopes and
-// a lock held before leave the unlocking to the outermost holder).
+// Holds the manager's update lock for a scope: bars shown, filled or loaded
+// meanwhile are laid out once, when the scope ends (nested scopes and a lock
+// held before leave the unlocking to the outermost holder). A bar docked at a
+// point meanwhile finds its row among the rows as they were last laid out.
 class TuxBarManagerUpdateLock
 {
 public:

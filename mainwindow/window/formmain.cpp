@@ -63,11 +63,13 @@ void TFormMain::FormCreate()
     m_createdHeight = height();
     buildWidgets();
     createActions();
-    // The bars are made, filled, given their stored layout and their
-    // pictures under one lock: the dock sites lay out once, when it ends.
+    // The toolbars find their rows by the point they are docked at, among the
+    // rows laid out before them; once made, they are bound, given their stored
+    // layout and their pictures under one lock: the dock sites lay out once,
+    // when it ends.
+    createToolbars();
     {
         const std::shared_ptr<void> barsBuilt = holdBarLayout();
-        createToolbars();
         bindActions();
         createNavigatorMenu();
         createDatabaseSelect();
