@@ -1,4 +1,5 @@
 #include "bars/baritem.h"
+#include "bars/bar.h"
 #include "bars/shortcutindex.h"
 #include <QHash>
 #include "bars/barcontrol.h"
@@ -7,6 +8,8 @@
 #include "bars/itemcontrols.h"
 #include "platform/widgets/action.h"
 #include "platform/widgets/uierror.h"
+#include <algorithm>
+#include <optional>
 
 TuxBarItem::TuxBarItem(TuxBarManager *manager)
 {
@@ -378,14 +381,16 @@ void TuxBarItem::VisibleChanged()
 {
     if (!m_manager)
         return;
-    const bool wasLocked = m_manager->LockUpdate();
-    m_manager->SetLockUpdate(true);
-    struct Restore
-    {
-        TuxBarManager *m;
-        bool locked;
-        ~Restore() { m->SetLockUpdate(locked); }
-    } restore{m_manager, wasLocked};
+    // Links only in menus and bars that have no window now change no window:
+    // the dock sites need not be laid out again (many commands are shown or
+    // hidden while the main window is made, most of them only in menus).
+    const bool onScreen = std::any_of(m_links.begin(), m_links.end(), [](const TuxBarItemLink *l) {
+        const TuxBarItemLinks *c = l->Collection();
+        return l->Control() || c->BarControl() || (c->OwnerBar() && c->OwnerBar()->Control());
+    });
+    std::optional<TuxBarManagerUpdateLock> layoutOnce;
+    if (onScreen)
+        layoutOnce.emplace(*m_manager);
     const std::vector<TuxBarItemLink *> links = m_links;
     for (TuxBarItemLink *l : links) {
         l->Collection()->RebuildVisibleLists();

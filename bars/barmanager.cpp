@@ -864,6 +864,7 @@ void TuxBarManager::AlignDockSites()
 {
     if (!m_owner || !m_bars || m_destroying || m_lockUpdate)
         return;
+    ++m_dockAlignments;
     TuxDockControl *top = m_bars->DockControl(dsTop), *bottom = m_bars->DockControl(dsBottom);
     TuxDockControl *left = m_bars->DockControl(dsLeft), *right = m_bars->DockControl(dsRight);
     const int w = m_owner->width(), h = m_owner->height();

@@ -190,6 +190,9 @@ public:
     // Aligns the four sites to the form's edges (top and bottom across, left and
     // right between them) and lays out each.
     void AlignDockSites();
+    // How often the dock sites were laid out since the manager was made (for
+    // a test or a benchmark that counts repeated work).
+    int DockAlignments() const { return m_dockAlignments; }
     // How far the four sites reach into the form from each edge: what is left
     // inside is the form's client area.
     QMargins DockMargins() const;
@@ -345,6 +348,7 @@ private:
     bool m_customizing = false;
     bool m_modified = false;
     bool m_lockUpdate = false;
+    int m_dockAlignments = 0;
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
     std::vector<TuxBarItem *> m_temporaryItems;
@@ -361,6 +365,26 @@ private:
     TuxBarItemLink *m_dragLink = nullptr;
     bool m_draggingCommand = false;
     std::unique_ptr<TCommandDrop> m_drop;
+};
+
+// Holds the manager's update lock for a scope: bars shown, filled or loaded
+// meanwhile are laid out once, when the scope ends (nested scopes and a lock
+// held before leave the unlocking to the outermost holder). A bar docked at a
+// point meanwhile finds its row among the rows as they were last laid out.
+class TuxBarManagerUpdateLock
+{
+public:
+    explicit TuxBarManagerUpdateLock(TuxBarManager &manager) : m_manager(manager), m_was(manager.LockUpdate())
+    {
+        m_manager.SetLockUpdate(true);
+    }
+    ~TuxBarManagerUpdateLock() { m_manager.SetLockUpdate(m_was); }
+    TuxBarManagerUpdateLock(const TuxBarManagerUpdateLock &) = delete;
+    TuxBarManagerUpdateLock &operator=(const TuxBarManagerUpdateLock &) = delete;
+
+private:
+    TuxBarManager &m_manager;
+    bool m_was;
 };
 
 // The menu font of a manager with UseSystemFont: the fixed system menu font

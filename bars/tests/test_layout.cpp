@@ -1,5 +1,6 @@
 // Sizes and places of bar windows and dock sites.
 #include "bartestutil.h"
+#include "bars/subitems.h"
 
 class LayoutTest : public BarTest
 {
@@ -335,4 +336,93 @@ TEST_F(LayoutTest, QuickCustomizingSetToItsValueKeepsTheItemsWindows)
     bar->SetAllowQuickCustomizing(bar->AllowQuickCustomizing());
     EXPECT_EQ(bar->ItemLinks()->GetItem(0)->Control(), item);
     EXPECT_EQ(manager->SelectedItem(), item);
+}
+
+// Bars made, filled and shown under the manager's update lock are laid out
+// once, when the lock ends, and stand where they stand when each step lays
+// them out at once.
+TEST_F(LayoutTest, BarsBuiltUnderTheUpdateLockAreLaidOutOnceAlike)
+{
+    const auto build = [](TuxBarManager &m) {
+        const auto barOf = [&m](const QString &caption, TuxBarDockingStyle style, int left) {
+            TuxBar *bar = m.Bars()->Add();
+            bar->SetCaption(caption);
+            bar->SetDockingStyle(style);
+            bar->SetDockedTop(30);
+            bar->SetDockedLeft(left);
+            for (int i = 0; i < 3; ++i) {
+                auto *b = new TuxBarButton(&m);
+                b->SetName(caption + QString::number(i));
+                b->SetCaption(caption + QString::number(i));
+                b->SetCategory(0);
+                b->SetGlyph(testGlyph());
+                bar->ItemLinks()->Add()->SetItem(b);
+            }
+            return bar;
+        };
+        TuxBar *menu = barOf(QStringLiteral("Menü"), dsTop, 0);
+        menu->SetIsMainMenu(true);
+        const std::vector<TuxBar *> bars{menu, barOf(QStringLiteral("Eins"), dsTop, 0),
+                                         barOf(QStringLiteral("Zwei"), dsTop, 120),
+                                         barOf(QStringLiteral("Drei"), dsLeft, 0)};
+        for (TuxBar *bar : bars)
+            bar->SetVisible(true);
+        // A shown bar's button hidden afterwards: the bar gets shorter.
+        m.FindItemByName(QStringLiteral("Zwei1"))->SetVisible(ivNever);
+        return bars;
+    };
+    const auto placesOf = [](TuxBarManager &m, const std::vector<TuxBar *> &bars) {
+        QList<QRect> places;
+        for (TuxBar *bar : bars)
+            places << bar->Control()->geometry();
+        for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+            places << m.Bars()->DockControl(s)->geometry();
+        return places;
+    };
+    // Each step laid out at once, on a form of its own.
+    QWidget plainForm;
+    plainForm.resize(form->size());
+    plainForm.show();
+    TuxBarManager plain(&plainForm, QStringLiteral("uxBarManPlain"));
+    const int plainBefore = plain.DockAlignments();
+    const std::vector<TuxBar *> plainBars = build(plain);
+    EXPECT_GT(plain.DockAlignments() - plainBefore, 3);
+
+    const int before = manager->DockAlignments();
+    std::vector<TuxBar *> bars;
+    {
+        const TuxBarManagerUpdateLock lock(*manager);
+        bars = build(*manager);
+        {
+            const TuxBarManagerUpdateLock nested(*manager);
+        }
+        EXPECT_EQ(manager->DockAlignments(), before);
+    }
+    EXPECT_EQ(manager->DockAlignments(), before + 1);
+    EXPECT_EQ(placesOf(*manager, bars), placesOf(plain, plainBars));
+    EXPECT_EQ(manager->Bars()->DockControl(dsTop)->RowCount(), 2);
+}
+
+// A command shown or hidden only in menus and hidden bars changes no window:
+// the dock sites are not laid out for it; one on a shown bar is.
+TEST_F(LayoutTest, ItemsOffScreenDoNotLayOutTheDockSites)
+{
+    TuxBar *shown = barOf(QStringLiteral("Eins"), 2);
+    shown->SetVisible(true);
+    TuxBar *hidden = barOf(QStringLiteral("Zwei"), 2);
+    auto *menuOnly = new TuxBarSubItem(manager.get());
+    menuOnly->SetName(QStringLiteral("Menü"));
+    menuOnly->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("Zwei0")));
+    const int before = manager->DockAlignments();
+    manager->FindItemByName(QStringLiteral("Zwei0"))->SetVisible(ivNever);
+    manager->FindItemByName(QStringLiteral("Zwei1"))->SetVisible(ivNever);
+    EXPECT_EQ(manager->DockAlignments(), before);
+    const int length = shown->Control()->width();
+    manager->FindItemByName(QStringLiteral("Eins1"))->SetVisible(ivNever);
+    EXPECT_EQ(manager->DockAlignments(), before + 1);
+    EXPECT_LT(shown->Control()->width(), length);
+    // Shown again later, the hidden bar has its one visible link left.
+    manager->FindItemByName(QStringLiteral("Zwei0"))->SetVisible(ivAlways);
+    hidden->SetVisible(true);
+    EXPECT_EQ(linksWithRect(hidden), 1);
 }

@@ -63,29 +63,36 @@ void TFormMain::FormCreate()
     m_createdHeight = height();
     buildWidgets();
     createActions();
+    // The toolbars find their rows by the point they are docked at, among the
+    // rows laid out before them; once made, they are bound, given their stored
+    // layout and their pictures under one lock: the dock sites lay out once,
+    // when it ends.
     createToolbars();
-    bindActions();
-    createNavigatorMenu();
-    createDatabaseSelect();
-    // The home page is named in its caption and hint; the large view's and
-    // the editing page's layout commands and "Layout laden..." are not
-    // offered in the menus.
-    if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
-        home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
-        home->SetHint(QStringLiteral("https://www.quarvo.example/"));
-    }
-    for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
-        if (TAction *a = Action(QLatin1String(name)))
-            a->SetVisible(false);
-    m_resetMenus = false;
+    {
+        const std::shared_ptr<void> barsBuilt = holdBarLayout();
+        bindActions();
+        createNavigatorMenu();
+        createDatabaseSelect();
+        // The home page is named in its caption and hint; the large view's and
+        // the editing page's layout commands and "Layout laden..." are not
+        // offered in the menus.
+        if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
+            home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
+            home->SetHint(QStringLiteral("https://www.quarvo.example/"));
+        }
+        for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
+            if (TAction *a = Action(QLatin1String(name)))
+                a->SetVisible(false);
+        m_resetMenus = false;
 
-    if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
-        ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
-    loadBarLayout();
-    // The pictures as the settings want them.
-    if (TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn")))
-        colours->SetChecked(Cfg.MenuHotColor);
-    ActOptionsExBarColorBtnExecute(false);
+        if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
+            ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
+        loadBarLayout();
+        // The pictures as the settings want them.
+        if (TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn")))
+            colours->SetChecked(Cfg.MenuHotColor);
+        ActOptionsExBarColorBtnExecute(false);
+    }
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);

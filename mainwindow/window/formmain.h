@@ -555,6 +555,9 @@ private:
     void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
     void createToolbars();
+    // Holds the bar manager's update lock while the returned object lives:
+    // the bars made, filled and loaded meanwhile are laid out once, at its end.
+    std::shared_ptr<void> holdBarLayout();
     void createMainMenu();                              // formmain_menus.cpp
     void createDeveloperItems();
     void createDropDownPopups();                        // formmain_bars.cpp

@@ -150,6 +150,11 @@ void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
     Cfg.MenuHotColor = action->Checked();
 }
 
+std::shared_ptr<void> TFormMain::holdBarLayout()
+{
+    return std::make_shared<TuxBarManagerUpdateLock>(*m_barManager);
+}
+
 void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;

@@ -240,6 +240,10 @@ private:
     // Column types for a result: declared types where the column comes from a
     // table column, else from the values' kind.
     TFieldDefs describeResult(const QString &preparedSql, const QSqlRecord &record) const;
+    // The same for a query that ran preparedSql: SQLite's declared types come
+    // from the statement the query holds.
+    TFieldDefs describeResult(const QSqlQuery &query, const QString &preparedSql) const;
+    TFieldDefs describeColumns(const QStringList &declared, const QSqlRecord &record) const;
     // execute() on the Qt query; preparedSql receives the text as run.
     QSqlQuery executeQuery(const QString &sql, const TSqlParams &params, bool checkParams, QString *preparedSql = nullptr);
     void openStandard();

@@ -331,7 +331,7 @@ QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool 
 
 void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable)
 {
-    m_defs = m_db->describeResult(sql, q.record()).mid(0, columns);
+    m_defs = m_db->describeResult(q, sql).mid(0, columns);
     if (!oneTable || m_db->driverKind() == TDriverKind::Standard)
         return;
     // Servers report sizes in bytes and text blobs as blobs: the table's own

@@ -103,7 +103,7 @@ TFieldDefs TSqlResult::fieldDefs() const
         return {};
     if (d->defs)
         return *d->defs;
-    TFieldDefs defs = d->db->describeResult(d->preparedSql, d->query->record());
+    TFieldDefs defs = d->db->describeResult(*d->query, d->preparedSql);
     // Servers report sizes in bytes and text blobs as blobs: the columns of a
     // one-table SELECT take the table's own definitions, as the datasets do.
     TSelectParts parts;

@@ -1,6 +1,5 @@
 #include "sqltypes.h"
 #include "database.h"
-#include <QRegularExpression>
 
 QString sqlTypeSize(int size)
 {
@@ -64,16 +63,90 @@ QString sqlFieldTypeFor(TFieldType type, int size, TDriverKind driver)
     }
 }
 
+namespace {
+
+// A declared type "NAME [(A [, B])]": the name of letters and spaces, the
+// numbers of digits, blanks around each part. Read by hand: every column of
+// every opened result passes here.
+struct TDeclaredParts
+{
+    QString name;
+    int a = 0, b = 0;
+    bool hasA = false, hasB = false;
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool isLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool splitDeclared(QStringView t, TDeclaredParts &parts)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto skipBlanks = [&] {
+        while (i < n && isBlank(t[i]))
+            ++i;
+    };
+    // A number of digits; one too large for an int counts as 0.
+    const auto number = [&](int &value) {
+        const qsizetype start = i;
+        while (i < n && isDigit(t[i]))
+            ++i;
+        value = t.mid(start, i - start).toInt();
+        return i > start;
+    };
+    skipBlanks();
+    const qsizetype nameStart = i;
+    if (i >= n || !isLetter(t[i]))
+        return false;
+    while (i < n && (isLetter(t[i]) || t[i] == u' '))
+        ++i;
+    parts.name = t.mid(nameStart, i - nameStart).toString();
+    skipBlanks();
+    if (i < n && t[i] == u'(') {
+        ++i;
+        skipBlanks();
+        if (!number(parts.a))
+            return false;
+        parts.hasA = true;
+        skipBlanks();
+        if (i < n && t[i] == u',') {
+            ++i;
+            skipBlanks();
+            if (!number(parts.b))
+                return false;
+            parts.hasB = true;
+            skipBlanks();
+        }
+        if (i >= n || t[i] != u')')
+            return false;
+        ++i;
+        skipBlanks();
+    }
+    return i == n;
+}
+
+} // namespace
+
 TDeclaredType fieldTypeFromDeclared(const QString &declaredType)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z][A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
-    const auto m = re.match(declaredType);
-    if (!m.hasMatch())
+    TDeclaredParts parts;
+    if (!splitDeclared(declaredType, parts))
         return {ftUnknown, 0};
-    const QString base = m.captured(1).toUpper().simplified();
-    const int a = m.captured(2).toInt();
-    const int b = m.captured(3).toInt();
-    const bool hasA = m.capturedLength(2) > 0, hasB = m.capturedLength(3) > 0;
+    const QString base = parts.name.toUpper().simplified();
+    const int a = parts.a, b = parts.b;
+    const bool hasA = parts.hasA, hasB = parts.hasB;
     if (base == QLatin1String("CHAR") || base == QLatin1String("VARCHAR") || base == QLatin1String("CHARACTER")
         || base == QLatin1String("NCHAR") || base == QLatin1String("NVARCHAR") || base == QLatin1String("CHARACTER VARYING")
         || base == QLatin1String("ALPHA"))

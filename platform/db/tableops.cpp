@@ -16,6 +16,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -232,22 +233,59 @@ TFieldDefs TDatabase::fieldDefsOf(const QString &table) const
     return describeResult(QString(), rec);
 }
 
+namespace {
+
+// The declared types of a SQLite statement's columns ("" where a column is
+// no table column).
+QStringList declaredTypes(sqlite3_stmt *stmt)
+{
+    QStringList declared;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const char *d = sqlite3_column_decltype(stmt, i);
+        declared << (d ? QString::fromUtf8(d) : QString());
+    }
+    return declared;
+}
+
+// The statement SQLite prepared for a Qt query; nullptr for another driver.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
+
+TFieldDefs TDatabase::describeResult(const QSqlQuery &query, const QString &preparedSql) const
+{
+    // The statement the query runs tells its declared types: it is not
+    // prepared a second time for them.
+    if (driverKind() == TDriverKind::Standard)
+        if (sqlite3_stmt *stmt = sqliteStatement(query))
+            return describeColumns(declaredTypes(stmt), query.record());
+    return describeResult(preparedSql, query.record());
+}
+
 TFieldDefs TDatabase::describeResult(const QString &preparedSql, const QSqlRecord &record) const
 {
-    TFieldDefs defs;
     QStringList declared;
     if (driverKind() == TDriverKind::Standard && !preparedSql.isEmpty()) {
         sqlite3 *h = sqliteHandle(connection());
         sqlite3_stmt *stmt = nullptr;
         const QByteArray utf8 = preparedSql.toUtf8();
-        if (h && sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const char *d = sqlite3_column_decltype(stmt, i);
-                declared << (d ? QString::fromUtf8(d) : QString());
-            }
-        }
+        if (h && sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt)
+            declared = declaredTypes(stmt);
         sqlite3_finalize(stmt);
     }
+    return describeColumns(declared, record);
+}
+
+TFieldDefs TDatabase::describeColumns(const QStringList &declared, const QSqlRecord &record) const
+{
+    TFieldDefs defs;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         QString name = f.name().trimmed();

@@ -441,6 +441,19 @@ int TRegistry::ReadInteger(const QString &name) const
     return int(expect(name, rdInteger).integer);
 }
 
+int TRegistry::ReadNumber(const QString &name, int def) const
+{
+    Value v;
+    if (!readValue(name, v))
+        return def;
+    if (v.type == rdString || v.type == rdExpandString)
+        return StrToIntDef(v.text.trimmed(), def);
+    if (v.type != rdInteger)
+        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
+                                     .arg(name, typeName(v.type), typeName(rdInteger)));
+    return int(v.integer);
+}
+
 bool TRegistry::ReadBool(const QString &name) const
 {
     return ReadInteger(name) != 0;

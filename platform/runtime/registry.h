@@ -84,6 +84,10 @@ public:
 
     QString ReadString(const QString &name) const;   // "" when missing
     int ReadInteger(const QString &name) const;
+    // A number stored as an integer or as text (blanks around it allowed),
+    // read once: def when the value is missing or its text is no number;
+    // a value of another type raises, as ReadInteger does.
+    int ReadNumber(const QString &name, int def) const;
     bool ReadBool(const QString &name) const;
     double ReadFloat(const QString &name) const;
     TDateTime ReadDateTime(const QString &name) const;

@@ -1,5 +1,4 @@
 #include "treelist/editors/reginiwrapper.h"
-#include "platform/runtime/numbers.h"
 
 namespace {
 
@@ -39,14 +38,7 @@ int TuxRegIniWrapper::ReadInteger(const QString &section, const QString &ident, 
     KeySwitch key(*m_registry, section, false);
     if (!key.IsOpen())
         return def;
-    // The type read tells a missing value too (unknown), so that a value
-    // present is read twice at most, not four times.
-    const TRegDataType type = m_registry->GetDataType(ident);
-    if (type == rdUnknown && !m_registry->ValueExists(ident))
-        return def;
-    if (type == rdString || type == rdExpandString)
-        return StrToIntDef(m_registry->ReadString(ident).trimmed(), def);
-    return m_registry->ReadInteger(ident);
+    return m_registry->ReadNumber(ident, def);
 }
 
 void TuxRegIniWrapper::WriteInteger(const QString &section, const QString &ident, int value)

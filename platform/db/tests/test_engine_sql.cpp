@@ -205,6 +205,12 @@ TEST(SqlTypes, FieldTypesFromDeclaredTypes)
         {"DATE", ftDate, 0},            {"BLOB(240,1)", ftMemo, 240},      {"BLOB(240,3)", ftFmtMemo, 240},
         {"BLOB(0,5)", ftGraphic, 0},    {"BLOB(10,2)", ftBlob, 10},        {"BLOB(1,4)", ftParadoxOle, 1},
         {"BLOB", ftBlob, 0},            {"", ftUnknown, 0},                {"GEOMETRY", ftUnknown, 0},
+        // Blanks around the parts, names of two words, and forms that are no type.
+        {" varchar ( 10 ) ", ftString, 10}, {"\tCHAR(2)\n", ftString, 2}, {"DOUBLE  PRECISION", ftFloat, 0},
+        {"CHARACTER VARYING(20)", ftString, 20}, {"NUMERIC(5 , 3)", ftFloat, 0}, {"DECIMAL(18)", ftLargeint, 0},
+        {"DOUBLE\tPRECISION", ftUnknown, 0}, {"VARCHAR(10", ftUnknown, 0}, {"VARCHAR()", ftUnknown, 0},
+        {"VARCHAR(x)", ftUnknown, 0},   {"1INT", ftUnknown, 0},            {"INT(1,2,3)", ftUnknown, 0},
+        {"CHAR(99999999999)", ftString, 0}, {"CHAR(4) X", ftUnknown, 0},   {"TEXT(-1)", ftUnknown, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.declared);

@@ -1,8 +1,11 @@
 // Prepared statements, their results and transaction scopes on both drivers.
 #include "dbfixture.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
+#include <QSqlDatabase>
+#include <sqlite3.h>
 
 class EngineStatements : public DbTest
 {
@@ -189,4 +192,55 @@ TEST(SqlQuoteName, QuotesAlwaysOrOnlyWhenNeeded)
     };
     for (const Case &c : cases)
         EXPECT_EQ(sqlQuoteName(QString::fromUtf8(c.name), c.when), QString::fromUtf8(c.quoted)) << c.name;
+}
+
+namespace {
+
+// Counts the SELECT statements SQLite compiles on a connection while it lives
+// (its authorizer is asked once for each when it is prepared).
+class SelectCompileCount
+{
+public:
+    explicit SelectCompileCount(sqlite3 *handle) : m_handle(handle)
+    {
+        sqlite3_set_authorizer(m_handle, &SelectCompileCount::authorize, this);
+    }
+    ~SelectCompileCount() { sqlite3_set_authorizer(m_handle, nullptr, nullptr); }
+    int count = 0;
+
+private:
+    static int authorize(void *self, int action, const char *, const char *, const char *, const char *)
+    {
+        if (action == SQLITE_SELECT)
+            ++static_cast<SelectCompileCount *>(self)->count;
+        return SQLITE_OK;
+    }
+    sqlite3 *m_handle;
+};
+
+} // namespace
+
+// The declared types of a result's columns come from the statement that
+// ran: it is not compiled a second time for them (nor is a dataset's).
+TEST_P(EngineStatements, ColumnTypesComeFromTheStatementThatRan)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the declared types of the embedded engine's statements";
+    createCodes();
+    // The test's database is the only open connection.
+    sqlite3 *handle = nullptr;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
+            handle = sqliteHandle(c);
+    ASSERT_NE(handle, nullptr);
+    TSqlStatement select(db(), "SELECT ID, NAME, NOTE, ID * 2 AS TWICE FROM CODES", false);
+    TSqlResult rows = select.execute();
+    SelectCompileCount compiled(handle);
+    const TFieldDefs defs = rows.fieldDefs();
+    EXPECT_EQ(compiled.count, 0);
+    ASSERT_EQ(defs.size(), 4);
+    EXPECT_EQ(defs[0].DataType, ftInteger);
+    EXPECT_EQ(defs[1].DataType, ftString);
+    EXPECT_EQ(defs[1].Size, 40);
+    EXPECT_EQ(defs[3].Name, "TWICE");
 }

@@ -50,13 +50,15 @@ TEST(RegIniWrapper, IntegersAndBooleansRoundTripInBothStores)
     s.reg->OpenKey(QStringLiteral("\\Software\\Quarvo\\Layouts"), false);
     TuxRegIniWrapper w(s.reg.get());
     EXPECT_EQ(w.ReadInteger(QStringLiteral("Band"), QStringLiteral("Index"), 0), 3);
-    // A number written as text is read with its blanks; a value that is no
-    // number of either kind is an error, not the default.
+    // A number written as text is read with its blanks, a text that is no
+    // number gives the default; a value of another kind is an error.
     s.reg->OpenKey(QStringLiteral("Band"), false);
     s.reg->WriteString(QStringLiteral("Text"), QStringLiteral(" 12 "));
+    s.reg->WriteString(QStringLiteral("Word"), QStringLiteral("zwölf"));
     s.reg->WriteBinaryData(QStringLiteral("Bytes"), QByteArray("\x01\x02", 2));
     s.reg->OpenKey(QStringLiteral("\\Software\\Quarvo\\Layouts"), false);
     EXPECT_EQ(w.ReadInteger(QStringLiteral("Band"), QStringLiteral("Text"), 0), 12);
+    EXPECT_EQ(w.ReadInteger(QStringLiteral("Band"), QStringLiteral("Word"), 7), 7);
     EXPECT_THROW(w.ReadInteger(QStringLiteral("Band"), QStringLiteral("Bytes"), 0), ERegistryException);
     EXPECT_EQ(s.reg->CurrentPath(), QStringLiteral("Software\\Quarvo\\Layouts"));
 }
