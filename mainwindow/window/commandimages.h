@@ -4,12 +4,15 @@
 // where the desktop's has none. Two lists of equal order: the coloured
 // pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
 // (EnabledImages). A command without a picture keeps its caption. The
-// pictures are decoded on their first use (TImageList::AddLater).
+// pictures are made on their first use (TImageList::AddLater); those whose
+// files the theme's caches tell are read meanwhile on a thread of their own.
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <memory>
+#include <vector>
 
 class TImageList;
 class TThemeIconIndex;
@@ -32,6 +35,10 @@ struct TCommandImages
     // mapped as long as the pictures: unmapping them at the start cost more
     // than decoding every picture the first screen shows.
     std::unique_ptr<TThemeIconIndex> Themes;
+    // The pictures read on their own thread, by their order of adding (null
+    // where Qt's lookup makes them); waited for when a picture is first made.
+    std::shared_ptr<std::shared_future<std::vector<QImage>>> Pictures =
+        std::make_shared<std::shared_future<std::vector<QImage>>>();
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);
