@@ -145,8 +145,13 @@ void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
     TAction *action = Action(QStringLiteral("ActOptionsExBarColorBtn"));
     if (withSender)
         action->SetChecked(!action->Checked());
-    if (m_commandImages)
-        m_barManager->SetImages(action->Checked() ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    // The bars are built anew only for the other list: at the start the
+    // settings mostly ask for the one they were built with.
+    TImageList *images = !m_commandImages             ? nullptr
+                         : action->Checked() ? m_commandImages->HotImages.get()
+                                             : m_commandImages->EnabledImages.get();
+    if (images && images != m_barManager->Images())
+        m_barManager->SetImages(images);
     Cfg.MenuHotColor = action->Checked();
 }
 
