@@ -196,14 +196,14 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         TImageList *hot = images->HotImages.get();
         const size_t place = places.size();
         places.push_back(read ? themes.Places(QIcon::themeName(), themeName) : TThemeIconPlaces());
-        const int index = hot->AddLater([pictures = images->Pictures, place, themeName, size] {
-            const QImage &read = pictures->get()[place];
+        const int index = hot->AddLater([owner = images.get(), place, themeName, size] {
+            const QImage &read = owner->Pictures->Picture(place);
             return read.isNull() ? iconImage(themeName, size) : read;
         });
         images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });
         byIcon.insert(name, index);
         images->Index.insert(command, index);
     }
-    *images->Pictures = ReadThemePicturesLater(std::move(places), size);
+    images->Pictures = std::make_unique<TThemePictureReader>(std::move(places), size);
     return images;
 }

@@ -10,12 +10,11 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <future>
 #include <memory>
-#include <vector>
 
 class TImageList;
 class TThemeIconIndex;
+class TThemePictureReader;
 
 // The freedesktop icon name of a command ("" for none).
 QString CommandIconName(const QString &command);
@@ -36,9 +35,8 @@ struct TCommandImages
     // than decoding every picture the first screen shows.
     std::unique_ptr<TThemeIconIndex> Themes;
     // The pictures read on their own thread, by their order of adding (null
-    // where Qt's lookup makes them); waited for when a picture is first made.
-    std::shared_ptr<std::shared_future<std::vector<QImage>>> Pictures =
-        std::make_shared<std::shared_future<std::vector<QImage>>>();
+    // where Qt's lookup makes them), taken when a picture is first made.
+    std::unique_ptr<TThemePictureReader> Pictures;
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);

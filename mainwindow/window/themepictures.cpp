@@ -116,37 +116,100 @@ QImage FitCommandPicture(const QImage &picture, int size)
     return image;
 }
 
+struct TThemePictureReader::TIndexes : std::map<QString, std::map<QString, TFolderInfo>>
+{
+};
+
+namespace {
+
+using TIndexes = TThemePictureReader::TIndexes;
+
+QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
+{
+    if (p.IndexFile.isEmpty() || p.Name.isEmpty())
+        return QImage();
+    auto index = indexes.find(p.IndexFile);
+    if (index == indexes.end())
+        index = indexes.emplace(p.IndexFile, readIndex(p.IndexFile)).first;
+    const QString file = exactFile(p, p.Name, index->second, size);
+    if (file.isEmpty())
+        return QImage();
+    // The format named, so that no image plugin is loaded or asked.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.size() != QSize(size, size))
+        return QImage();   // Qt scales it: its lookup decides
+    // A pixmap keeps a picture with transparency premultiplied: drawn from
+    // the same form as Qt's.
+    if (picture.hasAlphaChannel())
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return FitCommandPicture(picture, size);
+}
+
+} // namespace
+
 std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &places, int size)
 {
-    std::vector<QImage> pictures(places.size());
-    std::map<QString, std::map<QString, TFolderInfo>> indexes;
-    for (size_t i = 0; i < places.size(); ++i) {
-        const TThemeIconPlaces &p = places[i];
-        if (p.IndexFile.isEmpty() || p.Name.isEmpty())
-            continue;
-        auto index = indexes.find(p.IndexFile);
-        if (index == indexes.end())
-            index = indexes.emplace(p.IndexFile, readIndex(p.IndexFile)).first;
-        const QString file = exactFile(p, p.Name, index->second, size);
-        if (file.isEmpty())
-            continue;
-        // The format named, so that no image plugin is loaded or asked.
-        QImageReader reader(file, "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage picture = reader.read();
-        if (picture.size() != QSize(size, size))
-            continue;   // Qt scales it: its lookup decides
-        // A pixmap keeps a picture with transparency premultiplied; drawn
-        // from that form it gives the same pixels as Qt's.
-        if (picture.hasAlphaChannel())
-            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        pictures[i] = FitCommandPicture(picture, size);
-    }
+    std::vector<QImage> pictures;
+    TIndexes indexes;
+    for (const TThemeIconPlaces &p : places)
+        pictures.push_back(readPicture(p, size, indexes));
     return pictures;
 }
 
-std::shared_future<std::vector<QImage>> ReadThemePicturesLater(std::vector<TThemeIconPlaces> places, int size)
+TThemePictureReader::TThemePictureReader(std::vector<TThemeIconPlaces> places, int size)
+    : m_places(std::move(places)), m_size(size), m_pictures(m_places.size()),
+      m_states(new std::atomic<int>[m_places.size()])
 {
-    return std::async(std::launch::async, [places = std::move(places), size] { return ReadThemePictures(places, size); })
-        .share();
+    for (size_t i = 0; i < m_places.size(); ++i)
+        m_states[i] = Waiting;
+    m_thread = std::thread([this] {
+        TIndexes indexes;
+        for (size_t i = 0; i < m_places.size() && !m_stop; ++i)
+            take(i, indexes);
+    });
+}
+
+TThemePictureReader::~TThemePictureReader()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+bool TThemePictureReader::take(size_t index, TIndexes &indexes)
+{
+    int waiting = Waiting;
+    if (!m_states[index].compare_exchange_strong(waiting, Reading))
+        return false;
+    m_pictures[index] = readPicture(m_places[index], m_size, indexes);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_states[index] = Read;
+    }
+    m_read.notify_all();
+    return true;
+}
+
+const QImage &TThemePictureReader::Picture(size_t index)
+{
+    // The caller reads the index files for itself: it seldom comes before
+    // the thread to more than a picture or two.
+    TIndexes indexes;
+    if (!take(index, indexes)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_read.wait(lock, [&] { return m_states[index] == Read; });
+    }
+    return m_pictures[index];
+}
+
+void TThemePictureReader::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_read.wait(lock, [&] {
+        for (size_t i = 0; i < m_places.size(); ++i)
+            if (m_states[i] != Read)
+                return false;
+        return true;
+    });
 }

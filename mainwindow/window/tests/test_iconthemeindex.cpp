@@ -208,6 +208,11 @@ TEST_F(IconThemes, OnlyAPictureOfExactlyTheSizeIsReadAwayFromQt)
         painter.end();
         EXPECT_EQ(read[i], qt) << c.Theme << " " << c.Name;
     }
+    // On a thread of its own, asked for from the last to the first while it
+    // reads from the first: each picture the same, whoever read it.
+    TThemePictureReader reader(places, 16);
+    for (size_t i = read.size(); i-- > 0;)
+        EXPECT_EQ(reader.Picture(i), read[i]) << cases[i].Theme << " " << cases[i].Name;
 }
 
 // The window's pictures are read while it is built: a picture is there
@@ -219,7 +224,7 @@ TEST_F(IconThemes, TheCommandsPicturesAreReadBeforeTheyAreFirstShown)
     QIcon::setThemeSearchPaths({icons()});
     QIcon::setThemeName(QStringLiteral("Eigen"));
     const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
-    images->Pictures->wait();
+    images->Pictures->Wait();
     ASSERT_TRUE(QFile::remove(icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png")));
     const int i = images->Index.value(QStringLiteral("ActDocOpen"), -1);
     ASSERT_GE(i, 0);
