@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QStandardPaths>
-#include <QPainter>
 
 namespace {
 
@@ -197,8 +196,8 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         const size_t place = places.size();
         places.push_back(read ? themes.Places(QIcon::themeName(), themeName) : TThemeIconPlaces());
         const int index = hot->AddLater([owner = images.get(), place, themeName, size] {
-            const QImage &read = owner->Pictures->Picture(place);
-            return read.isNull() ? iconImage(themeName, size) : read;
+            const QImage &picture = owner->Pictures->Picture(place);
+            return picture.isNull() ? iconImage(themeName, size) : picture;
         });
         images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });
         byIcon.insert(name, index);
