@@ -158,8 +158,14 @@ void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
 void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;
-    if (m_commandImages)
-        m.SetImages(Cfg.MenuHotColor ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    // The bars are built with the pictures "Farbige Symbole" gives by
+    // default: the settings, read after the bars are built, mostly keep it,
+    // and the bars are built anew only where they switch it off.
+    if (m_commandImages) {
+        const TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn"));
+        const bool hot = colours ? colours->Checked() : Cfg.MenuHotColor;
+        m.SetImages(hot ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    }
     m.Categories().Add(QStringLiteral("Befehle"));
     // The menu bar is bar 0, the whole first row.
     createMainMenu();
