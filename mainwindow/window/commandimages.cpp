@@ -1,12 +1,13 @@
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/iconthemeindex.h"
+#include "mainwindow/window/themepictures.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QStandardPaths>
-#include <QPainter>
 
 namespace {
 
@@ -125,13 +126,7 @@ QImage iconImage(const QString &name, int size)
     const QPixmap pixmap = icon.pixmap(size, size);
     if (pixmap.isNull())
         return QImage();
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QImage picture = pixmap.toImage();
-    painter.drawImage(QRect(0, 0, size, size), picture);
-    painter.end();
-    return image;
+    return FitCommandPicture(pixmap.toImage(), size);
 }
 
 } // namespace
@@ -179,6 +174,10 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
     TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;
+    // Where the theme's caches tell the files, a thread reads the pictures
+    // while the window is built; a picture it could not read is left to Qt.
+    std::vector<TThemeIconPlaces> places;
+    const bool read = qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);
         if (name.isEmpty())
@@ -190,14 +189,20 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         const QString themeName = themeIconName(themes, name);
         if (themeName.isEmpty())
             continue;
-        // A picture is decoded when it is first drawn: at the start only
-        // those of the visible toolbars, the menus' ones when they open. The
-        // subdued copy is made from the coloured picture, decoded once.
+        // A picture is made when it is first drawn: at the start only those
+        // of the visible toolbars, the menus' ones when they open. The
+        // subdued copy is made from the coloured picture, made once.
         TImageList *hot = images->HotImages.get();
-        const int index = hot->AddLater([themeName, size] { return iconImage(themeName, size); });
+        const size_t place = places.size();
+        places.push_back(read ? themes.Places(QIcon::themeName(), themeName) : TThemeIconPlaces());
+        const int index = hot->AddLater([owner = images.get(), place, themeName, size] {
+            const QImage &picture = owner->Pictures->Picture(place);
+            return picture.isNull() ? iconImage(themeName, size) : picture;
+        });
         images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });
         byIcon.insert(name, index);
         images->Index.insert(command, index);
     }
+    images->Pictures = std::make_unique<TThemePictureReader>(std::move(places), size);
     return images;
 }

@@ -4,7 +4,8 @@
 // where the desktop's has none. Two lists of equal order: the coloured
 // pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
 // (EnabledImages). A command without a picture keeps its caption. The
-// pictures are decoded on their first use (TImageList::AddLater).
+// pictures are made on their first use (TImageList::AddLater); those whose
+// files the theme's caches tell are read meanwhile on a thread of their own.
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class TImageList;
 class TThemeIconIndex;
+class TThemePictureReader;
 
 // The freedesktop icon name of a command ("" for none).
 QString CommandIconName(const QString &command);
@@ -32,6 +34,9 @@ struct TCommandImages
     // mapped as long as the pictures: unmapping them at the start cost more
     // than decoding every picture the first screen shows.
     std::unique_ptr<TThemeIconIndex> Themes;
+    // The pictures read on their own thread, by their order of adding (null
+    // where Qt's lookup makes them), taken when a picture is first made.
+    std::unique_ptr<TThemePictureReader> Pictures;
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -710,6 +711,9 @@ private:
     TFormPreview *m_preview = nullptr;
     QLabel *m_panelTableInfo = nullptr;
     QLabel *m_iconImage = nullptr;
+    // What the type picture beside the caption was last made from ("" for
+    // none): a new current row of the same type keeps it.
+    std::optional<QString> m_typeIconSource;
     TuxDBGrid *m_grid = nullptr;
     TDocGridFree *m_docGridFree = nullptr;
     QStatusBar *m_statusBar = nullptr;

@@ -145,8 +145,13 @@ void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
     TAction *action = Action(QStringLiteral("ActOptionsExBarColorBtn"));
     if (withSender)
         action->SetChecked(!action->Checked());
-    if (m_commandImages)
-        m_barManager->SetImages(action->Checked() ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    // The bars are built anew only for the other list: at the start the
+    // settings mostly ask for the one they were built with.
+    TImageList *images = !m_commandImages             ? nullptr
+                         : action->Checked() ? m_commandImages->HotImages.get()
+                                             : m_commandImages->EnabledImages.get();
+    if (images && images != m_barManager->Images())
+        m_barManager->SetImages(images);
     Cfg.MenuHotColor = action->Checked();
 }
 
@@ -158,8 +163,14 @@ std::shared_ptr<void> TFormMain::holdBarLayout()
 void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;
-    if (m_commandImages)
-        m.SetImages(Cfg.MenuHotColor ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    // The bars are built with the pictures "Farbige Symbole" gives by
+    // default: the settings, read after the bars are built, mostly keep it,
+    // and the bars are built anew only where they switch it off.
+    if (m_commandImages) {
+        const TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn"));
+        const bool hot = colours ? colours->Checked() : Cfg.MenuHotColor;
+        m.SetImages(hot ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    }
     m.Categories().Add(QStringLiteral("Befehle"));
     // The menu bar is bar 0, the whole first row.
     createMainMenu();

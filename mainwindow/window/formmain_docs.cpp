@@ -193,21 +193,29 @@ void TFormMain::updateTypeIcon()
     m_panelTableInfo->setIndent(shown ? 30 : -1);
     if (!shown)
         return;
-    QIcon icon;
+    // The file whose type the picture shows: the type's own icon file, or
+    // the document's file where the desktop opens it. The desktop shows the
+    // program that opens a file by the icon of the file's type; asking for
+    // the program itself would start a process at every change of the
+    // current row.
+    QString source;
     const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
     const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
     if (doc && type && !m_dm.DokSQL.IsEmpty() && doc->AsString() == type->AsString()) {
         const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
         if (mode && mode->AsString() != QLatin1String("OsDefault")) {
             const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
-            icon = ExtractFileIcon(iconFile ? iconFile->AsString() : QString(), 0);
+            source = QStringLiteral("icon:") + (iconFile ? iconFile->AsString() : QString());
         } else {
-            // The desktop shows the program that opens a file by the icon of
-            // the file's type; asking for the program itself would start a
-            // process at every change of the current row.
-            icon = ExtractFileIcon(m_dm.GetDocFileName(), 0);
+            source = QStringLiteral("file:") + m_dm.GetDocFileName();
         }
     }
+    // Most changes of the current row keep the picture: it is made anew only
+    // for another file.
+    if (m_typeIconSource == source)
+        return;
+    m_typeIconSource = source;
+    const QIcon icon = source.isEmpty() ? QIcon() : ExtractFileIcon(source.mid(source.indexOf(u':') + 1), 0);
     m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
 }
 

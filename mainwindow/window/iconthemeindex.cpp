@@ -22,7 +22,8 @@ class TIconCacheFile
 {
 public:
     // folderModified: the theme folder's time of modification.
-    TIconCacheFile(const QString &folder, qint64 folderModified) : m_file(folder + QStringLiteral("/icon-theme.cache"))
+    TIconCacheFile(const QString &folder, qint64 folderModified)
+        : m_folder(folder), m_file(folder + QStringLiteral("/icon-theme.cache"))
     {
         const shell::desktopcache::Stamp cache = shell::desktopcache::stampOf(m_file.fileName());
         if (!cache.exists || cache.modified < folderModified)
@@ -44,24 +45,47 @@ public:
     }
 
     bool valid() const { return m_valid; }
+    const QString &folder() const { return m_folder; }
 
-    bool contains(const QByteArray &name) const
+    bool contains(const QByteArray &name) const { return iconRecord(name) != 0xffffffff; }
+
+    // The subfolders the cache lists the name in, in its order: each entry
+    // of the name's image list names a folder of the folder list by number.
+    QStringList subFolders(const QByteArray &name) const
+    {
+        const quint32 icon = iconRecord(name);
+        if (icon == 0xffffffff)
+            return {};
+        const quint32 images = read32(icon + 8), count = read32(images), list = read32(8), folders = read32(list);
+        QStringList found;
+        for (quint32 i = 0; m_valid && i < count && i < m_size / 8; ++i) {
+            const quint16 index = read16(images + 4 + 8 * quint64(i));
+            if (index >= folders)
+                continue;
+            if (const char *sub = string(read32(list + 4 + 4 * quint64(index))))
+                found << QString::fromUtf8(sub);
+        }
+        return m_valid ? found : QStringList();
+    }
+
+private:
+    // The offset of the name's record, 0xffffffff for none.
+    quint32 iconRecord(const QByteArray &name) const
     {
         const quint32 table = read32(4), buckets = read32(table);
         if (!m_valid || buckets == 0)
-            return false;
+            return 0xffffffff;
         quint32 icon = read32(table + 4 + 4 * (hash(name) % buckets));
         // A chain longer than the file has icons is a broken file.
         for (quint64 steps = 0; m_valid && icon != 0xffffffff && steps < m_size / 12; ++steps) {
             const char *iconName = string(read32(icon + 4));
             if (iconName && name == iconName)
-                return true;
+                return icon;
             icon = read32(icon);
         }
-        return false;
+        return 0xffffffff;
     }
 
-private:
     // The hash of the cache's table (the signed characters' h * 31 + c).
     static quint32 hash(const QByteArray &name)
     {
@@ -99,6 +123,7 @@ private:
         return reinterpret_cast<const char *>(m_data + at);
     }
 
+    QString m_folder;
     QFile m_file;
     const uchar *m_data = nullptr;
     quint64 m_size = 0;
@@ -135,6 +160,7 @@ struct TThemeIconIndex::TTheme
 {
     bool Exists = false;           // a folder with an index
     bool AllCached = true;         // every folder of the theme has a valid cache
+    QString IndexFile;             // the first folder's index.theme, the one Qt reads
     std::vector<std::unique_ptr<TIconCacheFile>> Caches;
     QStringList Parents;
 };
@@ -158,6 +184,7 @@ const TThemeIconIndex::TTheme &TThemeIconIndex::themeNamed(const QString &name)
                 theme->AllCached = false;
                 if (!theme->Exists && QFileInfo::exists(index)) {
                     theme->Exists = true;
+                    theme->IndexFile = index;
                     theme->Parents = inheritedThemes(index);
                 }
             }
@@ -168,6 +195,7 @@ const TThemeIconIndex::TTheme &TThemeIconIndex::themeNamed(const QString &name)
             continue;
         if (!theme->Exists && shell::desktopcache::stampOf(index).exists) {
             theme->Exists = true;
+            theme->IndexFile = index;
             theme->Parents = inheritedThemes(index);
         }
         auto cache = std::make_unique<TIconCacheFile>(folder, stamp.modified);
@@ -224,4 +252,21 @@ TThemeIconMatch TThemeIconIndex::Match(const QString &theme, const QString &name
             return {TThemeIconPresence::Absent, QString()};
         form.truncate(form.lastIndexOf('-'));
     }
+}
+
+TThemeIconPlaces TThemeIconIndex::Places(const QString &themeName, const QString &name)
+{
+    const TTheme &theme = themeNamed(themeName);
+    const QByteArray form = name.toUtf8();
+    bool found = false;
+    for (const auto &cache : theme.Caches)
+        found = found || cache->contains(form);
+    if (!theme.Exists || !theme.AllCached || !found)
+        return {};
+    TThemeIconPlaces places;
+    places.Name = name;
+    places.IndexFile = theme.IndexFile;
+    for (const auto &cache : theme.Caches)
+        places.Folders.append({cache->folder(), cache->subFolders(form)});
+    return places;
 }

@@ -5,6 +5,7 @@
 // theme and at last through "hicolor", whose index of several hundred folders
 // it reads first: a few names missing from the theme cost more than all the
 // pictures found. A name the caches rule out need not be asked for.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,21 @@ struct TThemeIconMatch
     QString Name;   // found: the form of the name the chain has
 };
 
+// Where a theme keeps a name, as its caches tell: the theme's index file,
+// and per theme folder (in the order of the search paths) the subfolders
+// the cache lists the name in, in the cache's order.
+struct TThemeIconPlaces
+{
+    QString Name;        // the form of the name
+    QString IndexFile;   // empty: the places are not known
+    struct TFolder
+    {
+        QString Folder;
+        QStringList SubFolders;
+    };
+    QList<TFolder> Folders;
+};
+
 class TThemeIconIndex
 {
 public:
@@ -41,6 +57,11 @@ public:
     // A theme found in no folder counts as absent: Qt takes its fallback
     // theme in its place.
     TThemeIconMatch Match(const QString &theme, const QString &name);
+
+    // The places of a name (in the form Match gave) in the theme itself,
+    // not one it inherits: none where the theme lacks the name or has a
+    // folder without a valid cache.
+    TThemeIconPlaces Places(const QString &theme, const QString &name);
 
     struct TTheme;
 

@@ -384,6 +384,25 @@ TEST_F(AdminHelp, TheToolbarsShowPicturesColouredOrSubdued)
     saveScreenshot(was ? QStringLiteral("toolbars_coloured") : QStringLiteral("toolbars_subdued"));
 }
 
+// "Farbige Symbole" switched off is remembered: the next start shows the
+// subdued pictures, although the bars are first built with the coloured
+// ones; switched on again, the start after shows the coloured ones.
+TEST_F(AdminHelp, TheNextStartShowsThePicturesAsFarbigeSymboleWasLeft)
+{
+    start();
+    for (const bool coloured : {false, true}) {
+        if (window().Action(QStringLiteral("ActOptionsExBarColorBtn"))->Checked() != coloured)
+            window().ExecuteAction(QStringLiteral("ActOptionsExBarColorBtn"));
+        ASSERT_TRUE(stop());
+        start();
+        const TCommandImages *images = window().CommandImages();
+        ASSERT_TRUE(images);
+        EXPECT_EQ(window().Action(QStringLiteral("ActOptionsExBarColorBtn"))->Checked(), coloured);
+        EXPECT_EQ(window().BarManager()->Images(), coloured ? images->HotImages.get() : images->EnabledImages.get())
+            << (coloured ? "coloured" : "subdued");
+    }
+}
+
 TEST(CommandPictures, WithoutAnyIconThemeTheCommandsKeepTheirCaptions)
 {
     // No icon folder anywhere: neither the desktop's data folders nor the home's.

@@ -5,6 +5,7 @@
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/iconthemeindex.h"
+#include "mainwindow/window/themepictures.h"
 #include "iconthemescope.h"
 #include "platform/widgets/imagelist.h"
 #include "tests/testfiles.h"
@@ -42,8 +43,8 @@ protected:
 
     struct TPicture
     {
-        const char *Folder, *Name;
-        Qt::GlobalColor Colour;
+        const char *Folder, *Name;   // the folder "NxN/..." holds pictures of N x N pixels
+        QColor Colour;
     };
 
     QString icons() const { return m_dir.path() + QStringLiteral("/icons"); }
@@ -54,14 +55,15 @@ protected:
         QStringList folders;
         QByteArray groups;
         for (const TPicture &p : pictures) {
-            QImage image(16, 16, QImage::Format_ARGB32);
-            image.fill(QColor(p.Colour));
+            const int size = QString::fromLatin1(p.Folder).section(u'x', 0, 0).toInt();
+            QImage image(size, size, QImage::Format_ARGB32);
+            image.fill(p.Colour);
             QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(p.Folder));
             ASSERT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(p.Folder) + QLatin1Char('/') + QLatin1String(p.Name)
                                    + QStringLiteral(".png")));
             if (!folders.contains(QLatin1String(p.Folder))) {
                 folders << QLatin1String(p.Folder);
-                groups += QByteArray("\n[") + p.Folder + "]\nSize=16\nType=Fixed\n";
+                groups += QByteArray("\n[") + p.Folder + "]\nSize=" + QByteArray::number(size) + "\nType=Fixed\n";
             }
         }
         QByteArray index = QByteArray("[Icon Theme]\nName=") + name + "\nDirectories=" + folders.join(u',').toUtf8() + "\n";
@@ -159,6 +161,74 @@ TEST_F(IconThemes, TheCommandsPicturesComeFromTheThemesNeverFromHicolorAlone)
     EXPECT_EQ(colourOf("ActEditCopy"), QColor(Qt::green));
     EXPECT_EQ(colourOf("ActFileExecute"), QColor(Qt::red)) << "system-run in the form \"system\"";
     EXPECT_FALSE(images->Index.contains(QStringLiteral("ActDocNewScan"))) << "only hicolor has \"scanner\"";
+}
+
+// The pictures read on a thread of their own: only a theme's single PNG file
+// of exactly the size, then the same pixels as Qt's lookup draws (a half
+// transparent one too); everything else is left to Qt's lookup.
+TEST_F(IconThemes, OnlyAPictureOfExactlyTheSizeIsReadAwayFromQt)
+{
+    theme("Lesen", "Eltern",
+          {{"16x16/actions", "document-open", QColor(200, 100, 50, 77)},
+           {"16x16/actions", "edit-cut", Qt::blue},
+           {"16x16/apps", "edit-cut", Qt::red},
+           {"22x22/actions", "edit-paste", Qt::blue}});
+    theme("OhneCache", "", {{"16x16/actions", "edit-undo", Qt::gray}}, false);
+    const IconThemeScope themes;
+    IconThemeScope::HideMachineThemes();
+    QIcon::setThemeSearchPaths({icons()});
+    TThemeIconIndex index({icons()});
+    const struct
+    {
+        const char *Theme, *Name;
+        bool Read;
+    } cases[] = {
+        {"Lesen", "document-open", true},
+        {"Lesen", "edit-cut", false},     // two files of the size: Qt's order decides
+        {"Lesen", "edit-paste", false},   // a larger picture, which Qt scales
+        {"Lesen", "edit-copy", false},    // only in the inherited theme
+        {"OhneCache", "edit-undo", false},
+    };
+    std::vector<TThemeIconPlaces> places;
+    for (const auto &c : cases)
+        places.push_back(index.Places(QLatin1String(c.Theme), QLatin1String(c.Name)));
+    const std::vector<QImage> read = ReadThemePictures(places, 16);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (size_t i = 0; i < read.size(); ++i) {
+        const auto &c = cases[i];
+        ASSERT_EQ(!read[i].isNull(), c.Read) << c.Theme << " " << c.Name;
+        if (!c.Read)
+            continue;
+        QIcon::setThemeName(QLatin1String(c.Theme));
+        const QIcon icon = QIcon::fromTheme(QLatin1String(c.Name));
+        QImage qt(16, 16, QImage::Format_ARGB32);
+        qt.fill(Qt::transparent);
+        QPainter painter(&qt);
+        painter.drawImage(QRect(0, 0, 16, 16), icon.pixmap(16, 16).toImage());
+        painter.end();
+        EXPECT_EQ(read[i], qt) << c.Theme << " " << c.Name;
+    }
+    // On a thread of its own, asked for from the last to the first while it
+    // reads from the first: each picture the same, whoever read it.
+    TThemePictureReader reader(places, 16);
+    for (size_t i = read.size(); i-- > 0;)
+        EXPECT_EQ(reader.Picture(i), read[i]) << cases[i].Theme << " " << cases[i].Name;
+}
+
+// The window's pictures are read while it is built: a picture is there
+// even when its file went away after the reading, before it was first shown.
+TEST_F(IconThemes, TheCommandsPicturesAreReadBeforeTheyAreFirstShown)
+{
+    const IconThemeScope themes;
+    IconThemeScope::HideMachineThemes();
+    QIcon::setThemeSearchPaths({icons()});
+    QIcon::setThemeName(QStringLiteral("Eigen"));
+    const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
+    images->Pictures->Wait();
+    ASSERT_TRUE(QFile::remove(icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png")));
+    const int i = images->Index.value(QStringLiteral("ActDocOpen"), -1);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(QColor(images->HotImages->Image(i).pixel(8, 8)), QColor(Qt::blue));
 }
 
 // The commands left without pictures (what the start is measured against):

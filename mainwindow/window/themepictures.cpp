@@ -1,0 +1,215 @@
+#include "mainwindow/window/themepictures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+
+#include <map>
+
+namespace {
+
+// A picture folder of a theme as its index file describes it.
+struct TFolderInfo
+{
+    enum Kind { FixedSize, ScalableSize, ThresholdSize } Type = ThresholdSize;
+    int Size = 0, MinSize = 0, MaxSize = 0, Threshold = 2, Scale = 1;
+
+    // The rule by which Qt takes a folder's picture as one of exactly the
+    // size asked for.
+    bool matches(int size) const
+    {
+        if (Scale != 1)
+            return false;
+        switch (Type) {
+        case FixedSize:
+            return size == Size;
+        case ScalableSize:
+            return size >= MinSize && size <= MaxSize;
+        case ThresholdSize:
+            return size >= Size - Threshold && size <= Size + Threshold;
+        }
+        return false;
+    }
+};
+
+// The folders an index file lists ("Directories", "ScaledDirectories"),
+// each with its group's values; missing values as Qt takes them.
+std::map<QString, TFolderInfo> readIndex(const QString &indexFile)
+{
+    QFile file(indexFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QHash<QString, QHash<QByteArray, QByteArray>> groups;
+    QHash<QByteArray, QByteArray> *group = nullptr;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = &groups[QString::fromUtf8(line.mid(1, line.size() - 2))];
+            continue;
+        }
+        const int equals = int(line.indexOf('='));
+        if (group && equals > 0 && !line.startsWith('#'))
+            group->insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    std::map<QString, TFolderInfo> folders;
+    const QHash<QByteArray, QByteArray> theme = groups.value(QStringLiteral("Icon Theme"));
+    for (const char *key : {"Directories", "ScaledDirectories"})
+        for (const QByteArray &name : theme.value(key).split(',')) {
+            const QString folder = QString::fromUtf8(name.trimmed());
+            const auto values = groups.constFind(folder);
+            if (folder.isEmpty() || values == groups.cend())
+                continue;
+            const auto number = [&](const char *k, int otherwise) {
+                bool ok = false;
+                const int n = values->value(k).toInt(&ok);
+                return ok ? n : otherwise;
+            };
+            TFolderInfo info;
+            info.Size = number("Size", 0);
+            info.MinSize = number("MinSize", info.Size);
+            info.MaxSize = number("MaxSize", info.Size);
+            info.Threshold = number("Threshold", 2);
+            info.Scale = number("Scale", 1);
+            const QByteArray type = values->value("Type");
+            info.Type = type == "Fixed" ? TFolderInfo::FixedSize
+                        : type == "Scalable" ? TFolderInfo::ScalableSize
+                                             : TFolderInfo::ThresholdSize;
+            if (info.Size > 0)
+                folders.emplace(folder, info);
+        }
+    return folders;
+}
+
+// The one PNG file of exactly the size among the places, else none. Qt
+// takes the exact size before any other and a PNG file before any other
+// kind; several such files it orders by its own rules.
+QString exactFile(const TThemeIconPlaces &places, const QString &name, const std::map<QString, TFolderInfo> &folders,
+                  int size)
+{
+    QString found;
+    for (const TThemeIconPlaces::TFolder &folder : places.Folders)
+        for (const QString &sub : folder.SubFolders) {
+            const auto info = folders.find(sub);
+            if (info == folders.end() || !info->second.matches(size))
+                continue;
+            const QString file = folder.Folder + QLatin1Char('/') + sub + QLatin1Char('/') + name + QStringLiteral(".png");
+            if (!QFileInfo::exists(file))
+                continue;
+            if (!found.isEmpty())
+                return QString();
+            found = file;
+        }
+    return found;
+}
+
+} // namespace
+
+QImage FitCommandPicture(const QImage &picture, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawImage(QRect(0, 0, size, size), picture);
+    painter.end();
+    return image;
+}
+
+struct TThemePictureReader::TIndexes : std::map<QString, std::map<QString, TFolderInfo>>
+{
+};
+
+namespace {
+
+using TIndexes = TThemePictureReader::TIndexes;
+
+QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
+{
+    if (p.IndexFile.isEmpty() || p.Name.isEmpty())
+        return QImage();
+    auto index = indexes.find(p.IndexFile);
+    if (index == indexes.end())
+        index = indexes.emplace(p.IndexFile, readIndex(p.IndexFile)).first;
+    const QString file = exactFile(p, p.Name, index->second, size);
+    if (file.isEmpty())
+        return QImage();
+    // The format named, so that no image plugin is loaded or asked.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.size() != QSize(size, size))
+        return QImage();   // Qt scales it: its lookup decides
+    // A pixmap keeps a picture with transparency premultiplied: drawn from
+    // the same form as Qt's.
+    if (picture.hasAlphaChannel())
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return FitCommandPicture(picture, size);
+}
+
+} // namespace
+
+std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &places, int size)
+{
+    std::vector<QImage> pictures;
+    TIndexes indexes;
+    for (const TThemeIconPlaces &p : places)
+        pictures.push_back(readPicture(p, size, indexes));
+    return pictures;
+}
+
+TThemePictureReader::TThemePictureReader(std::vector<TThemeIconPlaces> places, int size)
+    : m_places(std::move(places)), m_size(size), m_pictures(m_places.size()),
+      m_states(new std::atomic<int>[m_places.size()])
+{
+    for (size_t i = 0; i < m_places.size(); ++i)
+        m_states[i] = Waiting;
+    m_thread = std::thread([this] {
+        TIndexes indexes;
+        for (size_t i = 0; i < m_places.size() && !m_stop; ++i)
+            take(i, indexes);
+    });
+}
+
+TThemePictureReader::~TThemePictureReader()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+bool TThemePictureReader::take(size_t index, TIndexes &indexes)
+{
+    int waiting = Waiting;
+    if (!m_states[index].compare_exchange_strong(waiting, Reading))
+        return false;
+    m_pictures[index] = readPicture(m_places[index], m_size, indexes);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_states[index] = Read;
+    }
+    m_read.notify_all();
+    return true;
+}
+
+const QImage &TThemePictureReader::Picture(size_t index)
+{
+    // The caller reads the index files for itself: it seldom comes before
+    // the thread to more than a picture or two.
+    TIndexes indexes;
+    if (!take(index, indexes)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_read.wait(lock, [&] { return m_states[index] == Read; });
+    }
+    return m_pictures[index];
+}
+
+void TThemePictureReader::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_read.wait(lock, [&] {
+        for (size_t i = 0; i < m_places.size(); ++i)
+            if (m_states[i] != Read)
+                return false;
+        return true;
+    });
+}
