@@ -166,13 +166,20 @@ int main(int argc, char **argv)
     // Both editors are Qt line edits: the side that types first would also
     // find the line edit's own handling of these keys (and of a text with
     // "ü") cold, and the other side warm. The keys go into a plain line edit
-    // of the form first, as into any other field of a program before.
+    // of the form first, as into any other field of a program before, and
+    // so does what both sides do with a completion: the longer text set, its
+    // rest selected.
     {
         QLineEdit scratch(&form);
         scratch.setGeometry(300, 100, 200, 24);
         scratch.show();
         for (int k = 0; k < keyCount; ++k) {
             typeKey(&scratch, keys[k]);
+            if (keys[k].unicode() != 8) {
+                const QString typed = scratch.text();
+                scratch.setText(typed + QStringLiteral("ba0"));
+                scratch.setSelection(int(typed.size()), 3);
+            }
             QCoreApplication::processEvents();
         }
     }
