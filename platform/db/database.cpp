@@ -390,7 +390,7 @@ void TDatabase::Close()
     if (m_connectionName.isEmpty())
         return;
     if (m_readHold)
-        m_readHold->end(true);
+        m_readHold->connectionClosing();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         forgetReusedStatements();   // their queries go before the connection

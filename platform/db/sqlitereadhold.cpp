@@ -37,7 +37,36 @@ bool onApplicationThread()
 
 TSqliteReadHold::TSqliteReadHold(const TDatabase *db) : m_db(db) {}
 
-TSqliteReadHold::~TSqliteReadHold() { end(true); }
+TSqliteReadHold::~TSqliteReadHold() { connectionClosing(); }
+
+void TSqliteReadHold::connectionClosing()
+{
+    end(true);
+    forgetStatements();
+}
+
+void TSqliteReadHold::forgetStatements()
+{
+    sqlite3_finalize(std::exchange(m_begin, nullptr));
+    sqlite3_finalize(std::exchange(m_commit, nullptr));
+    m_prepared = nullptr;
+}
+
+bool TSqliteReadHold::runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql)
+{
+    // Parsed once per connection: a burst of keys begins one and ends one.
+    if (m_prepared != h) {
+        forgetStatements();
+        m_prepared = h;
+    }
+    if (!statement && sqlite3_prepare_v3(h, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(std::exchange(statement, nullptr));
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
 
 bool TSqliteReadHold::hold(sqlite3 *h, qint64 maxAgeMs, qint64 idleMs)
 {
@@ -48,7 +77,7 @@ bool TSqliteReadHold::hold(sqlite3 *h, qint64 maxAgeMs, qint64 idleMs)
         if (!h || !onApplicationThread() || !sqlite3_get_autocommit(h))
             return false;
         // A deferred BEGIN takes no lock itself: the search's first read does.
-        if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (!runKept(h, m_begin, "BEGIN"))
             return false;
         NoteStatement(m_db, QStringLiteral("BEGIN"));
         m_handle = h;
@@ -79,7 +108,7 @@ void TSqliteReadHold::end(bool force)
     NoteStatement(m_db, QStringLiteral("COMMIT"));
     // Nothing was written in it: the commit only lets go of the locks.
     // Should it fail, the rollback does the same.
-    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!runKept(h, m_commit, "COMMIT"))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QTimer;
 class TDatabase;
 
@@ -45,6 +46,10 @@ public:
     // forced).
     void end(bool force = false);
     bool held() const { return m_handle != nullptr; }
+    // Ends the transaction held and lets go of the statements kept for the
+    // connection (BEGIN and COMMIT stay prepared between bursts): before
+    // it closes.
+    void connectionClosing();
     // When the held transaction began (steady clock, ms): the moment its
     // snapshot of the file shows.
     qint64 since() const { return m_since; }
@@ -64,11 +69,19 @@ public:
     };
 
 private:
+    // Runs the kept statement (prepared from sql on h the first time);
+    // true when it ran to its end.
+    bool runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql);
+    void forgetStatements();
+
     const TDatabase *m_db = nullptr;
     sqlite3 *m_handle = nullptr;
     qint64 m_since = 0;
     quint64 m_commits = 0;   // sqliteTransactionsEnded() when it began
     int m_searching = 0;
+    sqlite3 *m_prepared = nullptr;   // the connection of the kept statements
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
     std::unique_ptr<QTimer> m_timer;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/db/statementlog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -184,4 +186,33 @@ TEST_P(DataSetKeystrokeHold, AnotherProgramsCommitWaitsNoLongerThanTheKeys)
     EXPECT_LT(took, 1000);
     QThread::msleep(TRowCursor::TrustedStampMs + 20);
     EXPECT_EQ(keystroke(*q, utf8Text("müa")), utf8Text("Müab"));
+}
+
+TEST_P(DataSetKeystrokeHold, TheDatabaseClosesAfterBurstsOfKeys)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the SQLite table files";
+    // Two bursts, each ended by the event loop, then the database closes:
+    // what the bursts kept on the connection must not keep it open.
+    auto q = openNames();
+    TStatementLog log(&db());
+    for (const char *key : {"mü", "z"}) {
+        EXPECT_FALSE(keystroke(*q, utf8Text(key)).isEmpty()) << key;
+        const int commits = count(log, "COMMIT");
+        QElapsedTimer waited;
+        waited.start();
+        while (count(log, "COMMIT") == commits && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(count(log, "COMMIT"), commits + 1) << key;
+    }
+    EXPECT_EQ(count(log, "BEGIN"), 2);
+    q->Close();
+    db().Close();
+    // No file of the database stays open in this process.
+    const QString dir = QFileInfo(folder()).canonicalFilePath();
+    QStringList open;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (const QString target = fd.symLinkTarget(); target.startsWith(dir + u'/'))
+            open << target;
+    EXPECT_TRUE(open.isEmpty()) << open.join(u' ').toStdString();
 }
