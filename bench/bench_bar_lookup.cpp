@@ -117,9 +117,15 @@ int main(int argc, char **argv)
     bar->SetVisible(true);
     form.show();
     manager.AlignDockSites();
+    // The user opens the editor of a combo he sees: the bar painted first
+    // (its painting places the editor; opened before, it would stay without
+    // size, and nothing typed into it would be drawn).
+    QCoreApplication::processEvents();
     auto *control = dynamic_cast<TuxBarLookupComboControl *>(bar->ItemLinks()->GetItem(0)->Control());
     control->ControlActivate(false);
     QWidget *editor = control->Editor()->Widget();
+    if (editor->width() < 20)
+        qFatal("the combo's editor has no size");
     const double ourSetupMs = ms(t);
     // No key reaches a window before the event loop has run: what it does
     // then (the form painted, the combo's searches readied) is timed apart.
