@@ -52,7 +52,7 @@ void TSqliteReadHold::forgetStatements()
     m_prepared = nullptr;
 }
 
-bool TSqliteReadHold::runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql)
+bool TSqliteReadHold::prepareKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql)
 {
     // Parsed once per connection: a burst of keys begins one and ends one.
     if (m_prepared != h) {
@@ -63,6 +63,13 @@ bool TSqliteReadHold::runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *
         sqlite3_finalize(std::exchange(statement, nullptr));
         return false;
     }
+    return true;
+}
+
+bool TSqliteReadHold::runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql)
+{
+    if (!prepareKept(h, statement, sql))
+        return false;
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
@@ -84,15 +91,29 @@ bool TSqliteReadHold::hold(sqlite3 *h, qint64 maxAgeMs, qint64 idleMs)
         m_since = now;
         m_commits = sqliteTransactionsEnded();
         openHolds().push_back(this);
-        if (!m_timer) {
-            m_timer = std::make_unique<QTimer>();
-            m_timer->setSingleShot(true);
-            QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { end(); });
-        }
+        makeTimer();
     }
     // Ends when the user stops typing, or when it grows too old.
     m_timer->start(int(std::clamp<qint64>(std::min(idleMs, m_since + maxAgeMs - now), 0, maxAgeMs)));
     return true;
+}
+
+void TSqliteReadHold::makeTimer()
+{
+    if (m_timer)
+        return;
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { end(); });
+}
+
+void TSqliteReadHold::prepare(sqlite3 *h)
+{
+    if (!h || !onApplicationThread() || (m_handle && m_handle != h))
+        return;
+    makeTimer();
+    prepareKept(h, m_begin, "BEGIN");
+    prepareKept(h, m_commit, "COMMIT");
 }
 
 void TSqliteReadHold::end(bool force)

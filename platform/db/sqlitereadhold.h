@@ -42,6 +42,9 @@ public:
     // across a commit of this program, is ended and begun anew). True when
     // one is held afterwards.
     bool hold(sqlite3 *h, qint64 maxAgeMs, qint64 idleMs);
+    // Readies a hold on h while nobody types: its statements prepared and
+    // its clock made, so that the first key of a burst only begins it.
+    void prepare(sqlite3 *h);
     // Ends the transaction held (nothing while a search runs in it, unless
     // forced).
     void end(bool force = false);
@@ -72,7 +75,9 @@ private:
     // Runs the kept statement (prepared from sql on h the first time);
     // true when it ran to its end.
     bool runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql);
+    bool prepareKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql);
     void forgetStatements();
+    void makeTimer();
 
     const TDatabase *m_db = nullptr;
     sqlite3 *m_handle = nullptr;
