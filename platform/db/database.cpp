@@ -318,6 +318,16 @@ TSqliteReadHold &TDatabase::readHold() const
     return *m_readHold;
 }
 
+sqlite3 *TDatabase::sqliteConnection() const
+{
+    if (!m_sqliteConnection || m_connectionLost) {
+        m_sqliteConnection = sqliteHandle(connection());
+        return m_sqliteConnection;
+    }
+    endHeldRead();
+    return m_sqliteConnection;
+}
+
 void TDatabase::endHeldRead() const
 {
     if (m_readHold)
@@ -389,6 +399,7 @@ void TDatabase::Close()
 {
     if (m_connectionName.isEmpty())
         return;
+    m_sqliteConnection = nullptr;
     if (m_readHold)
         m_readHold->connectionClosing();
     {
