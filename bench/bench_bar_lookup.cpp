@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -174,9 +175,12 @@ int main(int argc, char **argv)
     // "ü") cold, and the other side warm. The keys go into a plain line edit
     // of the form first, as into any other field of a program before, and
     // so does what both sides do with a completion: the longer text set, its
-    // rest selected.
-    {
+    // rest selected. The editors' fonts differ (the bar's and the
+    // application's): the text is laid out and shaped in each, as in the
+    // other fields of a program that use them.
+    for (const QFont &font : {editor->font(), line->font()}) {
         QLineEdit scratch(&form);
+        scratch.setFont(font);
         scratch.setGeometry(300, 100, 200, 24);
         scratch.show();
         for (int k = 0; k < keyCount; ++k) {
