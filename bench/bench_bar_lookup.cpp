@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -117,9 +118,15 @@ int main(int argc, char **argv)
     bar->SetVisible(true);
     form.show();
     manager.AlignDockSites();
+    // The user opens the editor of a combo he sees: the bar painted first
+    // (its painting places the editor; opened before, it would stay without
+    // size, and nothing typed into it would be drawn).
+    QCoreApplication::processEvents();
     auto *control = dynamic_cast<TuxBarLookupComboControl *>(bar->ItemLinks()->GetItem(0)->Control());
     control->ControlActivate(false);
     QWidget *editor = control->Editor()->Widget();
+    if (editor->width() < 20)
+        qFatal("the combo's editor has no size");
     const double ourSetupMs = ms(t);
     // No key reaches a window before the event loop has run: what it does
     // then (the form painted, the combo's searches readied) is timed apart.
@@ -166,13 +173,23 @@ int main(int argc, char **argv)
     // Both editors are Qt line edits: the side that types first would also
     // find the line edit's own handling of these keys (and of a text with
     // "ü") cold, and the other side warm. The keys go into a plain line edit
-    // of the form first, as into any other field of a program before.
-    {
+    // of the form first, as into any other field of a program before, and
+    // so does what both sides do with a completion: the longer text set, its
+    // rest selected. The editors' fonts differ (the bar's and the
+    // application's): the text is laid out and shaped in each, as in the
+    // other fields of a program that use them.
+    for (const QFont &font : {editor->font(), line->font()}) {
         QLineEdit scratch(&form);
+        scratch.setFont(font);
         scratch.setGeometry(300, 100, 200, 24);
         scratch.show();
         for (int k = 0; k < keyCount; ++k) {
             typeKey(&scratch, keys[k]);
+            if (keys[k].unicode() != 8) {
+                const QString typed = scratch.text();
+                scratch.setText(typed + QStringLiteral("ba0"));
+                scratch.setSelection(int(typed.size()), 3);
+            }
             QCoreApplication::processEvents();
         }
     }

@@ -318,6 +318,16 @@ TSqliteReadHold &TDatabase::readHold() const
     return *m_readHold;
 }
 
+sqlite3 *TDatabase::sqliteConnection() const
+{
+    if (!m_sqliteConnection || m_connectionLost) {
+        m_sqliteConnection = sqliteHandle(connection());
+        return m_sqliteConnection;
+    }
+    endHeldRead();
+    return m_sqliteConnection;
+}
+
 void TDatabase::endHeldRead() const
 {
     if (m_readHold)
@@ -389,8 +399,9 @@ void TDatabase::Close()
 {
     if (m_connectionName.isEmpty())
         return;
+    m_sqliteConnection = nullptr;
     if (m_readHold)
-        m_readHold->end(true);
+        m_readHold->connectionClosing();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         forgetReusedStatements();   // their queries go before the connection

@@ -32,6 +32,7 @@ class TSession;
 class TTableFolder;
 class TUsersLock;
 class TSqliteReadHold;
+struct sqlite3;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -333,4 +334,11 @@ private:
     mutable std::unique_ptr<TSqliteReadHold> m_readHold;
     TSqliteReadHold &readHold() const;
     void endHeldRead() const;
+    // STANDARD: the engine's handle of the open connection, as
+    // sqliteHandle(connection()) gives it (the read held ended first), looked
+    // up by the connection's name once and kept until it closes: the lookup
+    // costs more than a keystroke search that its memo answers. Null for the
+    // other drivers.
+    sqlite3 *sqliteConnection() const;
+    mutable sqlite3 *m_sqliteConnection = nullptr;
 };

@@ -192,6 +192,7 @@ void TRowCursor::open()
     m_rowsAfterSql.clear();
     m_insertSql.clear();
     m_tableNameUtf8.clear();
+    m_whereMade = false;
     if (SplitSimpleSelect(m_plan.sql, m_parts)) {
         m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;
         m_idColumns.clear();
@@ -225,14 +226,19 @@ void TRowCursor::open()
 
 QString TRowCursor::whereClause(QList<Variant> &params) const
 {
-    QStringList conds;
-    if (!m_parts.where.isEmpty())
-        conds << QLatin1Char('(') + m_parts.where + QLatin1Char(')');
-    params = m_plan.params;
-    for (const QString &c : m_plan.conditions)
-        conds << QLatin1Char('(') + c + QLatin1Char(')');
-    params += m_plan.conditionParams;
-    return conds.isEmpty() ? QString() : QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+    if (!m_whereMade) {
+        QStringList conds;
+        if (!m_parts.where.isEmpty())
+            conds << QLatin1Char('(') + m_parts.where + QLatin1Char(')');
+        m_whereParams = m_plan.params;
+        for (const QString &c : m_plan.conditions)
+            conds << QLatin1Char('(') + c + QLatin1Char(')');
+        m_whereParams += m_plan.conditionParams;
+        m_where = conds.isEmpty() ? QString() : QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+        m_whereMade = true;
+    }
+    params = m_whereParams;
+    return m_where;
 }
 
 QString TRowCursor::idExpression(int i, bool qualified) const

@@ -298,7 +298,13 @@ private:
     qint64 lastInsertedRowid() const;   // SQLite: the rowid the connection inserted last
     // The values as the driver is handed them (bindValue of each).
     QList<QVariant> driverValues(const QList<Variant> &params) const;
+    // The statement's own condition and the plan's, with their values: made
+    // once after the open (neither changes while the cursor lives), as every
+    // search asks for them.
     QString whereClause(QList<Variant> &params) const;
+    mutable bool m_whereMade = false;
+    mutable QString m_where;
+    mutable QList<Variant> m_whereParams;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;
     Variant readId(const QVariant &v) const;

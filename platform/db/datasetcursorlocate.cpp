@@ -132,7 +132,7 @@ qint64 steadyMs()
 
 qint64 TRowCursor::ownChangeCount() const
 {
-    sqlite3 *h = sqliteHandle(m_db->connection());
+    sqlite3 *h = m_db->sqliteConnection();
     return h ? sqlite3_total_changes64(h) : 0;
 }
 
@@ -160,7 +160,7 @@ void TRowCursor::readInBurst(std::optional<TSqliteReadScope> &burst, bool keystr
 {
     if (burst)
         return;
-    sqlite3 *h = sqliteHandle(m_db->connection());
+    sqlite3 *h = m_db->sqliteConnection();
     // The transaction kept across keystrokes where it can be; else one of
     // the search's own (the scope then marks it begun, owning nothing).
     const bool held = keystroke && m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadhold.h"
 #include "platform/db/sqlitereadscope.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
@@ -159,6 +160,7 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // prepared), and the look at the indexes the first search makes, kept
     // for the others.
     prepareFoldedSpellings();
+    m_db->readHold().prepare(h);
     const TSqliteReadScope scope(h, m_db);
     fileDataVersion();
     if (m_parts.orderDesc.value(0) || !rangeSeekable(column)) {

@@ -25,6 +25,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QTimer;
 class TDatabase;
 
@@ -41,10 +42,17 @@ public:
     // across a commit of this program, is ended and begun anew). True when
     // one is held afterwards.
     bool hold(sqlite3 *h, qint64 maxAgeMs, qint64 idleMs);
+    // Readies a hold on h while nobody types: its statements prepared and
+    // its clock made, so that the first key of a burst only begins it.
+    void prepare(sqlite3 *h);
     // Ends the transaction held (nothing while a search runs in it, unless
     // forced).
     void end(bool force = false);
     bool held() const { return m_handle != nullptr; }
+    // Ends the transaction held and lets go of the statements kept for the
+    // connection (BEGIN and COMMIT stay prepared between bursts): before
+    // it closes.
+    void connectionClosing();
     // When the held transaction began (steady clock, ms): the moment its
     // snapshot of the file shows.
     qint64 since() const { return m_since; }
@@ -64,11 +72,21 @@ public:
     };
 
 private:
+    // Runs the kept statement (prepared from sql on h the first time);
+    // true when it ran to its end.
+    bool runKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql);
+    bool prepareKept(sqlite3 *h, sqlite3_stmt *&statement, const char *sql);
+    void forgetStatements();
+    void makeTimer();
+
     const TDatabase *m_db = nullptr;
     sqlite3 *m_handle = nullptr;
     qint64 m_since = 0;
     quint64 m_commits = 0;   // sqliteTransactionsEnded() when it began
     int m_searching = 0;
+    sqlite3 *m_prepared = nullptr;   // the connection of the kept statements
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
     std::unique_ptr<QTimer> m_timer;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/db/statementlog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -184,4 +186,45 @@ TEST_P(DataSetKeystrokeHold, AnotherProgramsCommitWaitsNoLongerThanTheKeys)
     EXPECT_LT(took, 1000);
     QThread::msleep(TRowCursor::TrustedStampMs + 20);
     EXPECT_EQ(keystroke(*q, utf8Text("müa")), utf8Text("Müab"));
+}
+
+TEST_P(DataSetKeystrokeHold, TheDatabaseClosesAfterTheSearchWasReadiedOrUsed)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the SQLite table files";
+    // What the search keeps on the connection between bursts (readied while
+    // nobody types, or left by the keys) must not keep it open.
+    struct Case
+    {
+        const char *what;
+        std::vector<const char *> bursts;   // each one key, ended by the event loop
+    };
+    const std::vector<Case> cases = {{"readied only", {}}, {"after two bursts of keys", {"mü", "z"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().Open();
+        auto q = openNames();
+        q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 1000);
+        TStatementLog log(&db());
+        for (const char *key : c.bursts) {
+            EXPECT_FALSE(keystroke(*q, utf8Text(key)).isEmpty()) << key;
+            const int commits = count(log, "COMMIT");
+            QElapsedTimer waited;
+            waited.start();
+            while (count(log, "COMMIT") == commits && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(count(log, "COMMIT"), commits + 1) << key;
+        }
+        EXPECT_EQ(count(log, "BEGIN"), int(c.bursts.size()));
+        q->Close();
+        db().Close();
+        // No file of the database stays open in this process.
+        const QString dir = QFileInfo(folder()).canonicalFilePath();
+        QStringList open;
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd"))
+                                       .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (const QString target = fd.symLinkTarget(); target.startsWith(dir + u'/'))
+                open << target;
+        EXPECT_TRUE(open.isEmpty()) << open.join(u' ').toStdString();
+    }
 }
