@@ -640,6 +640,22 @@ void TuxBarWinControl::CloseUp(bool byMouse)
     SetFocused(false);
 }
 
+QRect TuxBarWinControl::editorGeometry() const
+{
+    const TPoint o = m_parent->ClientToWidget(EditorRect.TopLeft());
+    return QRect(o.x, o.y, EditorRect.Width(), EditorRect.Height());
+}
+
+void TuxBarWinControl::PlaceEditor()
+{
+    if (!m_editing || !m_editor || EditorRect.IsEmpty())
+        return;
+    QWidget *w = m_editor->Widget();
+    const QRect g = editorGeometry();
+    if (w->geometry() != g)
+        w->setGeometry(g);
+}
+
 TRect TuxBarWinControl::GetEditorRect() const
 {
     auto *w = dynamic_cast<TuxBarWindowItem *>(Item());
@@ -690,10 +706,8 @@ void TuxBarWinControl::SetFocused(bool value)
         m_editing = true;
         if (!DroppedDown)
             DropDown(true);
-        const TRect r = EditorRect;
         QWidget *w = m_editor->Widget();
-        const TPoint o = m_parent->ClientToWidget(r.TopLeft());
-        w->setGeometry(o.x, o.y, r.Width(), r.Height());
+        w->setGeometry(editorGeometry());
         m_editor->SetFont(Manager()->Font());
         if (item)
             SetEditorText(item->Text());

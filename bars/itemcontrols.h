@@ -141,6 +141,10 @@ public:
     virtual void PressWhileEditing() {}
     bool Editing() const { return m_editing; }
     TTextBox *Editor() const { return m_editor.get(); }
+    // The open editor put over the rectangle the last paint gave it (called
+    // after each paint of the control): an editor opened before its bar was
+    // first painted had no rectangle, and a bar laid out anew moves it.
+    void PlaceEditor();
     TRect EditorRect;
 
 protected:
@@ -151,6 +155,10 @@ protected:
     std::unique_ptr<TTextBox> m_editor;
     bool m_editing = false;
     bool m_settingText = false;
+
+private:
+    // EditorRect in the coordinates of the editor's window.
+    QRect editorGeometry() const;
 };
 
 class TuxBarEditControl : public TuxBarWinControl

@@ -763,6 +763,8 @@ void TuxBarSubMenuControl::paintLink(TCanvas &c, TuxBarItemControl *ic, bool fir
     TClipSaver clip(c);
     c.IntersectClipRect(r);
     ic->Draw(c, r, 1);
+    if (auto *w = dynamic_cast<TuxBarWinControl *>(ic))
+        w->PlaceEditor();
     m_backgroundColor = clBtnFace;
 }
 

@@ -629,6 +629,8 @@ void TuxBarControl::Paint()
             c.IntersectClipRect(r);
             c.FillRect(r, clBtnFace);
             ic->Draw(c, l->ItemRect, kind);
+            if (auto *w = dynamic_cast<TuxBarWinControl *>(ic))
+                w->PlaceEditor();
         }
     }
     paintSeparators(c);

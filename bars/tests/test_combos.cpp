@@ -199,6 +199,32 @@ TEST_F(ComboTest, PlainComboWithoutWindowStillReportsTheDropDown)
     EXPECT_EQ(dropped, 1);
 }
 
+// A combo activated before its bar was ever painted (a key or code that
+// focuses it while the window is being built) opened its editor with no
+// rectangle: the editor stayed 0 x 0 and every key typed into it went unseen.
+TEST_F(ComboTest, AnEditorOpenedBeforeTheBarsFirstPaintTakesItsPlaceWhenPainted)
+{
+    auto *early = new TuxBarCombo(manager.get());
+    early->SetWidth(160);
+    early->SetItems({QStringLiteral("Offen"), QStringLiteral("Erledigt")});
+    TuxBar *bar = manager->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Früh"));
+    bar->SetDockingStyle(dsTop);
+    bar->ItemLinks()->Add()->SetItem(early);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    auto *c = control(bar);
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    ASSERT_TRUE(c->Editing());
+    ASSERT_TRUE(c->Editor());
+    bar->Control()->grab();
+    const TRect r = c->GetEditorRect();
+    EXPECT_GT(r.Width(), 100);
+    const TPoint o = c->Parent()->ClientToWidget(r.TopLeft());
+    EXPECT_EQ(c->Editor()->Widget()->geometry(), QRect(o.x, o.y, r.Width(), r.Height()));
+}
+
 TEST_F(ComboTest, KeysBrowseTheListAndEnterTakesTheRow)
 {
     TuxBarComboControl *c = control(toolbar);
