@@ -45,7 +45,8 @@ struct BarForm
     shell::ThemeSoundHandler m_sounds;
 
     // A shown toolbar "Filter" docked at the top, holding only the item.
-    TuxBar *toolbarWith(TuxBarItem *item)
+    // Painted unless asked not to (a bar the window has not painted yet).
+    TuxBar *toolbarWith(TuxBarItem *item, bool painted = true)
     {
         TuxBar *toolbar = manager->Bars()->Add();
         toolbar->SetCaption(QStringLiteral("Filter"));
@@ -53,7 +54,8 @@ struct BarForm
         toolbar->ItemLinks()->Add()->SetItem(item);
         toolbar->SetVisible(true);
         manager->AlignDockSites();
-        toolbar->Control()->Update();
+        if (painted)
+            toolbar->Control()->Update();
         return toolbar;
     }
 

@@ -207,12 +207,7 @@ TEST_F(ComboTest, AnEditorOpenedBeforeTheBarsFirstPaintTakesItsPlaceWhenPainted)
     auto *early = new TuxBarCombo(manager.get());
     early->SetWidth(160);
     early->SetItems({QStringLiteral("Offen"), QStringLiteral("Erledigt")});
-    TuxBar *bar = manager->Bars()->Add();
-    bar->SetCaption(QStringLiteral("Früh"));
-    bar->SetDockingStyle(dsTop);
-    bar->ItemLinks()->Add()->SetItem(early);
-    bar->SetVisible(true);
-    manager->AlignDockSites();
+    TuxBar *bar = toolbarWith(early, false);
     auto *c = control(bar);
     ASSERT_TRUE(c);
     c->ControlActivate(false);
