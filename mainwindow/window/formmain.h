@@ -711,8 +711,8 @@ private:
     TFormPreview *m_preview = nullptr;
     QLabel *m_panelTableInfo = nullptr;
     QLabel *m_iconImage = nullptr;
-    // What the type picture beside the caption was last made from ("" for
-    // none): a new current row of the same type keeps it.
+    // The file the type picture beside the caption was last made from (none
+    // for no picture): a new current row of the same type keeps it.
     std::optional<QString> m_typeIconSource;
     TuxDBGrid *m_grid = nullptr;
     TDocGridFree *m_docGridFree = nullptr;

@@ -198,16 +198,16 @@ void TFormMain::updateTypeIcon()
     // program that opens a file by the icon of the file's type; asking for
     // the program itself would start a process at every change of the
     // current row.
-    QString source;
+    std::optional<QString> source;
     const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
     const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
     if (doc && type && !m_dm.DokSQL.IsEmpty() && doc->AsString() == type->AsString()) {
         const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
         if (mode && mode->AsString() != QLatin1String("OsDefault")) {
             const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
-            source = QStringLiteral("icon:") + (iconFile ? iconFile->AsString() : QString());
+            source = iconFile ? iconFile->AsString() : QString();
         } else {
-            source = QStringLiteral("file:") + m_dm.GetDocFileName();
+            source = m_dm.GetDocFileName();
         }
     }
     // Most changes of the current row keep the picture: it is made anew only
@@ -215,7 +215,7 @@ void TFormMain::updateTypeIcon()
     if (m_typeIconSource == source)
         return;
     m_typeIconSource = source;
-    const QIcon icon = source.isEmpty() ? QIcon() : ExtractFileIcon(source.mid(source.indexOf(u':') + 1), 0);
+    const QIcon icon = source ? ExtractFileIcon(*source, 0) : QIcon();
     m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
 }
 

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "firebird.h"
 #include "sqlitefuncs.h"
+#include "sqlitestep.h"
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
 #include "sqltypes.h"
@@ -16,7 +17,6 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -247,16 +247,6 @@ QStringList declaredTypes(sqlite3_stmt *stmt)
     return declared;
 }
 
-// The statement SQLite prepared for a Qt query; nullptr for another driver.
-sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
-{
-    const QSqlResult *result = query.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(handle.constData());
-}
-
 } // namespace
 
 TFieldDefs TDatabase::describeResult(const QSqlQuery &query, const QString &preparedSql) const
@@ -264,7 +254,7 @@ TFieldDefs TDatabase::describeResult(const QSqlQuery &query, const QString &prep
     // The statement the query runs tells its declared types: it is not
     // prepared a second time for them.
     if (driverKind() == TDriverKind::Standard)
-        if (sqlite3_stmt *stmt = sqliteStatement(query))
+        if (sqlite3_stmt *stmt = sqliteStatementOf(query))
             return describeColumns(declaredTypes(stmt), query.record());
     return describeResult(preparedSql, query.record());
 }
