@@ -174,8 +174,8 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
     TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;
-    // Where the theme's caches tell the files, a thread reads the pictures
-    // while the window is built; a picture it could not read is left to Qt.
+    // Where the theme's caches tell the files, a picture is read from its
+    // file when first shown; one that could not be read is left to Qt.
     std::vector<TThemeIconPlaces> places;
     const bool read = qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
     for (const QString &command : commands) {
@@ -196,7 +196,7 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         const size_t place = places.size();
         places.push_back(read ? themes.Places(QIcon::themeName(), themeName) : TThemeIconPlaces());
         const int index = hot->AddLater([owner = images.get(), place, themeName, size] {
-            const QImage &picture = owner->Pictures->Picture(place);
+            const QImage picture = owner->Pictures->Picture(place);
             return picture.isNull() ? iconImage(themeName, size) : picture;
         });
         images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });

@@ -168,65 +168,21 @@ QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
 
 std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &places, int size)
 {
+    TThemePictureReader reader(places, size);
     std::vector<QImage> pictures;
-    TIndexes indexes;
-    for (const TThemeIconPlaces &p : places)
-        pictures.push_back(readPicture(p, size, indexes));
+    for (size_t i = 0; i < places.size(); ++i)
+        pictures.push_back(reader.Picture(i));
     return pictures;
 }
 
 TThemePictureReader::TThemePictureReader(std::vector<TThemeIconPlaces> places, int size)
-    : m_places(std::move(places)), m_size(size), m_pictures(m_places.size()),
-      m_states(new std::atomic<int>[m_places.size()])
+    : m_places(std::move(places)), m_size(size), m_indexes(std::make_unique<TIndexes>())
 {
-    for (size_t i = 0; i < m_places.size(); ++i)
-        m_states[i] = Waiting;
-    m_thread = std::thread([this] {
-        TIndexes indexes;
-        for (size_t i = 0; i < m_places.size() && !m_stop; ++i)
-            take(i, indexes);
-    });
 }
 
-TThemePictureReader::~TThemePictureReader()
-{
-    m_stop = true;
-    m_thread.join();
-}
+TThemePictureReader::~TThemePictureReader() = default;
 
-bool TThemePictureReader::take(size_t index, TIndexes &indexes)
+QImage TThemePictureReader::Picture(size_t index)
 {
-    int waiting = Waiting;
-    if (!m_states[index].compare_exchange_strong(waiting, Reading))
-        return false;
-    m_pictures[index] = readPicture(m_places[index], m_size, indexes);
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_states[index] = Read;
-    }
-    m_read.notify_all();
-    return true;
-}
-
-const QImage &TThemePictureReader::Picture(size_t index)
-{
-    // The caller reads the index files for itself: it seldom comes before
-    // the thread to more than a picture or two.
-    TIndexes indexes;
-    if (!take(index, indexes)) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_read.wait(lock, [&] { return m_states[index] == Read; });
-    }
-    return m_pictures[index];
-}
-
-void TThemePictureReader::Wait()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_read.wait(lock, [&] {
-        for (size_t i = 0; i < m_places.size(); ++i)
-            if (m_states[i] != Read)
-                return false;
-        return true;
-    });
+    return index < m_places.size() ? readPicture(m_places[index], m_size, *m_indexes) : QImage();
 }
