@@ -168,21 +168,18 @@ QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
 
 std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &places, int size)
 {
-    TThemePictureReader reader(places, size);
+    TThemePictureReader reader(size);
     std::vector<QImage> pictures;
-    for (size_t i = 0; i < places.size(); ++i)
-        pictures.push_back(reader.Picture(i));
+    for (const TThemeIconPlaces &p : places)
+        pictures.push_back(reader.Picture(p));
     return pictures;
 }
 
-TThemePictureReader::TThemePictureReader(std::vector<TThemeIconPlaces> places, int size)
-    : m_places(std::move(places)), m_size(size), m_indexes(std::make_unique<TIndexes>())
-{
-}
+TThemePictureReader::TThemePictureReader(int size) : m_size(size), m_indexes(std::make_unique<TIndexes>()) {}
 
 TThemePictureReader::~TThemePictureReader() = default;
 
-QImage TThemePictureReader::Picture(size_t index)
+QImage TThemePictureReader::Picture(const TThemeIconPlaces &places)
 {
-    return index < m_places.size() ? readPicture(m_places[index], m_size, *m_indexes) : QImage();
+    return readPicture(places, m_size, *m_indexes);
 }

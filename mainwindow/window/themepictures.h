@@ -18,24 +18,23 @@ std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &place
 // The same one picture at a time, each theme's index file read once for
 // all. The pictures are read on the thread that asks, when it asks: read
 // ahead on a thread of their own while the window was built, they slowed
-// the build on the first core by more than their reading costs, and the
-// start came 5 to 8 ms later (bench_mainwindow --pictures).
+// the build on the first core by more than their reading costs (the
+// window's construction took about 7 ms longer, bench_mainwindow
+// --pictures).
 class TThemePictureReader
 {
 public:
-    TThemePictureReader(std::vector<TThemeIconPlaces> places, int size);
+    explicit TThemePictureReader(int size);
     ~TThemePictureReader();
     TThemePictureReader(const TThemePictureReader &) = delete;
     TThemePictureReader &operator=(const TThemePictureReader &) = delete;
 
-    // The picture of places[index], read now; null where Qt's lookup
-    // decides.
-    QImage Picture(size_t index);
+    // The picture of the places, read now; null where Qt's lookup decides.
+    QImage Picture(const TThemeIconPlaces &places);
 
     struct TIndexes;   // the theme indexes read, by file
 
 private:
-    std::vector<TThemeIconPlaces> m_places;
     int m_size;
     std::unique_ptr<TIndexes> m_indexes;
 };

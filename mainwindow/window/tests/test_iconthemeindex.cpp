@@ -212,9 +212,9 @@ TEST_F(IconThemes, OnlyAPictureOfExactlyTheSizeIsReadAwayFromQt)
     }
     // One at a time, from the last to the first, the index read once for
     // all: each picture the same.
-    TThemePictureReader reader(places, 16);
+    TThemePictureReader reader(16);
     for (size_t i = read.size(); i-- > 0;)
-        EXPECT_EQ(reader.Picture(i), read[i]) << cases[i].Theme << " " << cases[i].Name;
+        EXPECT_EQ(reader.Picture(places[i]), read[i]) << cases[i].Theme << " " << cases[i].Name;
 }
 
 // A theme's index as people write them: the folder of the picture is one of
