@@ -174,9 +174,9 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
     TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;
-    // Where the theme's caches tell the files, a thread reads the pictures
-    // while the window is built; a picture it could not read is left to Qt.
-    std::vector<TThemeIconPlaces> places;
+    // Where the theme's caches tell the files, a picture is read from its
+    // file when first shown; one that could not be read is left to Qt.
+    images->Pictures = std::make_unique<TThemePictureReader>(size);
     const bool read = qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);
@@ -193,16 +193,14 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         // of the visible toolbars, the menus' ones when they open. The
         // subdued copy is made from the coloured picture, made once.
         TImageList *hot = images->HotImages.get();
-        const size_t place = places.size();
-        places.push_back(read ? themes.Places(QIcon::themeName(), themeName) : TThemeIconPlaces());
-        const int index = hot->AddLater([owner = images.get(), place, themeName, size] {
-            const QImage &picture = owner->Pictures->Picture(place);
+        const int index = hot->AddLater([owner = images.get(), read, themeName, size] {
+            const QImage picture = read ? owner->Pictures->Picture(owner->Themes->Places(QIcon::themeName(), themeName))
+                                        : QImage();
             return picture.isNull() ? iconImage(themeName, size) : picture;
         });
         images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });
         byIcon.insert(name, index);
         images->Index.insert(command, index);
     }
-    images->Pictures = std::make_unique<TThemePictureReader>(std::move(places), size);
     return images;
 }

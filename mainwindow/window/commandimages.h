@@ -4,8 +4,8 @@
 // where the desktop's has none. Two lists of equal order: the coloured
 // pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
 // (EnabledImages). A command without a picture keeps its caption. The
-// pictures are made on their first use (TImageList::AddLater); those whose
-// files the theme's caches tell are read meanwhile on a thread of their own.
+// pictures are made on their first use (TImageList::AddLater), from the
+// theme's file where the theme's caches tell it, else by Qt's lookup.
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -34,8 +34,8 @@ struct TCommandImages
     // mapped as long as the pictures: unmapping them at the start cost more
     // than decoding every picture the first screen shows.
     std::unique_ptr<TThemeIconIndex> Themes;
-    // The pictures read on their own thread, by their order of adding (null
-    // where Qt's lookup makes them), taken when a picture is first made.
+    // The pictures' files, by their order of adding, read when a picture
+    // is first made (null where Qt's lookup makes it).
     std::unique_ptr<TThemePictureReader> Pictures;
 };
 // The pictures of the commands at size x size pixels.

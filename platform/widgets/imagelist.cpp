@@ -17,6 +17,9 @@ QImage applyMask(const QImage &src, const QImage &mask)
 // Part `part` of a bitmap as an image of the list's size.
 QImage imageListPart(const QImage &full, int part, int width, int height)
 {
+    // An image of the list's size is its own first part: no copy drawn.
+    if (part == 0 && full.size() == QSize(width, height) && full.format() == QImage::Format_ARGB32)
+        return full;
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(qRgba(0, 0, 0, 0));
     if (full.isNull())

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <utime.h>
@@ -163,7 +165,7 @@ TEST_F(IconThemes, TheCommandsPicturesComeFromTheThemesNeverFromHicolorAlone)
     EXPECT_FALSE(images->Index.contains(QStringLiteral("ActDocNewScan"))) << "only hicolor has \"scanner\"";
 }
 
-// The pictures read on a thread of their own: only a theme's single PNG file
+// The pictures read from their files: only a theme's single PNG file
 // of exactly the size, then the same pixels as Qt's lookup draws (a half
 // transparent one too); everything else is left to Qt's lookup.
 TEST_F(IconThemes, OnlyAPictureOfExactlyTheSizeIsReadAwayFromQt)
@@ -208,27 +210,82 @@ TEST_F(IconThemes, OnlyAPictureOfExactlyTheSizeIsReadAwayFromQt)
         painter.end();
         EXPECT_EQ(read[i], qt) << c.Theme << " " << c.Name;
     }
-    // On a thread of its own, asked for from the last to the first while it
-    // reads from the first: each picture the same, whoever read it.
-    TThemePictureReader reader(places, 16);
+    // One at a time, from the last to the first, the index read once for
+    // all: each picture the same.
+    TThemePictureReader reader(16);
     for (size_t i = read.size(); i-- > 0;)
-        EXPECT_EQ(reader.Picture(i), read[i]) << cases[i].Theme << " " << cases[i].Name;
+        EXPECT_EQ(reader.Picture(places[i]), read[i]) << cases[i].Theme << " " << cases[i].Name;
 }
 
-// The window's pictures are read while it is built: a picture is there
-// even when its file went away after the reading, before it was first shown.
-TEST_F(IconThemes, TheCommandsPicturesAreReadBeforeTheyAreFirstShown)
+// A theme's index as people write them: the folder of the picture is one of
+// exactly 16 pixels (read from its file) or not (left to Qt) by what the
+// index says of it, whatever its line ends, spaces and repeated parts.
+TEST_F(IconThemes, TheThemesIndexIsReadAsQtReadsIt)
+{
+    const struct
+    {
+        const char *Index;
+        bool Read;
+    } cases[] = {
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\nType=Fixed\n", true},
+        {"[Icon Theme]\r\nDirectories=16x16/actions\r\n[16x16/actions]\r\nSize=16\r\nType=Fixed\r\n", true},
+        {"[Icon Theme]\nDirectories = other , 16x16/actions ,\n\n  [16x16/actions]  \n Size = 16 \nType=Fixed", true},
+        {"[Icon Theme]\nScaledDirectories=16x16/actions\n[16x16/actions]\nSize=16\nType=Fixed\n", true},
+        // a group given twice is one, of a key given twice the last counts
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nType=Fixed\n[16x16/actions]\nSize=16\n", true},
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\nType=Fixed\nSize=22\n", false},
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\n#Size=22\nType=Fixed\n", true},
+        // within the threshold of a folder of 15 pixels, by default 2
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=15\n", true},
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=13\nThreshold=1\n", false},
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=32\nMinSize=8\nType=Scalable\n", true},
+        {"[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\nScale=2\n", false},
+        {"[Icon Theme]\nDirectories=16x16/apps\n[16x16/actions]\nSize=16\n[16x16/apps]\nSize=16\n", false},
+        {"[Icon Theme]\nDirectories=16x16/actions\n", false},
+        {"[Other]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\n", false},
+    };
+    const IconThemeScope themes;
+    IconThemeScope::HideMachineThemes();
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    std::vector<TThemeIconPlaces> places;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString folder = icons() + QStringLiteral("/Index%1").arg(i);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/16x16/actions")));
+        ASSERT_TRUE(blue.save(folder + QStringLiteral("/16x16/actions/document-open.png")));
+        writeFile(folder + QStringLiteral("/index.theme"), QByteArray(cases[i].Index));
+        updateCache(folder);
+    }
+    TThemeIconIndex index({icons()});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        places.push_back(index.Places(QStringLiteral("Index%1").arg(i), QStringLiteral("document-open")));
+    const std::vector<QImage> read = ReadThemePictures(places, 16);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(!read[i].isNull(), cases[i].Read) << cases[i].Index;
+        if (!read[i].isNull()) {
+            EXPECT_EQ(QColor(read[i].pixel(8, 8)), QColor(Qt::blue)) << cases[i].Index;
+        }
+    }
+}
+
+// The window's pictures are read when each is first shown, not while the
+// window is built: a picture whose file changed meanwhile (a theme updated)
+// shows the file as it is then.
+TEST_F(IconThemes, TheCommandsPicturesAreReadWhenFirstShown)
 {
     const IconThemeScope themes;
     IconThemeScope::HideMachineThemes();
     QIcon::setThemeSearchPaths({icons()});
     QIcon::setThemeName(QStringLiteral("Eigen"));
     const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
-    images->Pictures->Wait();
-    ASSERT_TRUE(QFile::remove(icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png")));
+    // Time enough for reading it ahead, had anything started to.
+    QThread::msleep(200);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png")));
     const int i = images->Index.value(QStringLiteral("ActDocOpen"), -1);
     ASSERT_GE(i, 0);
-    EXPECT_EQ(QColor(images->HotImages->Image(i).pixel(8, 8)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(images->HotImages->Image(i).pixel(8, 8)), QColor(Qt::red));
 }
 
 // The commands left without pictures (what the start is measured against):
