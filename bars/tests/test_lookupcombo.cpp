@@ -1,6 +1,7 @@
 // The lookup combo: resolving its fields, the key value and its text, the
-// incremental search while typing, the pop-up grid (size in whole rows, keys,
-// mouse, drag-scrolling, scroll bar) and a reference render of it.
+// incremental search while typing and what a key repaints, the pop-up grid
+// (size in whole rows, keys, mouse, drag-scrolling, scroll bar) and a
+// reference render of it.
 #include "bardbutil.h"
 #include "barreference.h"
 #include "bars/barlookupcombo.h"
