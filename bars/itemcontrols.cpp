@@ -748,6 +748,10 @@ bool TuxBarWinControl::EditorKeyDown(Word &key, TShiftState)
 void TuxBarEditControl::CreateEditorWindow()
 {
     m_editor = std::make_unique<TTextBox>(m_parent, false);
+    // The editor fills its whole rectangle itself: without that, each change
+    // of its text (every key typed) would first repaint the bar beneath it,
+    // which the editor then covers.
+    m_editor->Widget()->setAutoFillBackground(true);
     m_editor->Widget()->hide();
     auto *edit = dynamic_cast<TuxBarEdit *>(Item());
     if (edit) {

@@ -27,6 +27,13 @@
 //
 //   bench_bar_lookup            build the table if needed and print the figures
 //   bench_bar_lookup --rows N   use a table of N rows instead
+//
+// The instructions of one phase, under callgrind (collection off at the
+// start, only that phase's keys collected):
+//   QV_BENCH_COLLECT=ours|qt|ouridle|qtidle[,first|,later] valgrind --tool=callgrind
+//     --collect-atstart=no bench_bar_lookup --rounds 3
+// ours/qt: the keys; ouridle/qtidle: the event loop after them; first: only
+// the first round's, later: only the later rounds'.
 #include "bench/benchtime.h"
 #include "lookuptable.h"
 #include "bars/bar.h"
@@ -49,7 +56,13 @@
 #include <QSqlQueryModel>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -72,6 +85,30 @@ struct KeyTimes
         wall.push_back(lap.wall);
         cpu.push_back(lap.cpu);
     }
+};
+
+// Toggles callgrind's collection around the phase QV_BENCH_COLLECT names
+// (nothing without it).
+class PhaseCollector
+{
+public:
+    PhaseCollector()
+    {
+        const QByteArray spec = qgetenv("QV_BENCH_COLLECT");
+        const QList<QByteArray> parts = spec.split(',');
+        m_phase = parts.value(0);
+        m_rounds = parts.value(1);
+    }
+    // Called before and after each key's phase of round r.
+    void toggle(const char *phase, int r) const
+    {
+        if (m_phase.isEmpty() || m_phase != phase || (m_rounds == "first" && r != 0) || (m_rounds == "later" && r == 0))
+            return;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+
+private:
+    QByteArray m_phase, m_rounds;
 };
 
 } // namespace
@@ -195,6 +232,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
 
+    const PhaseCollector collect;
     KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
     for (int r = 0; r < rounds; ++r) {
@@ -202,16 +240,21 @@ int main(int argc, char **argv)
         combo->EndSearch();
         for (int k = 0; k < keyCount; ++k) {
             BenchStopwatch sw;
+            collect.toggle("ours", r);
             typeKey(editor, keys[k]);
+            collect.toggle("ours", r);
             ours[k].add(sw.lap());
             ourTexts[k] = control->Editor()->Text();
             BenchStopwatch idle;
+            collect.toggle("ouridle", r);
             QCoreApplication::processEvents();
+            collect.toggle("ouridle", r);
             ourIdle[k].add(idle.lap());
         }
         line->clear();
         for (int k = 0; k < keyCount; ++k) {
             BenchStopwatch sw;
+            collect.toggle("qt", r);
             typeKey(line, keys[k]);
             // What the line edit's inline completion does for a typed
             // character (offscreen it does not run by itself): the prefix to
@@ -226,10 +269,13 @@ int main(int argc, char **argv)
                     line->setSelection(int(typed.size()), int(match.size() - typed.size()));
                 }
             }
+            collect.toggle("qt", r);
             qt[k].add(sw.lap());
             qtTexts[k] = line->text();
             BenchStopwatch idle;
+            collect.toggle("qtidle", r);
             QCoreApplication::processEvents();
+            collect.toggle("qtidle", r);
             qtIdle[k].add(idle.lap());
         }
     }

@@ -1,6 +1,7 @@
 // The lookup combo: resolving its fields, the key value and its text, the
-// incremental search while typing, the pop-up grid (size in whole rows, keys,
-// mouse, drag-scrolling, scroll bar) and a reference render of it.
+// incremental search while typing and what a key repaints, the pop-up grid
+// (size in whole rows, keys, mouse, drag-scrolling, scroll bar) and a
+// reference render of it.
 #include "bardbutil.h"
 #include "barreference.h"
 #include "bars/barlookupcombo.h"
@@ -74,6 +75,19 @@ protected:
         }
     }
     QString selected() { return edit()->SelText(); }
+    // A key as the window system sends it to the editor's window: press and
+    // release through the application (Backspace for QChar(8)).
+    void sendKey(QChar c)
+    {
+        QWidget *w = edit()->Widget();
+        const bool back = c.unicode() == 8;
+        const int k = back ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
+        const QString text = back ? QString(QChar(8)) : QString(c);
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    }
     TuxBarPopupLookupControl *grid() const { return combo->PopupGrid(); }
     static void mouse(QWidget *w, QEvent::Type type, QPoint p)
     {
@@ -337,6 +351,66 @@ TEST_P(LookupTest, TheSearchIsReadiedWhenTheEventLoopIsFirstIdleAfterBinding)
     EXPECT_EQ(log.count(), 0) << log.statements().join(u'\n').toStdString();
     type(QStringLiteral("mü"));
     EXPECT_EQ(edit()->Text(), QStringLiteral("Müller"));
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets) {
+            w->installEventFilter(this);
+            m_counts[w] = 0;
+        }
+    }
+    int of(QWidget *w) const { return m_counts.value(w); }
+    void reset()
+    {
+        for (auto it = m_counts.begin(); it != m_counts.end(); ++it)
+            it.value() = 0;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_counts[static_cast<QWidget *>(watched)];
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_counts;
+};
+
+} // namespace
+
+TEST_P(LookupTest, AKeyRepaintsTheEditorAloneNotTheBarBeneathIt)
+{
+    // Every key changes the editor's text or selection: the editor is
+    // painted anew, and it covers its rectangle, so the bar beneath it has
+    // nothing to show there and is not painted with it.
+    QWidget *editor = edit()->Widget();
+    QWidget *bar = toolbar->Control();
+    QCoreApplication::processEvents();
+    PaintCounter paints{bar, editor};
+    struct Step
+    {
+        QChar key;
+        const char *text;
+    };
+    const Step steps[] = {{u'm', "Mahnung"}, {QChar(0xFC), "Müller"}, {u'l', "Müller"}, {QChar(8), "Müller"}, {u'l', "Müller"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(int(step.key.unicode()));
+        paints.reset();
+        sendKey(step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit()->Text(), QString::fromUtf8(step.text));
+        EXPECT_GE(paints.of(editor), 1);
+        EXPECT_EQ(paints.of(bar), 0);
+    }
 }
 
 TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)

@@ -7,6 +7,27 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+namespace {
+
+// The keys without Ctrl, Alt or Meta that an editable line edit keeps from
+// the shortcuts.
+bool keptFromShortcutsWhenEditable(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return key < Qt::Key_Escape;
+    }
+}
+
+} // namespace
+
 TTextBox::TTextBox(QWidget *parent, bool multiLine) : QObject(parent)
 {
     QWidget *w;
@@ -331,11 +352,12 @@ bool TTextBox::eventFilter(QObject *watched, QEvent *e)
         // from the shortcuts: it compares the key with each of its standard
         // editing keys, whose lists the platform theme makes anew each time,
         // and keeps every key without Ctrl, Alt or Meta below Esc (a
-        // character) when it can be edited. A character is kept here without
+        // character), and Backspace, Delete, Home, End and the left and
+        // right arrows, when it can be edited. Those are kept here without
         // that comparison; everything else is the line edit's to answer.
         auto *ke = static_cast<QKeyEvent *>(e);
         const Qt::KeyboardModifiers mods = ke->modifiers();
-        if (m_line && !m_line->isReadOnly() && ke->key() < Qt::Key_Escape
+        if (m_line && !m_line->isReadOnly() && keptFromShortcutsWhenEditable(ke->key())
             && (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::KeypadModifier)) {
             ke->accept();
             return true;

@@ -161,18 +161,28 @@ TEST(TextBox, ShortcutOverrideAnswersAsTheLineEdit)
         {Qt::Key_V, Qt::ControlModifier, QString()},
         {Qt::Key_X, Qt::AltModifier, QString()},
         {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, QString()},
-        {Qt::Key_Home, Qt::NoModifier, QString()},
-        {Qt::Key_Delete, Qt::NoModifier, QString()},
         {Qt::Key_Escape, Qt::NoModifier, QString()},
         {Qt::Key_F4, Qt::NoModifier, QString()},
+        {Qt::Key_Up, Qt::NoModifier, QString()},
+        {Qt::Key_Insert, Qt::ShiftModifier, QString()},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")},
+        {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")},
     };
+    // The editing keys, alone and with each modifier.
+    QList<Case> all(std::begin(cases), std::end(cases));
+    for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right})
+        for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                           Qt::KeyboardModifiers(Qt::KeypadModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::AltModifier),
+                                           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)})
+            all.append(Case{key, mods, key == Qt::Key_Backspace ? QString(QChar(8)) : QString()});
     QWidget host;
     TTextBox box(&host, false);
     QLineEdit bare(&host);
     for (bool readOnly : {false, true}) {
         box.SetReadOnly(readOnly);
         bare.setReadOnly(readOnly);
-        for (const Case &c : cases) {
+        for (const Case &c : all) {
             QKeyEvent ours(QEvent::ShortcutOverride, c.key, c.mods, c.text);
             ours.ignore();
             QApplication::sendEvent(box.Widget(), &ours);
