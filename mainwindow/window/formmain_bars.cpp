@@ -82,9 +82,10 @@ void TFormMain::registerMenuDesign()
 {
     // The bars as the code made them are the design that "Menüs
     // zurücksetzen" brings back, whatever layout the user stored since. They
-    // are taken now, before the stored layout is loaded; their text is
-    // written only when a reset asks for it.
-    const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager));
+    // are taken now, before the stored layout is loaded, as far as a reset
+    // reads them (the bars and the menus' links; the items stay the window's
+    // own); their text is written only when a reset asks for it.
+    const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager, TBarFormContent::Layout));
     const QString className = FormClassName(this);
     RegisterFormDesign(className, [design, className] {
         QStringList lines;

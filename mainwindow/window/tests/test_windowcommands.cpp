@@ -10,6 +10,7 @@
 #include "bars/popupmenu.h"
 #include "bars/barcontrol.h"
 #include "bars/barbutton.h"
+#include "bars/barformtext.h"
 #include "bars/barmanager.h"
 #include "bars/itemlinks.h"
 #include "documents/handling/doccommands.h"
@@ -408,6 +409,9 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     QList<QStringList> shipped;
     for (int b = 0; b < bars->Count(); ++b)
         shipped << linkNames(b);
+    // Everything of the bars and their menus, as the window's form text holds it.
+    const auto barsText = [this] { return FormatFormText(WriteBarManagerForm(*window().BarManager())); };
+    const QString shippedText = barsText();
     ASSERT_GT(bars->Count(), 1);
     ASSERT_GT(shipped[0].size(), 2);
     ASSERT_TRUE(stop());
@@ -428,6 +432,7 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     }
     for (int b = 0; b < bars->Count(); ++b)
         EXPECT_EQ(linkNames(b), shipped[b]) << "bar " << b;
+    EXPECT_EQ(barsText(), shippedText);
     EXPECT_FALSE(window().MenuResetRequested());
     EXPECT_FALSE(window().BarManager()->UseFullReset);
 
