@@ -76,6 +76,9 @@ TFormMain::~TFormMain()
 void TFormMain::createBarManager()
 {
     m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
+    // layoutClient lays out the dock sites with the client area at each
+    // resize and show.
+    m_barManager->OwnerAlignsDockSites = true;
 }
 
 void TFormMain::registerMenuDesign()
@@ -359,9 +362,10 @@ void TFormMain::createFilterBar()
 
 void TFormMain::layoutClient()
 {
+    if (m_barManager)
+        m_barManager->AlignDockSites();
     if (!m_panelMain)
         return;
-    m_barManager->AlignDockSites();
     const QMargins docks = m_barManager->DockMargins();
     const int top = docks.top(), left = docks.left(), right = width() - docks.right();
     int bottom = height() - docks.bottom();

@@ -12,6 +12,7 @@
 #include "bars/barbutton.h"
 #include "bars/barformtext.h"
 #include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
 #include "documents/handling/doccommands.h"
 #include "foundation/base/config.h"
@@ -409,9 +410,18 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     QList<QStringList> shipped;
     for (int b = 0; b < bars->Count(); ++b)
         shipped << linkNames(b);
-    // Everything of the bars and their menus, as the window's form text holds it.
-    const auto barsText = [this] { return FormatFormText(WriteBarManagerForm(*window().BarManager())); };
-    const QString shippedText = barsText();
+    // Everything of the bars, their menus and items, as the window's form
+    // text holds it, but for the rows: where a bar lies follows the layout of
+    // the dock sites.
+    const auto barsText = [this] {
+        QStringList lines = FormatFormText(WriteBarManagerForm(*window().BarManager())).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString &l) {
+            const QString t = l.trimmed();
+            return t.startsWith(QLatin1String("Row = ")) || t.startsWith(QLatin1String("OneOnRow = "));
+        });
+        return lines;
+    };
+    const QStringList shippedText = barsText();
     ASSERT_GT(bars->Count(), 1);
     ASSERT_GT(shipped[0].size(), 2);
     ASSERT_TRUE(stop());
@@ -439,6 +449,32 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarCustomizing")));
     EXPECT_TRUE(window().BarManager()->IsCustomizing());
     window().BarManager()->SetCustomizingMode(false);
+}
+
+// A resize and a show lay out the dock sites once, with the client area
+// between them, and the bars follow the window's new width.
+TEST_F(WindowCommands, AResizeLaysOutTheDockSitesOnce)
+{
+    start();
+    TuxBarManager &bars = *window().BarManager();
+    const TuxDockControl *top = bars.Bars()->DockControl(dsTop);
+    const QWidget *client = window().findChild<QWidget *>(QStringLiteral("PanelMain"));
+    ASSERT_TRUE(client);
+    struct Case { int width, height; };
+    for (const Case c : {Case{600, 400}, Case{900, 700}, Case{900, 500}}) {
+        const int before = bars.DockAlignments();
+        window().resize(c.width, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(bars.DockAlignments() - before, 1) << c.width << " x " << c.height;
+        EXPECT_EQ(top->width(), c.width);
+        EXPECT_EQ(client->geometry().top(), bars.DockMargins().top());
+    }
+    window().hide();
+    const int before = bars.DockAlignments();
+    window().show();
+    QApplication::processEvents();
+    EXPECT_EQ(bars.DockAlignments() - before, 1) << "shown again";
+    ASSERT_TRUE(stop());
 }
 
 TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)
