@@ -364,6 +364,11 @@ void TFormMain::layoutClient()
 {
     if (m_barManager)
         m_barManager->AlignDockSites();
+    placeClient();
+}
+
+void TFormMain::placeClient()
+{
     if (!m_panelMain)
         return;
     const QMargins docks = m_barManager->DockMargins();

@@ -470,10 +470,22 @@ TEST_F(WindowCommands, AResizeLaysOutTheDockSitesOnce)
         EXPECT_EQ(client->geometry().top(), bars.DockMargins().top());
     }
     window().hide();
-    const int before = bars.DockAlignments();
+    int before = bars.DockAlignments();
     window().show();
     QApplication::processEvents();
     EXPECT_EQ(bars.DockAlignments() - before, 1) << "shown again";
+    // The placard instead of the documents and back changes only what fills
+    // the client area: it takes the room between the dock sites as they are.
+    before = bars.DockAlignments();
+    for (const bool documents : {false, true}) {
+        window().ShowDatabaseView(documents);
+        const QWidget *shown = documents ? client : window().findChild<QWidget *>(QStringLiteral("Placard"));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->geometry().top(), bars.DockMargins().top());
+        EXPECT_EQ(shown->width(), 900 - bars.DockMargins().left() - bars.DockMargins().right());
+    }
+    EXPECT_EQ(bars.DockAlignments(), before);
     ASSERT_TRUE(stop());
 }
 
