@@ -584,10 +584,13 @@ QString TRegIniFile::ReadString(const QString &section, const QString &ident, co
 {
     QString result = def;
     inSection(section, Open::Read, [&] {
-        if (GetDataType(ident) == rdString || GetDataType(ident) == rdExpandString)
-            result = TRegistry::ReadString(ident);
-        else if (GetDataType(ident) == rdInteger)
-            result = QString::number(TRegistry::ReadInteger(ident));
+        Value v;
+        if (!readValue(ident, v))
+            return;
+        if (v.type == rdString || v.type == rdExpandString)
+            result = v.text;
+        else if (v.type == rdInteger)
+            result = QString::number(int(v.integer));
     });
     return result;
 }
@@ -596,16 +599,13 @@ int TRegIniFile::ReadInteger(const QString &section, const QString &ident, int d
 {
     int result = def;
     inSection(section, Open::Read, [&] {
-        switch (GetDataType(ident)) {
-        case rdString: case rdExpandString:
-            result = StrToIntDef(TRegistry::ReadString(ident).trimmed(), def);
-            break;
-        case rdInteger:
-            result = TRegistry::ReadInteger(ident);
-            break;
-        default:
-            break;
-        }
+        Value v;
+        if (!readValue(ident, v))
+            return;
+        if (v.type == rdString || v.type == rdExpandString)
+            result = StrToIntDef(v.text.trimmed(), def);
+        else if (v.type == rdInteger)
+            result = int(v.integer);
     });
     return result;
 }

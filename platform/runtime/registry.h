@@ -109,11 +109,12 @@ protected:
     struct KeyState { QString path; bool open; bool readOnly; };
     KeyState SaveKeyState() const { return {m_currentPath, m_open, m_readOnly}; }
     void RestoreKeyState(const KeyState &s) { m_currentPath = s.path; m_open = s.open; m_readOnly = s.readOnly; }
+    // A value of the current key with its type, read once; false when missing.
+    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
+    bool readValue(const QString &name, Value &v) const;
 
 private:
-    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
     QString resolve(const QString &key) const;
-    bool readValue(const QString &name, Value &v) const;
     void writeRaw(const QString &name, const QString &raw);
     void checkWritable(const QString &name) const;
     Value expect(const QString &name, TRegDataType type) const;

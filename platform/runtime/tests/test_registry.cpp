@@ -157,6 +157,13 @@ TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
     EXPECT_EQ(ini.ReadInteger("Bands\\9", "Width", -1), -1);
     EXPECT_TRUE(ini.ReadBool("", "Visible", false));
     EXPECT_EQ(ini.ReadString("bands\\0", "caption", "?"), QStringLiteral("Name"));
+    // A number reads as its text; a missing value, or one of another type, as the default.
+    raw.WriteBinaryData("Bytes", QByteArray("\x01\x02", 2));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Dword", "?"), QStringLiteral("7"));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Fehlt", "?"), QStringLiteral("?"));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Bytes", "?"), QStringLiteral("?"));
+    EXPECT_EQ(ini.ReadInteger("Bands\\0", "Bytes", -1), -1);
+    ini.DeleteKey("Bands\\0", "Bytes");
     EXPECT_EQ(ini.ReadSections(), QStringList({"Bands"}));
     EXPECT_EQ(ini.ReadSectionValues("Bands\\0"),
               QStringList({"Width=120", "Caption=Name", "Broken=12x", "Dword=7"}));
