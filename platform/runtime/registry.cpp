@@ -553,6 +553,11 @@ bool TRegistry::DeleteValue(const QString &name)
 
 // --- TRegIniFile ---------------------------------------------------------------
 
+TRegistryKeyScope::TRegistryKeyScope(TRegistry &registry, const QString &key, bool canCreate)
+    : m_registry(registry), m_previous(registry.SaveKeyState()), m_open(registry.OpenKey(key, canCreate))
+{
+}
+
 TRegIniFile::TRegIniFile(const QString &fileName, quint32 access, HKEY root)
     : TRegistry(access), m_fileName(fileName)
 {

@@ -114,6 +114,7 @@ protected:
     bool readValue(const QString &name, Value &v) const;
 
 private:
+    friend class TRegistryKeyScope;
     QString resolve(const QString &key) const;
     void writeRaw(const QString &name, const QString &raw);
     void checkWritable(const QString &name) const;
@@ -124,6 +125,25 @@ private:
     QString m_currentPath;
     bool m_open = false;
     bool m_readOnly = false;
+};
+
+// Makes a key current while the scope lasts (a key beginning with "\" from
+// the root, else below the current one) and then puts back the key that was
+// current before, as it was, without looking it up again; also when the
+// scope ends by an exception.
+class TRegistryKeyScope
+{
+public:
+    TRegistryKeyScope(TRegistry &registry, const QString &key, bool canCreate);
+    ~TRegistryKeyScope() { m_registry.RestoreKeyState(m_previous); }
+    TRegistryKeyScope(const TRegistryKeyScope &) = delete;
+    TRegistryKeyScope &operator=(const TRegistryKeyScope &) = delete;
+    bool IsOpen() const { return m_open; }
+
+private:
+    TRegistry &m_registry;
+    TRegistry::KeyState m_previous;
+    bool m_open;
 };
 
 // A registry key used like an INI file: sections are subkeys of the key the

@@ -175,6 +175,47 @@ TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
     EXPECT_EQ(ini.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList"));
 }
 
+// A key scope leaves the key that was current before as it was: the same
+// key, still read-only when it was opened so, none when none was open; also
+// when the key asked for is missing or the scope ends by an exception.
+TEST_F(Registry, AKeyScopePutsBackTheKeyThatWasCurrent)
+{
+    {
+        TRegistry setup;
+        ASSERT_TRUE(setup.OpenKey("Software\\Quarvo\\Layouts\\Grid", true));
+        setup.WriteString("Width", "120");
+    }
+    struct Case { const char *current; bool readOnly; const char *scoped; bool opens; };
+    for (const Case c : {Case{"Software\\Quarvo\\Layouts", false, "Grid", true},
+                         Case{"Software\\Quarvo\\Layouts", true, "Grid", true},
+                         Case{"Software\\Quarvo", false, "\\Software\\Quarvo\\Layouts\\Grid", true},
+                         Case{"Software\\Quarvo\\Layouts", false, "Fehlt", false},
+                         Case{"", false, "Software\\Quarvo\\Layouts\\Grid", true}}) {
+        TRegistry reg;
+        if (*c.current) {
+            ASSERT_TRUE(c.readOnly ? reg.OpenKeyReadOnly(c.current) : reg.OpenKey(c.current, false));
+        }
+        for (const bool raise : {false, true}) {
+            try {
+                TRegistryKeyScope scope(reg, c.scoped, false);
+                EXPECT_EQ(scope.IsOpen(), c.opens) << c.scoped;
+                if (c.opens) {
+                    EXPECT_EQ(reg.ReadString("Width"), QStringLiteral("120")) << c.scoped;
+                }
+                if (raise)
+                    throw ERegistryException(QStringLiteral("Abbruch"));
+            } catch (const ERegistryException &) {
+            }
+            EXPECT_EQ(reg.CurrentPath(), QLatin1String(c.current)) << c.scoped << " " << raise;
+            if (*c.current && c.readOnly) {
+                EXPECT_THROW(reg.WriteString("Neu", "x"), ERegistryException) << "read-only again";
+            } else if (*c.current) {
+                EXPECT_FALSE(reg.ValueExists("Width")) << "the former key again";
+            }
+        }
+    }
+}
+
 TEST_F(Registry, ABatchWritesTheHiveOnceAtItsEnd)
 {
     const QString file = RegistryFileName(HKEY_CURRENT_USER);
