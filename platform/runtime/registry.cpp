@@ -61,15 +61,17 @@ std::map<QString, int> &batchCounts()
 // Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
 QString cleanPath(const QString &path)
 {
-    // Most paths come clean (the program's own keys): they are taken as they are.
-    bool clean = !path.isEmpty() && path.front() != QLatin1Char('\\') && path.back() != QLatin1Char('\\')
-                 && !path.front().isSpace() && !path.back().isSpace();
-    for (qsizetype i = 1; clean && i + 1 < path.size(); ++i)
-        if (path[i] == QLatin1Char('\\')
-            && (path[i - 1].isSpace() || path[i + 1].isSpace() || path[i + 1] == QLatin1Char('\\')))
+    // Most paths come clean (the program's own keys), some with one backslash
+    // before them (from the root): they are taken as they are.
+    const QStringView rest = QStringView(path).mid(path.startsWith(QLatin1Char('\\')) ? 1 : 0);
+    bool clean = !rest.isEmpty() && rest.front() != QLatin1Char('\\') && rest.back() != QLatin1Char('\\')
+                 && !rest.front().isSpace() && !rest.back().isSpace();
+    for (qsizetype i = 1; clean && i + 1 < rest.size(); ++i)
+        if (rest[i] == QLatin1Char('\\')
+            && (rest[i - 1].isSpace() || rest[i + 1].isSpace() || rest[i + 1] == QLatin1Char('\\')))
             clean = false;
     if (clean)
-        return path;
+        return rest.size() == path.size() ? path : rest.toString();
     QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (QString &p : parts)
         p = p.trimmed();

@@ -290,8 +290,8 @@ TEST_F(Registry, KeySpellingsAndValueNamesWithTheFormatsCharacters)
 {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Helmark\\Grid", true));
-    for (const char *spelling : {"Software\\Helmark\\Grid", "\\Software\\\\Helmark\\Grid\\", " Software \\ Helmark\\Grid ",
-                                 "\\\\Software\\Helmark\\\\Grid\\\\"}) {
+    for (const char *spelling : {"Software\\Helmark\\Grid", "\\Software\\Helmark\\Grid", "\\Software\\\\Helmark\\Grid\\",
+                                 " Software \\ Helmark\\Grid ", "\\\\Software\\Helmark\\\\Grid\\\\"}) {
         TRegistry other;
         ASSERT_TRUE(other.OpenKey(QString::fromLatin1(spelling), false)) << spelling;
         EXPECT_EQ(other.CurrentPath(), QStringLiteral("Software\\Helmark\\Grid")) << spelling;
