@@ -361,10 +361,9 @@ bool TRegistry::readValue(const QString &name, Value &v) const
 {
     QMutexLocker lock(&hiveMutex());
     TIniFile &ini = hive(m_root);
-    const QString key = encodeName(name);
-    if (!ini.ValueExists(m_currentPath, key))
+    QString raw;
+    if (!ini.FindString(m_currentPath, encodeName(name), raw))
         return false;
-    const QString raw = ini.ReadString(m_currentPath, key, QString());
     const qsizetype colon = raw.indexOf(QLatin1Char(':'));
     const QString tag = raw.left(colon);
     const QString data = colon < 0 ? QString() : raw.mid(colon + 1);
