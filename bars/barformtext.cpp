@@ -470,7 +470,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm, TBarFormContent content
         bw.add("WholeRow", TFormValue::Boolean(b->WholeRow()));
         bars.CollectionItems.push_back(std::move(p));
     }
-    w.add("Bars", bars);
+    w.add("Bars", std::move(bars));
     w.num("ButtonArrowWidth", m.ButtonArrowWidth(), 9);
     w.flag("CanCustomize", m.CanCustomize, true);
     TFormValue cats = TFormValue::Collection();
@@ -482,7 +482,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm, TBarFormContent content
         cw.flag("Visible", m.GetCategoryVisible(i), true);
         cats.CollectionItems.push_back(std::move(p));
     }
-    w.add("Categories", cats);
+    w.add("Categories", std::move(cats));
     if (!m.AutoDockColor())
         w.add("DockColor", TFormValue::Integer(qint64(m.DockColor())));
     w.flag("FlatCloseButton", m.FlatCloseButton(), false);
