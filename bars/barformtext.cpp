@@ -195,6 +195,19 @@ TFormObject itemObject(const TuxBarItem *item, TExtendedItemDefaults &defaults)
     return o;
 }
 
+// An item as far as a reset reads it: its name and class, for the links that
+// name it, and a sub-item's own links (its menu).
+TFormObject itemLayoutObject(const TuxBarItem *item)
+{
+    TFormObject o;
+    o.Name = item->Name();
+    o.ClassName = item->ClassName();
+    if (const auto *sub = dynamic_cast<const TCustomuxBarSubItem *>(item))
+        if (sub->ItemLinks()->Count() > 0)
+            o.Properties.emplace_back(QStringLiteral("ItemLinks"), linksValue(*sub->ItemLinks()));
+    return o;
+}
+
 // ---- reading ----
 
 using ItemFactory = TuxBarItem *(*)(TuxBarManager *);
@@ -411,7 +424,7 @@ void readBar(TuxBarManager &m, TuxBar *bar, const TFormProperties &props)
 
 } // namespace
 
-TFormObject WriteBarManagerForm(const TuxBarManager &cm)
+TFormObject WriteBarManagerForm(const TuxBarManager &cm, TBarFormContent content)
 {
     auto &m = const_cast<TuxBarManager &>(cm);
     TFormObject o;
@@ -457,7 +470,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
         bw.add("WholeRow", TFormValue::Boolean(b->WholeRow()));
         bars.CollectionItems.push_back(std::move(p));
     }
-    w.add("Bars", bars);
+    w.add("Bars", std::move(bars));
     w.num("ButtonArrowWidth", m.ButtonArrowWidth(), 9);
     w.flag("CanCustomize", m.CanCustomize, true);
     TFormValue cats = TFormValue::Collection();
@@ -469,7 +482,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
         cw.flag("Visible", m.GetCategoryVisible(i), true);
         cats.CollectionItems.push_back(std::move(p));
     }
-    w.add("Categories", cats);
+    w.add("Categories", std::move(cats));
     if (!m.AutoDockColor())
         w.add("DockColor", TFormValue::Integer(qint64(m.DockColor())));
     w.flag("FlatCloseButton", m.FlatCloseButton(), false);
@@ -503,7 +516,8 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     TExtendedItemDefaults defaults;
     for (int i = 0; i < m.GetItemCount(); ++i)
         if (m.GetItem(i)->Category() >= 0)
-            o.Children.push_back(itemObject(m.GetItem(i), defaults));
+            o.Children.push_back(content == TBarFormContent::Layout ? itemLayoutObject(m.GetItem(i))
+                                                                     : itemObject(m.GetItem(i), defaults));
     return o;
 }
 

@@ -75,7 +75,7 @@ public:
     {
         if (o != m_manager->Owner())
             return false;
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Show) && !m_manager->OwnerAlignsDockSites)
             m_manager->AlignDockSites();
         GuardedCall([&] { m_manager->HandleOwnerEvent(e); });
         return false;

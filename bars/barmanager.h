@@ -197,6 +197,10 @@ public:
     // inside is the form's client area.
     QMargins DockMargins() const;
     void UpdateDocks();
+    // Set by a form that lays out the dock sites itself whenever it is
+    // resized or shown (with its client area between them): the manager
+    // then does not lay them out a second time for the same event.
+    bool OwnerAlignsDockSites = false;
 
     // ---- popup menus ----
     TuxBarPopupMenuLinks *PopupMenuLinks() const { return m_popupMenuLinks.get(); }

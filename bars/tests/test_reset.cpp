@@ -1,8 +1,10 @@
 // Resets to the stored design: a bar's links or the whole bar, and the usage
 // data of personalized menus, read from the form's registered design text.
 #include "bartestutil.h"
+#include "bars/barbutton.h"
 #include "bars/barformtext.h"
 #include "bars/designcopy.h"
+#include "bars/subitems.h"
 #include "platform/dialogs/dialogtesting.h"
 
 class ResetTest : public BarTest
@@ -144,4 +146,89 @@ TEST_F(ResetTest, AnUnreadableDesignRaisesAndLeavesTheBarAsItIs)
                        QStringLiteral("object FormMain: TFormReset\n  object uxAnders: TuxBarManager\n  end\nend\n"));
     bar->ResetToDesignLayout();
     EXPECT_EQ(names(bar).last(), QStringLiteral("Neu"));
+}
+
+// The design a form keeps for its resets may hold only the layout: the items'
+// names and classes and the sub-items' links. Reset from it, the bars come
+// out exactly as from the design with every item property written: the links
+// take the form's own items either way.
+TEST(ResetFromLayout, ALayoutOnlyDesignResetsAsTheFullDesignDoes)
+{
+    struct Result
+    {
+        QString form;
+        QString design;
+    };
+    const auto resetFrom = [](TBarFormContent content, bool full) {
+        BarForm f;
+        f.create();
+        f.form->setProperty("formClassName", QStringLiteral("TFormLayoutReset"));
+        TuxBarManager &m = *f.manager;
+        const auto item = [&m]<class T>(T *it, const QString &name, const QString &caption) {
+            it->SetName(name);
+            it->SetCaption(caption);
+            it->SetCategory(0);
+            return it;
+        };
+        auto *open = item(new TuxBarButton(&m), QStringLiteral("Oeffnen"), QStringLiteral("Öffnen"));
+        open->SetPaintStyle(psCaptionGlyph);
+        open->SetHint(QStringLiteral("Oeffnet ein Dokument"));
+        auto *print = item(new TuxBarButton(&m), QStringLiteral("Drucken"), QStringLiteral("Drucken"));
+        auto *search = item(new TuxBarEdit(&m), QStringLiteral("Suche"), QStringLiteral("Suche"));
+        search->SetWidth(150);
+        auto *file = item(new TuxBarSubItem(&m), QStringLiteral("Datei"), QStringLiteral("&Datei"));
+        file->ItemLinks()->Add()->SetItem(open);
+        TuxBarItemLink *printInMenu = file->ItemLinks()->Add();
+        printInMenu->SetItem(print);
+        printInMenu->SetBeginGroup(true);
+        printInMenu->SetMostRecentlyUsed(false);
+        TuxBar *menu = m.Bars()->Add();
+        menu->SetCaption(QStringLiteral("Menü"));
+        menu->SetDockingStyle(dsTop);
+        menu->ItemLinks()->Add()->SetItem(file);
+        TuxBar *tools = m.Bars()->Add();
+        tools->SetCaption(QStringLiteral("Werkzeuge"));
+        tools->SetDockingStyle(dsTop);
+        TuxBarItemLink *openLink = tools->ItemLinks()->Add();
+        openLink->SetItem(open);
+        openLink->SetUserPaintStyle(psStandard);
+        openLink->SetUserCaption(QStringLiteral("Auf"));
+        TuxBarItemLink *searchLink = tools->ItemLinks()->Add();
+        searchLink->SetItem(search);
+        searchLink->SetUserWidth(80);
+        tools->ItemLinks()->Add()->SetItem(print);
+        tools->ItemLinks()->GetItem(2)->SetVisible(false);
+        tools->SetVisible(true);
+        m.AlignDockSites();
+        QStringList lines;
+        for (const QString &l : FormatFormText(WriteBarManagerForm(m, content)).split(QLatin1Char('\n')))
+            lines << QStringLiteral("  ") + l;
+        const QString design = QStringLiteral("object FormMain: TFormLayoutReset\n") + lines.join(QLatin1Char('\n'))
+                               + QStringLiteral("\nend\n");
+        RegisterFormDesign(QStringLiteral("TFormLayoutReset"), design);
+        // The user's changes: the menu and the toolbar rearranged.
+        file->ItemLinks()->Delete(0);
+        file->ItemLinks()->GetItem(0)->SetBeginGroup(false);
+        tools->ItemLinks()->Move(0, 2);
+        tools->ItemLinks()->GetItem(0)->SetUserWidth(200);
+        tools->ItemLinks()->GetItem(1)->SetVisible(true);
+        tools->OneOnRow = !tools->OneOnRow;
+        m.UseFullReset = full;
+        for (int i = 0; i < m.Bars()->Count(); ++i)
+            m.Bars()->GetItem(i)->ResetToDesignLayout();
+        Result r{FormatFormText(WriteBarManagerForm(m)), design};
+        RegisterFormDesign(QStringLiteral("TFormLayoutReset"), QString());
+        f.destroy();
+        return r;
+    };
+    for (const bool full : {false, true}) {
+        const Result fromFull = resetFrom(TBarFormContent::Full, full);
+        const Result fromLayout = resetFrom(TBarFormContent::Layout, full);
+        EXPECT_EQ(fromLayout.form, fromFull.form) << "full reset: " << full;
+        // The layout-only design leaves out what the reset never reads.
+        EXPECT_TRUE(fromFull.design.contains(QStringLiteral("Oeffnet ein Dokument")));
+        EXPECT_FALSE(fromLayout.design.contains(QStringLiteral("Oeffnet ein Dokument")));
+        EXPECT_FALSE(fromLayout.design.contains(QStringLiteral("Width = 150")));
+        EXPECT_TRUE(fromLayout.design.contains(QStringLiteral("UserCaption = 'Auf'")));
+    }
 }

@@ -493,7 +493,8 @@ void TFormMain::ShowDatabaseView(bool visible)
     }
     if (m_placard)
         m_placard->setVisible(!visible);
-    layoutClient();
+    // The bars stay as they are: only what fills the client area changed.
+    placeClient();
 }
 
 void TFormMain::ActFileDbOpenExecute()

@@ -631,7 +631,10 @@ private:
     void applyAdminIniToWindow();   // what admin.ini sets in the window
     void installActivationHandler();
     void removeDataModuleHooks();
+    // The dock sites laid out, then the client area between them.
     void layoutClient();
+    // The client area between the dock sites as they are laid out.
+    void placeClient();
     // The search panel's height for the window's height (formmain_widgets.cpp).
     void fitSearchPanel();
     void placePanels(const TUserSettings &settings);

@@ -76,15 +76,19 @@ TFormMain::~TFormMain()
 void TFormMain::createBarManager()
 {
     m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
+    // layoutClient lays out the dock sites with the client area at each
+    // resize and show.
+    m_barManager->OwnerAlignsDockSites = true;
 }
 
 void TFormMain::registerMenuDesign()
 {
     // The bars as the code made them are the design that "Menüs
     // zurücksetzen" brings back, whatever layout the user stored since. They
-    // are taken now, before the stored layout is loaded; their text is
-    // written only when a reset asks for it.
-    const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager));
+    // are taken now, before the stored layout is loaded, as far as a reset
+    // reads them (the bars and the menus' links; the items stay the window's
+    // own); their text is written only when a reset asks for it.
+    const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager, TBarFormContent::Layout));
     const QString className = FormClassName(this);
     RegisterFormDesign(className, [design, className] {
         QStringList lines;
@@ -358,9 +362,15 @@ void TFormMain::createFilterBar()
 
 void TFormMain::layoutClient()
 {
+    if (m_barManager)
+        m_barManager->AlignDockSites();
+    placeClient();
+}
+
+void TFormMain::placeClient()
+{
     if (!m_panelMain)
         return;
-    m_barManager->AlignDockSites();
     const QMargins docks = m_barManager->DockMargins();
     const int top = docks.top(), left = docks.left(), right = width() - docks.right();
     int bottom = height() - docks.bottom();

@@ -304,6 +304,17 @@ QString TCustomIniFile::ReadString(const QString &section, const QString &key, c
     return value.toString();
 }
 
+bool TCustomIniFile::FindString(const QString &section, const QString &key, QString &value) const
+{
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
+        return false;
+    QStringView text;
+    keyOf(this->line(line), &text);
+    value = text.toString();
+    return true;
+}
+
 int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
     const qsizetype line = keyLine(find(section), QStringView(key).trimmed());

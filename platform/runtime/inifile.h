@@ -32,6 +32,9 @@ public:
     const QString &FileName() const { return m_fileName; }
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // The text of a key, looked up once: false, with the text left alone,
+    // when the key is missing (an empty value is there).
+    bool FindString(const QString &section, const QString &key, QString &value) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;
     bool ReadBool(const QString &section, const QString &key, bool def) const;   // any integer but 0 is true
     double ReadFloat(const QString &section, const QString &key, double def) const;

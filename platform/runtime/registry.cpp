@@ -61,15 +61,17 @@ std::map<QString, int> &batchCounts()
 // Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
 QString cleanPath(const QString &path)
 {
-    // Most paths come clean (the program's own keys): they are taken as they are.
-    bool clean = !path.isEmpty() && path.front() != QLatin1Char('\\') && path.back() != QLatin1Char('\\')
-                 && !path.front().isSpace() && !path.back().isSpace();
-    for (qsizetype i = 1; clean && i + 1 < path.size(); ++i)
-        if (path[i] == QLatin1Char('\\')
-            && (path[i - 1].isSpace() || path[i + 1].isSpace() || path[i + 1] == QLatin1Char('\\')))
+    // Most paths come clean (the program's own keys), some with one backslash
+    // before them (from the root): they are taken as they are.
+    const QStringView rest = QStringView(path).mid(path.startsWith(QLatin1Char('\\')) ? 1 : 0);
+    bool clean = !rest.isEmpty() && rest.front() != QLatin1Char('\\') && rest.back() != QLatin1Char('\\')
+                 && !rest.front().isSpace() && !rest.back().isSpace();
+    for (qsizetype i = 1; clean && i + 1 < rest.size(); ++i)
+        if (rest[i] == QLatin1Char('\\')
+            && (rest[i - 1].isSpace() || rest[i + 1].isSpace() || rest[i + 1] == QLatin1Char('\\')))
             clean = false;
     if (clean)
-        return path;
+        return rest.size() == path.size() ? path : rest.toString();
     QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (QString &p : parts)
         p = p.trimmed();
@@ -359,10 +361,9 @@ bool TRegistry::readValue(const QString &name, Value &v) const
 {
     QMutexLocker lock(&hiveMutex());
     TIniFile &ini = hive(m_root);
-    const QString key = encodeName(name);
-    if (!ini.ValueExists(m_currentPath, key))
+    QString raw;
+    if (!ini.FindString(m_currentPath, encodeName(name), raw))
         return false;
-    const QString raw = ini.ReadString(m_currentPath, key, QString());
     const qsizetype colon = raw.indexOf(QLatin1Char(':'));
     const QString tag = raw.left(colon);
     const QString data = colon < 0 ? QString() : raw.mid(colon + 1);
@@ -553,6 +554,11 @@ bool TRegistry::DeleteValue(const QString &name)
 
 // --- TRegIniFile ---------------------------------------------------------------
 
+TRegistryKeyScope::TRegistryKeyScope(TRegistry &registry, const QString &key, bool canCreate)
+    : m_registry(registry), m_previous(registry.SaveKeyState()), m_open(registry.OpenKey(key, canCreate))
+{
+}
+
 TRegIniFile::TRegIniFile(const QString &fileName, quint32 access, HKEY root)
     : TRegistry(access), m_fileName(fileName)
 {
@@ -584,10 +590,13 @@ QString TRegIniFile::ReadString(const QString &section, const QString &ident, co
 {
     QString result = def;
     inSection(section, Open::Read, [&] {
-        if (GetDataType(ident) == rdString || GetDataType(ident) == rdExpandString)
-            result = TRegistry::ReadString(ident);
-        else if (GetDataType(ident) == rdInteger)
-            result = QString::number(TRegistry::ReadInteger(ident));
+        Value v;
+        if (!readValue(ident, v))
+            return;
+        if (v.type == rdString || v.type == rdExpandString)
+            result = v.text;
+        else if (v.type == rdInteger)
+            result = QString::number(int(v.integer));
     });
     return result;
 }
@@ -596,16 +605,13 @@ int TRegIniFile::ReadInteger(const QString &section, const QString &ident, int d
 {
     int result = def;
     inSection(section, Open::Read, [&] {
-        switch (GetDataType(ident)) {
-        case rdString: case rdExpandString:
-            result = StrToIntDef(TRegistry::ReadString(ident).trimmed(), def);
-            break;
-        case rdInteger:
-            result = TRegistry::ReadInteger(ident);
-            break;
-        default:
-            break;
-        }
+        Value v;
+        if (!readValue(ident, v))
+            return;
+        if (v.type == rdString || v.type == rdExpandString)
+            result = StrToIntDef(v.text.trimmed(), def);
+        else if (v.type == rdInteger)
+            result = int(v.integer);
     });
     return result;
 }

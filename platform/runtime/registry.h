@@ -109,11 +109,13 @@ protected:
     struct KeyState { QString path; bool open; bool readOnly; };
     KeyState SaveKeyState() const { return {m_currentPath, m_open, m_readOnly}; }
     void RestoreKeyState(const KeyState &s) { m_currentPath = s.path; m_open = s.open; m_readOnly = s.readOnly; }
+    // A value of the current key with its type, read once; false when missing.
+    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
+    bool readValue(const QString &name, Value &v) const;
 
 private:
-    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
+    friend class TRegistryKeyScope;
     QString resolve(const QString &key) const;
-    bool readValue(const QString &name, Value &v) const;
     void writeRaw(const QString &name, const QString &raw);
     void checkWritable(const QString &name) const;
     Value expect(const QString &name, TRegDataType type) const;
@@ -123,6 +125,25 @@ private:
     QString m_currentPath;
     bool m_open = false;
     bool m_readOnly = false;
+};
+
+// Makes a key current while the scope lasts (a key beginning with "\" from
+// the root, else below the current one) and then puts back the key that was
+// current before, as it was, without looking it up again; also when the
+// scope ends by an exception.
+class TRegistryKeyScope
+{
+public:
+    TRegistryKeyScope(TRegistry &registry, const QString &key, bool canCreate);
+    ~TRegistryKeyScope() { m_registry.RestoreKeyState(m_previous); }
+    TRegistryKeyScope(const TRegistryKeyScope &) = delete;
+    TRegistryKeyScope &operator=(const TRegistryKeyScope &) = delete;
+    bool IsOpen() const { return m_open; }
+
+private:
+    TRegistry &m_registry;
+    TRegistry::KeyState m_previous;
+    bool m_open;
 };
 
 // A registry key used like an INI file: sections are subkeys of the key the

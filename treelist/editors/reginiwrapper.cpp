@@ -1,41 +1,12 @@
 #include "treelist/editors/reginiwrapper.h"
 
-namespace {
-
-// Makes a key of the registry current for one call and puts the previous current
-// key back afterwards, also when the call fails.
-class KeySwitch
-{
-public:
-    KeySwitch(TRegistry &reg, const QString &key, bool create)
-        : m_reg(reg), m_previous(reg.CurrentPath())
-    {
-        m_open = reg.OpenKey(key, create);
-    }
-    ~KeySwitch()
-    {
-        if (m_previous.isEmpty())
-            m_reg.CloseKey();
-        else
-            m_reg.OpenKey(QLatin1Char('\\') + m_previous, false);
-    }
-    bool IsOpen() const { return m_open; }
-
-private:
-    TRegistry &m_reg;
-    QString m_previous;
-    bool m_open = false;
-};
-
-} // namespace
-
 int TuxRegIniWrapper::ReadInteger(const QString &section, const QString &ident, int def) const
 {
     if (m_ini)
         return m_ini->ReadInteger(section, ident, def);
     if (!m_registry)
         return def;
-    KeySwitch key(*m_registry, section, false);
+    TRegistryKeyScope key(*m_registry, section, false);
     if (!key.IsOpen())
         return def;
     return m_registry->ReadNumber(ident, def);
@@ -49,7 +20,7 @@ void TuxRegIniWrapper::WriteInteger(const QString &section, const QString &ident
     }
     if (!m_registry)
         return;
-    KeySwitch key(*m_registry, section, true);
+    TRegistryKeyScope key(*m_registry, section, true);
     if (key.IsOpen())
         m_registry->WriteString(ident, QString::number(value));
 }
@@ -74,7 +45,7 @@ int TuxRegIniWrapper::ReadBinaryData(const QString &keyName, const QString &name
 {
     if (!m_registry)
         return 0;
-    KeySwitch key(*m_registry, keyName, false);
+    TRegistryKeyScope key(*m_registry, keyName, false);
     if (!key.IsOpen() || !m_registry->ValueExists(name))
         return 0;
     if (bufferSize <= 0)
@@ -90,7 +61,7 @@ void TuxRegIniWrapper::WriteBinaryData(const QString &keyName, const QString &na
 {
     if (!m_registry)
         return;
-    KeySwitch key(*m_registry, keyName, true);
+    TRegistryKeyScope key(*m_registry, keyName, true);
     if (!key.IsOpen())
         return;
     const int n = buffer ? qMax(0, bufferSize) : 0;

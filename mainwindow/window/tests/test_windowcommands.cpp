@@ -10,7 +10,9 @@
 #include "bars/popupmenu.h"
 #include "bars/barcontrol.h"
 #include "bars/barbutton.h"
+#include "bars/barformtext.h"
 #include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
 #include "documents/handling/doccommands.h"
 #include "foundation/base/config.h"
@@ -408,6 +410,18 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     QList<QStringList> shipped;
     for (int b = 0; b < bars->Count(); ++b)
         shipped << linkNames(b);
+    // Everything of the bars, their menus and items, as the window's form
+    // text holds it, but for the rows: where a bar lies follows the layout of
+    // the dock sites.
+    const auto barsText = [this] {
+        QStringList lines = FormatFormText(WriteBarManagerForm(*window().BarManager())).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString &l) {
+            const QString t = l.trimmed();
+            return t.startsWith(QLatin1String("Row = ")) || t.startsWith(QLatin1String("OneOnRow = "));
+        });
+        return lines;
+    };
+    const QStringList shippedText = barsText();
     ASSERT_GT(bars->Count(), 1);
     ASSERT_GT(shipped[0].size(), 2);
     ASSERT_TRUE(stop());
@@ -428,12 +442,51 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     }
     for (int b = 0; b < bars->Count(); ++b)
         EXPECT_EQ(linkNames(b), shipped[b]) << "bar " << b;
+    EXPECT_EQ(barsText(), shippedText);
     EXPECT_FALSE(window().MenuResetRequested());
     EXPECT_FALSE(window().BarManager()->UseFullReset);
 
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarCustomizing")));
     EXPECT_TRUE(window().BarManager()->IsCustomizing());
     window().BarManager()->SetCustomizingMode(false);
+}
+
+// A resize and a show lay out the dock sites once, with the client area
+// between them, and the bars follow the window's new width.
+TEST_F(WindowCommands, AResizeLaysOutTheDockSitesOnce)
+{
+    start();
+    TuxBarManager &bars = *window().BarManager();
+    const TuxDockControl *top = bars.Bars()->DockControl(dsTop);
+    const QWidget *client = window().findChild<QWidget *>(QStringLiteral("PanelMain"));
+    ASSERT_TRUE(client);
+    struct Case { int width, height; };
+    for (const Case c : {Case{600, 400}, Case{900, 700}, Case{900, 500}}) {
+        const int before = bars.DockAlignments();
+        window().resize(c.width, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(bars.DockAlignments() - before, 1) << c.width << " x " << c.height;
+        EXPECT_EQ(top->width(), c.width);
+        EXPECT_EQ(client->geometry().top(), bars.DockMargins().top());
+    }
+    window().hide();
+    int before = bars.DockAlignments();
+    window().show();
+    QApplication::processEvents();
+    EXPECT_EQ(bars.DockAlignments() - before, 1) << "shown again";
+    // The placard instead of the documents and back changes only what fills
+    // the client area: it takes the room between the dock sites as they are.
+    before = bars.DockAlignments();
+    for (const bool documents : {false, true}) {
+        window().ShowDatabaseView(documents);
+        const QWidget *shown = documents ? client : window().findChild<QWidget *>(QStringLiteral("Placard"));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->geometry().top(), bars.DockMargins().top());
+        EXPECT_EQ(shown->width(), 900 - bars.DockMargins().left() - bars.DockMargins().right());
+    }
+    EXPECT_EQ(bars.DockAlignments(), before);
+    ASSERT_TRUE(stop());
 }
 
 TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)

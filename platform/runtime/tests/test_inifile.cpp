@@ -57,6 +57,18 @@ TEST_F(IniFile, ReadsCaseInsensitivelyInFileOrder)
     EXPECT_FALSE(ini.SectionExists("Missing"));
     EXPECT_TRUE(ini.ValueExists("Document", "ALLOWEDITFILENAME"));
     EXPECT_FALSE(ini.ValueExists("Document", "Bad line without equals"));
+    // Found or not in one look-up; an empty value is found, a missing one leaves the text alone.
+    ini.WriteString("Document", "Empty", QString());
+    struct Case { const char *section, *key; bool found; const char *text; };
+    for (const Case c : {Case{"document", "DEFAULTFILENAME", true, "{Doc:Name,Validate}"},
+                         Case{"Document", "Empty", true, ""},
+                         Case{"Document", "Later", false, "unverändert"},
+                         Case{"Document", "Bad line without equals", false, "unverändert"},
+                         Case{"Missing", "Width", false, "unverändert"}}) {
+        QString text = QStringLiteral("unverändert");
+        EXPECT_EQ(ini.FindString(c.section, c.key, text), c.found) << c.key;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.key;
+    }
 }
 
 TEST_F(IniFile, TypedReadsFallBackToTheDefault)

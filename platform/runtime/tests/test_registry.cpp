@@ -157,6 +157,13 @@ TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
     EXPECT_EQ(ini.ReadInteger("Bands\\9", "Width", -1), -1);
     EXPECT_TRUE(ini.ReadBool("", "Visible", false));
     EXPECT_EQ(ini.ReadString("bands\\0", "caption", "?"), QStringLiteral("Name"));
+    // A number reads as its text; a missing value, or one of another type, as the default.
+    raw.WriteBinaryData("Bytes", QByteArray("\x01\x02", 2));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Dword", "?"), QStringLiteral("7"));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Fehlt", "?"), QStringLiteral("?"));
+    EXPECT_EQ(ini.ReadString("Bands\\0", "Bytes", "?"), QStringLiteral("?"));
+    EXPECT_EQ(ini.ReadInteger("Bands\\0", "Bytes", -1), -1);
+    ini.DeleteKey("Bands\\0", "Bytes");
     EXPECT_EQ(ini.ReadSections(), QStringList({"Bands"}));
     EXPECT_EQ(ini.ReadSectionValues("Bands\\0"),
               QStringList({"Width=120", "Caption=Name", "Broken=12x", "Dword=7"}));
@@ -166,6 +173,47 @@ TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
     EXPECT_FALSE(ini.KeyExists("Bands\\0"));
     EXPECT_FALSE(ini.KeyExists("Bands\\9"));                   // reading never created it
     EXPECT_EQ(ini.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList"));
+}
+
+// A key scope leaves the key that was current before as it was: the same
+// key, still read-only when it was opened so, none when none was open; also
+// when the key asked for is missing or the scope ends by an exception.
+TEST_F(Registry, AKeyScopePutsBackTheKeyThatWasCurrent)
+{
+    {
+        TRegistry setup;
+        ASSERT_TRUE(setup.OpenKey("Software\\Quarvo\\Layouts\\Grid", true));
+        setup.WriteString("Width", "120");
+    }
+    struct Case { const char *current; bool readOnly; const char *scoped; bool opens; };
+    for (const Case c : {Case{"Software\\Quarvo\\Layouts", false, "Grid", true},
+                         Case{"Software\\Quarvo\\Layouts", true, "Grid", true},
+                         Case{"Software\\Quarvo", false, "\\Software\\Quarvo\\Layouts\\Grid", true},
+                         Case{"Software\\Quarvo\\Layouts", false, "Fehlt", false},
+                         Case{"", false, "Software\\Quarvo\\Layouts\\Grid", true}}) {
+        TRegistry reg;
+        if (*c.current) {
+            ASSERT_TRUE(c.readOnly ? reg.OpenKeyReadOnly(c.current) : reg.OpenKey(c.current, false));
+        }
+        for (const bool raise : {false, true}) {
+            try {
+                TRegistryKeyScope scope(reg, c.scoped, false);
+                EXPECT_EQ(scope.IsOpen(), c.opens) << c.scoped;
+                if (c.opens) {
+                    EXPECT_EQ(reg.ReadString("Width"), QStringLiteral("120")) << c.scoped;
+                }
+                if (raise)
+                    throw ERegistryException(QStringLiteral("Abbruch"));
+            } catch (const ERegistryException &) {
+            }
+            EXPECT_EQ(reg.CurrentPath(), QLatin1String(c.current)) << c.scoped << " " << raise;
+            if (*c.current && c.readOnly) {
+                EXPECT_THROW(reg.WriteString("Neu", "x"), ERegistryException) << "read-only again";
+            } else if (*c.current) {
+                EXPECT_FALSE(reg.ValueExists("Width")) << "the former key again";
+            }
+        }
+    }
 }
 
 TEST_F(Registry, ABatchWritesTheHiveOnceAtItsEnd)
@@ -242,8 +290,8 @@ TEST_F(Registry, KeySpellingsAndValueNamesWithTheFormatsCharacters)
 {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Helmark\\Grid", true));
-    for (const char *spelling : {"Software\\Helmark\\Grid", "\\Software\\\\Helmark\\Grid\\", " Software \\ Helmark\\Grid ",
-                                 "\\\\Software\\Helmark\\\\Grid\\\\"}) {
+    for (const char *spelling : {"Software\\Helmark\\Grid", "\\Software\\Helmark\\Grid", "\\Software\\\\Helmark\\Grid\\",
+                                 " Software \\ Helmark\\Grid ", "\\\\Software\\Helmark\\\\Grid\\\\"}) {
         TRegistry other;
         ASSERT_TRUE(other.OpenKey(QString::fromLatin1(spelling), false)) << spelling;
         EXPECT_EQ(other.CurrentPath(), QStringLiteral("Software\\Helmark\\Grid")) << spelling;
