@@ -68,7 +68,10 @@ bool rowidOfId(const QString &id, qint64 &rowid)
 // kind and field type without a QVariant or Variant in between.
 void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
 {
-    const int kind = sqlite3_column_type(st, c);
+    // The column's value is asked for once; its type, bytes and number are
+    // then read from it without the statement's lock and error check per call.
+    sqlite3_value *value = sqlite3_column_value(st, c);
+    const int kind = sqlite3_value_type(value);
     if (kind == SQLITE_NULL) {
         rows.addNull();
         return;
@@ -77,8 +80,8 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
     case ftString: case ftFixedChar: case ftWideString:
     case ftMemo: case ftFmtMemo: case ftOraClob:
         if (kind == SQLITE_TEXT) {
-            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            int bytes = sqlite3_column_bytes(st, c);
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            int bytes = sqlite3_value_bytes(value);
             // CHAR columns lose their padding; text blobs keep every blank.
             const bool padded = t == ftString || t == ftFixedChar || t == ftWideString;
             if (utf8 && sqliteAsciiText(utf8, bytes)) {
@@ -104,17 +107,17 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         break;
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
         if (kind == SQLITE_INTEGER) {
-            rows.addInteger(qint64(sqlite3_column_int64(st, c)));
+            rows.addInteger(qint64(sqlite3_value_int64(value)));
             return;
         }
         break;
     case ftFloat: case ftCurrency: case ftBCD:
         if (kind == SQLITE_FLOAT) {
-            rows.addFloat(sqlite3_column_double(st, c));
+            rows.addFloat(sqlite3_value_double(value));
             return;
         }
         if (kind == SQLITE_INTEGER) {
-            rows.addFloat(double(sqlite3_column_int64(st, c)));
+            rows.addFloat(double(sqlite3_value_int64(value)));
             return;
         }
         break;
@@ -122,14 +125,14 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         // Dates are stored as ISO text: read from the stored bytes without
         // their UTF-16 copy; any other text takes the general parser.
         if (kind == SQLITE_TEXT) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
             double day = 0;
-            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_column_bytes(st, c)), day)) {
+            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_value_bytes(value)), day)) {
                 rows.add(Variant::fromDate(day));
                 return;
             }
         } else if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
-            rows.add(Variant::fromDate(sqlite3_column_double(st, c)));
+            rows.add(Variant::fromDate(sqlite3_value_double(value)));
             return;
         }
         break;
