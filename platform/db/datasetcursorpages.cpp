@@ -11,6 +11,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitepageahead.h"
 #include "platform/db/sqlitereadahead.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/statementlog.h"
@@ -298,8 +299,108 @@ std::shared_ptr<TPackedRows> TRowCursor::takeRows(int rows)
     return block;
 }
 
+int TRowCursor::pagesReadAhead() const { return m_pageAhead ? m_pageAhead->pagesTaken() : 0; }
+
+int TRowCursor::pageAheadFrom() const
+{
+    return m_pageAhead && m_pageAhead->pending() ? m_pageAhead->first() : -1;
+}
+
+void TRowCursor::waitForPageAhead()
+{
+    if (m_pageAhead)
+        m_pageAhead->wait();
+}
+
+bool TRowCursor::takePageAhead(int pos)
+{
+    if (!m_pageAhead || !m_pageAhead->pending() || pos < m_pageAhead->first() || pos >= m_pageAhead->last())
+        return false;
+    RowPage page;
+    page.first = m_pageAhead->first();
+    m_db->checkTransactionUsable();
+    // Uncommitted changes of this connection are not in the page.
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!m_pageAhead->take(page.numbers, page.rows) || !h || !sqlite3_get_autocommit(h))
+        return false;
+    // The identities are still those the page was read for.
+    for (int i = 0; i < page.size(); ++i) {
+        qint64 number = 0;
+        if (!numberIdAt(page.first + i, number) || number != page.numbers[size_t(i)])
+            return false;
+    }
+    m_nextPage = page.first + page.size();
+    m_lastPageSize = page.size();
+    m_pageRowBytes = std::max<size_t>(16, page.rows->byteCount() / size_t(page.size()) + 1);
+    ++m_directReads;
+    storePage(std::move(page));
+    startPageAhead();
+    return true;
+}
+
+void TRowCursor::startPageAhead()
+{
+    // Only a walk under way in pages larger than a screen's (a control that
+    // loads every row asked for them), over rowids in the table's order.
+    if (m_rowPage <= kDefaultRowPage || m_lastPageSize < m_rowPage || m_nextPage < 0 || !m_rowid || !m_directPages
+        || !isSqlite(m_db) || (m_pageAhead && !m_pageAhead->usable()))
+        return;
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h || !sqlite3_get_autocommit(h))
+        return;
+    // The file of the table: the schema of the rowid column of the range
+    // statement the walk read its last page with (a table folder attaches
+    // each table's file).
+    const auto range = m_direct && m_direct->handle == h ? m_direct->statements.find({0, -1})
+                                                          : decltype(m_direct->statements.end())();
+    sqlite3_stmt *rangeStatement = m_direct && m_direct->handle == h && range != m_direct->statements.end()
+                                       ? sqliteStatementOf(range->second)
+                                       : nullptr;
+    const char *schema = rangeStatement ? sqlite3_column_database_name(rangeStatement, m_columns) : nullptr;
+    const char *file = schema ? sqlite3_db_filename(h, schema) : nullptr;
+    if (!file || !*file)
+        return;
+    const int first = m_nextPage;
+    const int size = std::clamp(2 * m_lastPageSize, m_rowPage, 4 * m_rowPage);
+    std::vector<qint64> numbers;
+    numbers.reserve(size_t(size));
+    for (int p = first; p < first + size && hasRow(p); ++p) {
+        qint64 number = 0;
+        if (!numberIdAt(p, number) || (!numbers.empty() && number <= numbers.back()))
+            return;
+        numbers.push_back(number);
+    }
+    if (numbers.size() < size_t(kMinBound)
+        || quint64(numbers.back()) - quint64(numbers.front()) >= quint64(numbers.size()) * kRangeSpread)
+        return;
+    if (!m_pageAhead) {
+        const QString list = rowSelectList();
+        if (list.isEmpty())
+            return;
+        const QString sql = QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
+                            + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
+                            + QLatin1String(".rowid BETWEEN ? AND ?");
+        std::vector<TFieldType> types;
+        for (int c = 0; c < m_columns; ++c)
+            types.push_back(m_defs[c].DataType);
+        m_pageAhead = std::make_unique<TSqlitePageAhead>(
+            QByteArray(file), sql.toUtf8(), m_columns + 1,
+            [types = std::move(types)](sqlite3_stmt *st, TPackedRows &rows, int place) {
+                rows.beginRow(place);
+                for (int c = 0; c < int(types.size()); ++c)
+                    packValue(rows, st, c, types[size_t(c)]);
+                rows.endRow();
+            });
+    }
+    std::shared_ptr<TPackedRows> rows = takeRows(int(numbers.size()));
+    rows->reserveBytes(numbers.size() * m_pageRowBytes + 64);
+    m_pageAhead->start(first, std::move(numbers), std::move(rows));
+}
+
 void TRowCursor::loadPage(int pos)
 {
+    if (takePageAhead(pos))
+        return;
     int first = pos / m_rowPage * m_rowPage;
     int size = m_rowPage;
     if (m_nextPage >= 0 && pos >= m_nextPage && pos < m_nextPage + m_rowPage) {
@@ -386,6 +487,7 @@ void TRowCursor::loadPage(int pos)
     if (n > 0)
         m_pageRowBytes = std::max<size_t>(16, page.rows->byteCount() / size_t(n) + 1);
     storePage(std::move(page));
+    startPageAhead();
 }
 
 void TRowCursor::readPageByDriver(RowPage &page)
