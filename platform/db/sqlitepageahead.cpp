@@ -4,6 +4,7 @@
 #include "platform/db/sqlitereadahead.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 TSqlitePageAhead::TSqlitePageAhead(QByteArray file, QByteArray sql, int columns, Packer pack)
@@ -48,6 +49,14 @@ void TSqlitePageAhead::start(int first, std::vector<qint64> numbers, std::shared
     m_thread = std::thread([this] { read(); });
 }
 
+quint64 TSqlitePageAhead::fileIdentity() const
+{
+    struct stat st;
+    if (::stat(m_file.constData(), &st) != 0)
+        return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
 bool TSqlitePageAhead::dataVersion(qint64 &version)
 {
     sqlite3_stmt *st = nullptr;
@@ -73,6 +82,8 @@ void TSqlitePageAhead::read()
             m_usable = false;
             return;
         }
+        // A file made anew under the name later is not the one read here.
+        m_identity = fileIdentity();
     }
     if (!m_st
         && (sqlite3_prepare_v2(m_db, m_sql.constData(), int(m_sql.size()), &m_st, nullptr) != SQLITE_OK
@@ -117,7 +128,7 @@ bool TSqlitePageAhead::take(std::vector<qint64> &numbers, std::shared_ptr<TPacke
         return false;
     m_pending = false;
     qint64 now = -1;
-    const bool same = m_read && dataVersion(now) && now == m_version;
+    const bool same = m_read && dataVersion(now) && now == m_version && m_identity != 0 && fileIdentity() == m_identity;
     if (same) {
         numbers = std::move(m_numbers);
         rows = std::move(m_rows);

@@ -7,7 +7,8 @@
 // file, a range of rowids in one read transaction, and notes the file's
 // data version in it. The page is handed over only while that version is
 // still the file's (no connection, of this program or another, committed
-// since), and the caller takes it only while its own connection has no
+// since, and the file at its name is still the one the thread opened), and
+// the caller takes it only while its own connection has no
 // transaction open (uncommitted changes there are not in the page): then the
 // page holds what reading it now would give. Anything else (a statement that
 // does not prepare on the second connection, a lock in the way, a commit
@@ -61,6 +62,7 @@ public:
 private:
     void read();
     bool dataVersion(qint64 &version);
+    quint64 fileIdentity() const;
     void join();
 
     QByteArray m_file, m_sql;
@@ -76,5 +78,6 @@ private:
     std::shared_ptr<TPackedRows> m_rows;
     bool m_read = false;          // the thread read every row of its range
     qint64 m_version = -1;        // the file's data version it read them at
+    quint64 m_identity = 0;       // device and inode of the file the connection opened
     int m_taken = 0;
 };
