@@ -48,11 +48,11 @@ struct TRowFill
     bool keyKnown = false;
 };
 
-TRowFill &rowFill()
-{
-    static TRowFill fill;
-    return fill;
-}
+// Made before any code runs, so that its many readers per record test no
+// guard of a function's static.
+constinit TRowFill theRowFill;
+
+inline TRowFill &rowFill() { return theRowFill; }
 
 // The fill's texts with those that came as bytes among them.
 QStringList &settledTexts()

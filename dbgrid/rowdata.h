@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 #include <cstdint>
 #include <string>
@@ -43,10 +44,15 @@ struct TLatin1Texts
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     std::string bytes;
 
-    bool isEmpty() const { return spans.empty(); }
+    bool isEmpty() const
+    {
+        return std::none_of(spans.begin(), spans.end(), [](const auto &span) { return span.first >= 0; });
+    }
+    // The places stay (marked unset): the next record sets the same columns
+    // again without growing the list one call at a time.
     void clear()
     {
-        spans.clear();
+        std::fill(spans.begin(), spans.end(), std::pair<qsizetype, qsizetype>(-1, 0));
         bytes.clear();
     }
     bool has(qsizetype index) const { return index >= 0 && index < qsizetype(spans.size()) && spans[size_t(index)].first >= 0; }

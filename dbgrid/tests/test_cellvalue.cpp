@@ -312,3 +312,38 @@ TEST(CellValue, ANodeFilledWithBytesGivesTheirTextsUntilReplaced)
     node->EndFill();
     EXPECT_EQ(node->TextList(), (QStringList{"a", "b", "c"}));
 }
+
+// Records are read one after the other through the same collection: a record
+// keeps only the bytes given for it, none of the record before, whichever
+// cells either had.
+TEST(CellValue, EachRecordKeepsOnlyItsOwnBytes)
+{
+    TuxDBGrid grid;
+    for (const char *caption : {"A", "B", "C", "D"})
+        grid.CreateColumn<TuxDBGridColumn>()->SetCaption(QString::fromLatin1(caption));
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<int, const char *>> bytes;
+        QStringList want;
+    } records[] = {
+        {"every cell", {{0, "a0"}, {1, "b0"}, {2, "c0"}, {3, "d0"}}, {"a0", "b0", "c0", "d0"}},
+        {"only the second", {{1, "b1"}}, {QString(), "b1"}},
+        {"none", {}, {}},
+        {"the last two", {{3, "d3"}, {2, "c3"}}, {QString(), QString(), "c3", "d3"}},
+        {"an empty one beside", {{0, "a4"}, {3, ""}}, {"a4"}},
+    };
+    std::vector<TuxDBTreeListControlNode *> nodes;
+    for (const auto &r : records) {
+        auto *node = static_cast<TuxDBTreeListControlNode *>(grid.Add());
+        node->BeginFill();
+        for (const auto &[index, text] : r.bytes)
+            node->FillLatin1(index, QLatin1StringView(text));
+        node->EndFill();
+        nodes.push_back(node);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(records[i].name);
+        EXPECT_EQ(nodes[i]->TextList(), records[i].want);
+    }
+}

@@ -35,6 +35,7 @@
 struct sqlite3;
 
 class TDatabase;
+class TSqlitePageAhead;
 struct sqlite3_stmt;
 
 struct TCursorPlan
@@ -115,6 +116,14 @@ public:
     // driver as on the servers (the tests compare the two).
     void setDirectPages(bool on) { m_directPages = on; }
     int directPageReads() const { return m_directReads; }
+    // Pages of a walk read ahead on a thread of their own and taken as read
+    // (sqlitepageahead.h: SQLite, pages of more than a screen's rows).
+    int pagesReadAhead() const;
+    // Waits until the page being read ahead is read (for a test that changes
+    // its rows afterwards).
+    void waitForPageAhead();
+    // Where the page being read ahead starts; -1 for none.
+    int pageAheadFrom() const;
     // The parts of textsOfRowids read on connections of their own so far.
     int ownConnectionParts() const { return m_ownConnectionParts; }
 
@@ -521,6 +530,11 @@ private:
     std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
     bool m_directPages = true;
     int m_directReads = 0;                        // pages read straight from SQLite
+    // The page after the last one of a walk, read ahead; taken when the walk
+    // gets there and nothing changed since.
+    std::unique_ptr<TSqlitePageAhead> m_pageAhead;
+    bool takePageAhead(int pos);
+    void startPageAhead();
     int m_ownConnectionParts = 0;
     int m_nextPage = -1;                          // where the page after the last one read starts
     int m_lastPageSize = 0;                       // the rows that page was asked for

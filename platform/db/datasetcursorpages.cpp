@@ -11,6 +11,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitepageahead.h"
 #include "platform/db/sqlitereadahead.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/statementlog.h"
@@ -68,7 +69,10 @@ bool rowidOfId(const QString &id, qint64 &rowid)
 // kind and field type without a QVariant or Variant in between.
 void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
 {
-    const int kind = sqlite3_column_type(st, c);
+    // The column's value is asked for once; its type, bytes and number are
+    // then read from it without the statement's lock and error check per call.
+    sqlite3_value *value = sqlite3_column_value(st, c);
+    const int kind = sqlite3_value_type(value);
     if (kind == SQLITE_NULL) {
         rows.addNull();
         return;
@@ -77,8 +81,8 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
     case ftString: case ftFixedChar: case ftWideString:
     case ftMemo: case ftFmtMemo: case ftOraClob:
         if (kind == SQLITE_TEXT) {
-            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            int bytes = sqlite3_column_bytes(st, c);
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            int bytes = sqlite3_value_bytes(value);
             // CHAR columns lose their padding; text blobs keep every blank.
             const bool padded = t == ftString || t == ftFixedChar || t == ftWideString;
             if (utf8 && sqliteAsciiText(utf8, bytes)) {
@@ -104,17 +108,17 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         break;
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
         if (kind == SQLITE_INTEGER) {
-            rows.addInteger(qint64(sqlite3_column_int64(st, c)));
+            rows.addInteger(qint64(sqlite3_value_int64(value)));
             return;
         }
         break;
     case ftFloat: case ftCurrency: case ftBCD:
         if (kind == SQLITE_FLOAT) {
-            rows.addFloat(sqlite3_column_double(st, c));
+            rows.addFloat(sqlite3_value_double(value));
             return;
         }
         if (kind == SQLITE_INTEGER) {
-            rows.addFloat(double(sqlite3_column_int64(st, c)));
+            rows.addFloat(double(sqlite3_value_int64(value)));
             return;
         }
         break;
@@ -122,14 +126,14 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         // Dates are stored as ISO text: read from the stored bytes without
         // their UTF-16 copy; any other text takes the general parser.
         if (kind == SQLITE_TEXT) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
             double day = 0;
-            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_column_bytes(st, c)), day)) {
+            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_value_bytes(value)), day)) {
                 rows.add(Variant::fromDate(day));
                 return;
             }
         } else if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
-            rows.add(Variant::fromDate(sqlite3_column_double(st, c)));
+            rows.add(Variant::fromDate(sqlite3_value_double(value)));
             return;
         }
         break;
@@ -295,8 +299,108 @@ std::shared_ptr<TPackedRows> TRowCursor::takeRows(int rows)
     return block;
 }
 
+int TRowCursor::pagesReadAhead() const { return m_pageAhead ? m_pageAhead->pagesTaken() : 0; }
+
+int TRowCursor::pageAheadFrom() const
+{
+    return m_pageAhead && m_pageAhead->pending() ? m_pageAhead->first() : -1;
+}
+
+void TRowCursor::waitForPageAhead()
+{
+    if (m_pageAhead)
+        m_pageAhead->wait();
+}
+
+bool TRowCursor::takePageAhead(int pos)
+{
+    if (!m_pageAhead || !m_pageAhead->pending() || pos < m_pageAhead->first() || pos >= m_pageAhead->last())
+        return false;
+    RowPage page;
+    page.first = m_pageAhead->first();
+    m_db->checkTransactionUsable();
+    // Uncommitted changes of this connection are not in the page.
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!m_pageAhead->take(page.numbers, page.rows) || !h || !sqlite3_get_autocommit(h))
+        return false;
+    // The identities are still those the page was read for.
+    for (int i = 0; i < page.size(); ++i) {
+        qint64 number = 0;
+        if (!numberIdAt(page.first + i, number) || number != page.numbers[size_t(i)])
+            return false;
+    }
+    m_nextPage = page.first + page.size();
+    m_lastPageSize = page.size();
+    m_pageRowBytes = std::max<size_t>(16, page.rows->byteCount() / size_t(page.size()) + 1);
+    ++m_directReads;
+    storePage(std::move(page));
+    startPageAhead();
+    return true;
+}
+
+void TRowCursor::startPageAhead()
+{
+    // Only a walk under way in pages larger than a screen's (a control that
+    // loads every row asked for them), over rowids in the table's order.
+    if (m_rowPage <= kDefaultRowPage || m_lastPageSize < m_rowPage || m_nextPage < 0 || !m_rowid || !m_directPages
+        || !isSqlite(m_db) || (m_pageAhead && !m_pageAhead->usable()))
+        return;
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h || !sqlite3_get_autocommit(h))
+        return;
+    // The file of the table: the schema of the rowid column of the range
+    // statement the walk read its last page with (a table folder attaches
+    // each table's file).
+    const auto range = m_direct && m_direct->handle == h ? m_direct->statements.find({0, -1})
+                                                          : decltype(m_direct->statements.end())();
+    sqlite3_stmt *rangeStatement = m_direct && m_direct->handle == h && range != m_direct->statements.end()
+                                       ? sqliteStatementOf(range->second)
+                                       : nullptr;
+    const char *schema = rangeStatement ? sqlite3_column_database_name(rangeStatement, m_columns) : nullptr;
+    const char *file = schema ? sqlite3_db_filename(h, schema) : nullptr;
+    if (!file || !*file)
+        return;
+    const int first = m_nextPage;
+    const int size = std::clamp(2 * m_lastPageSize, m_rowPage, 4 * m_rowPage);
+    std::vector<qint64> numbers;
+    numbers.reserve(size_t(size));
+    for (int p = first; p < first + size && hasRow(p); ++p) {
+        qint64 number = 0;
+        if (!numberIdAt(p, number) || (!numbers.empty() && number <= numbers.back()))
+            return;
+        numbers.push_back(number);
+    }
+    if (numbers.size() < size_t(kMinBound)
+        || quint64(numbers.back()) - quint64(numbers.front()) >= quint64(numbers.size()) * kRangeSpread)
+        return;
+    if (!m_pageAhead) {
+        const QString list = rowSelectList();
+        if (list.isEmpty())
+            return;
+        const QString sql = QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
+                            + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
+                            + QLatin1String(".rowid BETWEEN ? AND ?");
+        std::vector<TFieldType> types;
+        for (int c = 0; c < m_columns; ++c)
+            types.push_back(m_defs[c].DataType);
+        m_pageAhead = std::make_unique<TSqlitePageAhead>(
+            QByteArray(file), sql.toUtf8(), m_columns + 1,
+            [types = std::move(types)](sqlite3_stmt *st, TPackedRows &rows, int place) {
+                rows.beginRow(place);
+                for (int c = 0; c < int(types.size()); ++c)
+                    packValue(rows, st, c, types[size_t(c)]);
+                rows.endRow();
+            });
+    }
+    std::shared_ptr<TPackedRows> rows = takeRows(int(numbers.size()));
+    rows->reserveBytes(numbers.size() * m_pageRowBytes + 64);
+    m_pageAhead->start(first, std::move(numbers), std::move(rows));
+}
+
 void TRowCursor::loadPage(int pos)
 {
+    if (takePageAhead(pos))
+        return;
     int first = pos / m_rowPage * m_rowPage;
     int size = m_rowPage;
     if (m_nextPage >= 0 && pos >= m_nextPage && pos < m_nextPage + m_rowPage) {
@@ -383,6 +487,7 @@ void TRowCursor::loadPage(int pos)
     if (n > 0)
         m_pageRowBytes = std::max<size_t>(16, page.rows->byteCount() / size_t(n) + 1);
     storePage(std::move(page));
+    startPageAhead();
 }
 
 void TRowCursor::readPageByDriver(RowPage &page)

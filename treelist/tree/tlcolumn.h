@@ -184,6 +184,9 @@ private:
     friend class TuxTreeList;
 
     TCustomuxTreeListControl *m_treeList = nullptr;
+    // Where the control found this column last: checked first, so that a
+    // record's cells (each asking its column's index) need no search.
+    mutable int m_indexHint = -1;
     QObject *m_owner = nullptr;
     QString m_name;
     TAlignment m_alignment = taLeftJustify;

@@ -53,8 +53,15 @@ TuxTreeListColumn *TCustomuxTreeListControl::GetColumn(int index) const
 
 int TCustomuxTreeListControl::IndexOfColumn(const TuxTreeListColumn *column) const
 {
+    if (!column)
+        return -1;
+    const int hint = column->m_indexHint;
+    if (hint >= 0 && size_t(hint) < m_columns.size() && m_columns[size_t(hint)] == column)
+        return hint;
     auto it = std::find(m_columns.begin(), m_columns.end(), column);
-    return it == m_columns.end() ? -1 : int(it - m_columns.begin());
+    const int index = it == m_columns.end() ? -1 : int(it - m_columns.begin());
+    column->m_indexHint = index;
+    return index;
 }
 
 TuxTreeListColumn *TCustomuxTreeListControl::ColumnByName(const QString &name) const

@@ -219,3 +219,33 @@ TEST(TreeListProperties, HeaderButtonAreasGlyphsAndClickActivation)
     EXPECT_FALSE(tree.CanClickActivateEditor(QPoint(), first->GetIndex(), true)) << "the base column shows no button";
     EXPECT_TRUE(tree.CanClickActivateEditor(QPoint(), -1, false));
 }
+
+// A column's index follows every change of the column list: the place it was
+// found at last is only a guess to check, also for a column taken out (and
+// put into another control) or moved.
+TEST(TreeListProperties, ColumnIndexFollowsRemovalsMovesAndOtherControls)
+{
+    TCustomuxTreeListControl tree, other;
+    std::vector<TuxTreeListColumn *> c;
+    for (int i = 0; i < 4; ++i)
+        c.push_back(tree.CreateColumn());
+    const auto indexes = [&] {
+        std::vector<int> out;
+        for (TuxTreeListColumn *column : c)
+            out.push_back(tree.IndexOfColumn(column));
+        return out;
+    };
+    EXPECT_EQ(indexes(), (std::vector<int>{0, 1, 2, 3}));
+    c[3]->SetIndex(0);
+    EXPECT_EQ(indexes(), (std::vector<int>{1, 2, 3, 0})) << "the last moved to the front";
+    tree.RemoveColumn(c[0]);
+    EXPECT_EQ(indexes(), (std::vector<int>{-1, 1, 2, 0})) << "the first taken out";
+    EXPECT_EQ(c[0]->GetIndex(), -1);
+    other.CreateColumn();
+    other.AddColumn(c[0]);
+    EXPECT_EQ(other.IndexOfColumn(c[0]), 1);
+    EXPECT_EQ(tree.IndexOfColumn(c[0]), -1) << "a column of another control at a place this one has";
+    c[1]->SetIndex(2);
+    EXPECT_EQ(indexes(), (std::vector<int>{-1, 2, 1, 0}));
+    EXPECT_EQ(tree.IndexOfColumn(nullptr), -1);
+}
