@@ -15,14 +15,15 @@
 // of the names' letters are loaded for both editors' fonts, and the keys are
 // typed once into a plain line edit of the form (both editors are line
 // edits: the side that types first would find Qt's handling of the keys
-// cold, the other side warm). With the grid
+// cold, the other side warm). Each side types into its editor with the
+// focus on it, as a user does. With the grid
 // closed the combo places the lookup dataset on the row found (counting the
 // rows before it) only when the grid opens or a key is taken: opening the
 // grid after a search is timed too.
 //
 // What each side does:
-//   ours   the key into the combo's editor: Locate on the open table, the text completed
-//   Qt     the key into the QComboBox's line edit, QCompleter's sorted search,
+//   ours   the key into the combo's focused editor: Locate on the open table, the text completed
+//   Qt     the key into the QComboBox's focused line edit, QCompleter's sorted search,
 //          the match put into the text
 //
 //   bench_bar_lookup            build the table if needed and print the figures
@@ -220,6 +221,7 @@ int main(int argc, char **argv)
         scratch.setFont(font);
         scratch.setGeometry(300, 100, 200, 24);
         scratch.show();
+        scratch.setFocus();
         for (int k = 0; k < keyCount; ++k) {
             typeKey(&scratch, keys[k]);
             if (keys[k].unicode() != 8) {
@@ -235,7 +237,17 @@ int main(int argc, char **argv)
     const PhaseCollector collect;
     KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
+    // The user types into the editor that has the focus, on both sides: a
+    // focused line edit also tells the input method of each change and
+    // restarts its cursor's blinking.
+    auto focusOn = [](QWidget *w) {
+        w->setFocus();
+        QCoreApplication::processEvents();
+        if (!w->hasFocus())
+            qFatal("the editor about to be typed into has no focus");
+    };
     for (int r = 0; r < rounds; ++r) {
+        focusOn(editor);
         control->Editor()->SetText(QString());
         combo->EndSearch();
         for (int k = 0; k < keyCount; ++k) {
@@ -251,6 +263,7 @@ int main(int argc, char **argv)
             collect.toggle("ouridle", r);
             ourIdle[k].add(idle.lap());
         }
+        focusOn(line);
         line->clear();
         for (int k = 0; k < keyCount; ++k) {
             BenchStopwatch sw;
