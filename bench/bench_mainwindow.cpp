@@ -78,6 +78,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -364,7 +365,8 @@ int runOurs(int rows, TOurRun what)
     TDModul dm;
     DModul = &dm;
     dm.DModulCreate({});
-    TFormMain window(dm);
+    auto owned = std::make_unique<TFormMain>(dm);
+    TFormMain &window = *owned;
     window.resize(1000, 700);
     window.show();
     window.FormShow();
@@ -378,8 +380,19 @@ int runOurs(int rows, TOurRun what)
         print(AdminCfg.LoadAllRecords ? "main window, first start (default settings)"
                                       : "main window, first start (partial loading)",
               f, true);
-        if (!window.close() || !QFile::exists(runHome() + QStringLiteral("config")))
-            std::fprintf(stderr, "the first start saved no settings: every start is a first start\n");
+        // Closed and gone as at a user's program end: the window saves its
+        // settings when closed and its bars' layout when destroyed, and a
+        // second start reads both.
+        const bool closed = window.close();
+        owned.reset();
+        bool barsSaved = false;
+        for (QDirIterator files(runHome() + QStringLiteral("config"), QDir::Files, QDirIterator::Subdirectories);
+             files.hasNext() && !barsSaved;) {
+            QFile file(files.next());
+            barsSaved = file.open(QIODevice::ReadOnly) && file.readAll().contains("FormMain.MainMenu");
+        }
+        if (!closed || !barsSaved)
+            std::fprintf(stderr, "the first start saved no settings or no bar layout: every start is a first start\n");
         std::_Exit(0);
     }
     if (startOnly) {
