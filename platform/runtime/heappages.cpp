@@ -16,9 +16,9 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHeapBlocksUpTo = std::size_t(32) << 20;
 std::size_t g_onHugePages = 0;
-// The block below the first huge page, kept for good (volatile: a block
-// nobody reads would be left out by the compiler).
+// The block below the first huge page, kept for good (volatile: see placeHeap).
 void *volatile g_skipped = nullptr;
 
 // Whether the system gives huge pages to memory that asks for them
@@ -47,19 +47,15 @@ void placeHeap(std::size_t headroom)
     // free room at its top when blocks are freed (instead of 128 KB).
     if (mallopt(M_TOP_PAD, int(headroom)) != 1)
         return;
-    // Grow it now: blocks until the heap had to grow once, freed again.
-    const char *before = heapEnd();
-    constexpr std::size_t step = 64 * 1024;   // below the size malloc maps on its own
-    constexpr int most = 64;                   // the room the heap had free, at most
-    void *blocks[most];
-    int n = 0;
-    while (heapEnd() == before && n < most) {
-        if (!(blocks[n] = std::malloc(step)))
-            break;
-        ++n;
-    }
-    while (n > 0)
-        std::free(blocks[--n]);
+    // Blocks up to 32 MB come from the heap (and its huge pages) instead of
+    // mappings of their own, whose every 4 KB page faults anew each time:
+    // glibc raises its limit to that itself once such a block is freed, but
+    // any setting of the heap's room turns that off, so it starts there.
+    mallopt(M_MMAP_THRESHOLD, int(kHeapBlocksUpTo));
+    // Grow it now: a block larger than its free top, freed again (volatile:
+    // the compiler would leave out a block nobody writes).
+    void *volatile grown = std::malloc(mallinfo2().keepcost + 4096);
+    std::free(grown);
 
     char *const end = heapEnd();
     char *const top = topStart();
@@ -72,11 +68,8 @@ void placeHeap(std::size_t headroom)
     // The free room below the boundary lies in a 2 MB range with pages of
     // 4 KB in use: a block there stays out of the way for good (taking no
     // memory but its header), so that the next blocks start on huge pages.
-    if (const std::size_t below = std::size_t(boundary - top); below > 2 * sizeof(std::size_t)) {
-        mallopt(M_MMAP_THRESHOLD, int(below + kHugePage));   // from the heap, not mapped apart
+    if (const std::size_t below = std::size_t(boundary - top); below > 2 * sizeof(std::size_t))
         g_skipped = std::malloc(below - 2 * sizeof(std::size_t));
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);                   // glibc's default again
-    }
     g_onHugePages = std::size_t(end - boundary);
 }
 #endif

@@ -20,6 +20,21 @@ long minorFaults()
     return r.ru_minflt;
 }
 
+// How often the system had no huge page for a fault and gave small ones.
+long hugePageFallbacks()
+{
+    std::FILE *f = std::fopen("/proc/vmstat", "r");
+    if (!f)
+        return -1;
+    char line[128];
+    long n = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "thp_fault_fallback %ld", &n) == 1)
+            break;
+    std::fclose(f);
+    return n;
+}
+
 bool hugePagesOnRequest()
 {
     std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
@@ -45,6 +60,7 @@ TEST(HeapPages, NewHeapMemoryWrittenCostsAFewFaultsPerHugePage)
     std::vector<void *> blocks;
     const std::size_t sizes[] = {48, 200, 1000, 4000};
     std::size_t bytes = 0;
+    const long fallbacksBefore = hugePageFallbacks();
     const long before = minorFaults();
     for (int i = 0; bytes < (std::size_t(4) << 20); ++i) {
         const std::size_t size = sizes[i % 4];
@@ -55,8 +71,9 @@ TEST(HeapPages, NewHeapMemoryWrittenCostsAFewFaultsPerHugePage)
         bytes += size;
     }
     const long faults = minorFaults() - before;
-    // Two or three huge pages and the pages of the list of blocks; a system
-    // short of huge pages may give a few ranges in small pages.
+    if (faults >= 256 && hugePageFallbacks() > fallbacksBefore)
+        GTEST_SKIP() << "the system was short of huge pages just now";
+    // Two or three huge pages and the pages of the list of blocks.
     EXPECT_LT(faults, 256) << "page faults for 4 MB of new heap";
 
     // The memory is the heap's as ever: freed and made again, also larger.
