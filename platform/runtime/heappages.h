@@ -10,11 +10,14 @@
 // what it holds (address space only: a page takes memory when first written),
 // the part of it from the next 2 MB boundary on is marked for huge pages, and
 // the heap's next blocks start at that boundary. The heap then keeps that
-// much free room when it shrinks, so that its top stays on huge pages. On a
-// system without huge pages on request nothing changes.
+// much free room when it shrinks, so that its top stays on huge pages (so up
+// to that much freed memory stays the program's). 16 MB hold what a start
+// writes with the window's picture of a full-HD screen; the heap's growth
+// beyond them is in pages of 4 KB again. On a system without huge pages on
+// request nothing changes.
 #include <cstddef>
 
-void UseHugePagesForHeap(std::size_t headroom = std::size_t(8) << 20);
+void UseHugePagesForHeap(std::size_t headroom = std::size_t(16) << 20);
 
 // How much of the heap lies on huge pages (0 when UseHugePagesForHeap found
 // none to be had or was not called).
