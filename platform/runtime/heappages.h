@@ -12,8 +12,9 @@
 // the heap's next blocks start at that boundary. The heap then keeps that
 // much free room when it shrinks, so that its top stays on huge pages (so up
 // to that much freed memory stays the program's). 16 MB hold what a start
-// writes with the window's picture of a full-HD screen; the heap's growth
-// beyond them is in pages of 4 KB again. On a system without huge pages on
+// of the main window writes (about 4 MB) with the window's picture of a
+// full-HD screen (8 MB); the heap's growth beyond them is in pages of 4 KB
+// again. On a system without huge pages on
 // request nothing changes.
 #include <cstddef>
 
