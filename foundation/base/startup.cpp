@@ -2,6 +2,7 @@
 
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "platform/runtime/heappages.h"
 #include "platform/runtime/paths.h"
 
 #include <QFile>
@@ -16,6 +17,9 @@ void SetDefaultLocations()
 
 TStartResult RunStartSequence(const QString &programFile, const QString &version)
 {
+    // Before the program's own objects: the data module, the main window and
+    // their databases then write their memory onto a few huge pages.
+    UseHugePagesForHeap();
     TStartResult result;
     SetProgramStartValues(programFile, version);
     result.Lines << QStringLiteral("%1 %2, Benutzer %3 an %4")

@@ -8,6 +8,7 @@
 #include "sqlitereadhold.h"
 #include "sqlitereadscope.h"
 #include "sqlitecloseguard.h"
+#include "sqlitememory.h"
 #include "sqlitestep.h"
 #include "sqllikerange.h"
 #include "sqlrewrite.h"
@@ -427,6 +428,7 @@ void TDatabase::Close()
 
 void TDatabase::openStandard()
 {
+    configureSqliteMemory();     // before SQLite starts up
     installSqliteCloseGuard();   // before the first connection of the program
     QString path = paramValue(QStringLiteral("PATH"));
     if (path.isEmpty())
