@@ -35,6 +35,43 @@ long hugePageFallbacks()
     return n;
 }
 
+// The mapping that holds address: its flags and the huge pages in it.
+struct MappingOf
+{
+    bool found = false;
+    bool markedForHugePages = false;   // the "hg" flag
+    long anonHugeKb = 0;
+};
+
+MappingOf mappingOf(const void *address)
+{
+    MappingOf m;
+    std::FILE *f = std::fopen("/proc/self/smaps", "r");
+    if (!f)
+        return m;
+    const auto at = reinterpret_cast<unsigned long>(address);
+    char line[512];
+    bool inside = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = {};
+        long kb = 0;
+        // A mapping's first line: its range and access ("55d0a000-55d0e000 rw-p ...").
+        if (std::sscanf(line, "%lx-%lx %7s", &from, &to, perms) == 3) {
+            if (inside)
+                break;
+            inside = at >= from && at < to;
+            m.found |= inside;
+        } else if (inside && std::sscanf(line, "AnonHugePages: %ld kB", &kb) == 1) {
+            m.anonHugeKb = kb;
+        } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+            m.markedForHugePages = std::strstr(line, " hg") != nullptr;
+        }
+    }
+    std::fclose(f);
+    return m;
+}
+
 bool hugePagesOnRequest()
 {
     std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
@@ -71,8 +108,14 @@ TEST(HeapPages, NewHeapMemoryWrittenCostsAFewFaultsPerHugePage)
         bytes += size;
     }
     const long faults = minorFaults() - before;
-    if (faults >= 256 && hugePageFallbacks() > fallbacksBefore)
-        GTEST_SKIP() << "the system was short of huge pages just now";
+    // The blocks lie where the heap asked for huge pages; whether the system
+    // had them free just then is its own affair.
+    const MappingOf mapping = mappingOf(blocks[blocks.size() / 2]);
+    ASSERT_TRUE(mapping.found);
+    EXPECT_TRUE(mapping.markedForHugePages) << "the new blocks lie outside the part marked for huge pages";
+    if (faults >= 256 && (hugePageFallbacks() > fallbacksBefore || mapping.anonHugeKb < 2048))
+        GTEST_SKIP() << "the system was short of huge pages just now (" << faults << " faults, "
+                     << mapping.anonHugeKb << " kB on huge pages)";
     // Two or three huge pages and the pages of the list of blocks.
     EXPECT_LT(faults, 256) << "page faults for 4 MB of new heap";
 
