@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -113,7 +115,15 @@ TEST(HeapPages, NewHeapMemoryWrittenCostsAFewFaultsPerHugePage)
     const MappingOf mapping = mappingOf(blocks[blocks.size() / 2]);
     ASSERT_TRUE(mapping.found);
     EXPECT_TRUE(mapping.markedForHugePages) << "the new blocks lie outside the part marked for huge pages";
-    if (faults >= 256 && (hugePageFallbacks() > fallbacksBefore || mapping.anonHugeKb < 2048))
+    // Every 2 MB range the blocks reach is one huge page when the system had
+    // them all.
+    std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    for (void *b : blocks) {
+        lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(b));
+        highest = std::max(highest, reinterpret_cast<std::uintptr_t>(b));
+    }
+    const long rangesKb = long((highest >> 21) - (lowest >> 21) + 1) * 2048;
+    if (faults >= 256 && (hugePageFallbacks() > fallbacksBefore || mapping.anonHugeKb < rangesKb))
         GTEST_SKIP() << "the system was short of huge pages just now (" << faults << " faults, "
                      << mapping.anonHugeKb << " kB on huge pages)";
     // Two or three huge pages and the pages of the list of blocks.
