@@ -51,6 +51,25 @@ TIniFile &hive(HKEY root)
 
 QString fold(const QString &s) { return s.toCaseFolded(); }
 
+// Whether path begins with prefix (which ends in a backslash), letter case
+// aside. Compared from the end: the keys of one file share long beginnings
+// and differ in their last parts.
+bool startsWithKey(QStringView path, QStringView prefix)
+{
+    if (path.size() <= prefix.size() || path[prefix.size() - 1] != QLatin1Char('\\'))
+        return false;
+    for (qsizetype i = prefix.size() - 1; i >= 0; --i) {
+        const QChar a = path[i], b = prefix[i];
+        if (a == b)
+            continue;
+        if (a.isSurrogate() || b.isSurrogate())
+            return path.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+        if (a.toCaseFolded() != b.toCaseFolded())
+            return false;
+    }
+    return true;
+}
+
 // Open batches per hive file.
 std::map<QString, int> &batchCounts()
 {
@@ -326,13 +345,14 @@ void TRegistry::CloseKey()
 QStringList TRegistry::GetKeyNames() const
 {
     QMutexLocker lock(&hiveMutex());
-    const QString base = m_open ? fold(m_currentPath) : QString();
-    const QString prefix = base.isEmpty() ? QString() : base + QLatin1Char('\\');
+    const QString prefix = m_open && !m_currentPath.isEmpty() ? m_currentPath + QLatin1Char('\\') : QString();
     QStringList names;
     QStringList folded;
+    // Compared in place, without a folded copy of every section's name: a
+    // layout of bars asks for the keys below each of its hundreds of keys.
     for (const QString &s : hive(m_root).ReadSections()) {
         const QString clean = cleanPath(s);
-        if (!fold(clean).startsWith(prefix) || clean.size() == prefix.size())
+        if (prefix.isEmpty() ? clean.isEmpty() : !startsWithKey(clean, prefix))
             continue;
         const QString child = clean.mid(prefix.size()).section(QLatin1Char('\\'), 0, 0);
         if (child.isEmpty() || folded.contains(fold(child)))

@@ -309,3 +309,39 @@ TEST_F(Registry, KeySpellingsAndValueNamesWithTheFormatsCharacters)
     expected.sort();
     EXPECT_EQ(stored, expected);
 }
+
+// The keys directly below a key, whatever the letter case of either: a key
+// that only begins like the asked one ("Bar1" and "Bar10"), one named only by
+// deeper keys, umlauts in another case, each child once in its first spelling.
+TEST_F(Registry, KeyNamesBelowAKeyLetterCaseAside)
+{
+    {
+        TRegistry reg;
+        for (const char *path : {"Layout\\Bar1\\Links\\Link0", "Layout\\Bar1\\Links\\LINK1", "Layout\\bar1\\Größe",
+                                 "Layout\\Bar10\\Links\\Link0", "Layout\\Bar1", "LAYOUT\\BAR1\\GRÖSSE\\Tief",
+                                 "Layout\\Bar1\\größe\\Tiefer", "Lay\\Bar1\\Links", "Layout\\Bar1x"}) {
+            ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + QString::fromUtf8(path), true));
+            reg.WriteInteger("Wert", 1);
+        }
+    }
+    struct Case
+    {
+        const char *key;
+        QStringList children;
+    };
+    const Case cases[] = {
+        {"Layout", {"Bar1", "Bar10", "Bar1x"}},
+        {"layout\\BAR1", {"Links", "Größe", "GRÖSSE"}},
+        {"Layout\\Bar1\\Links", {"Link0", "LINK1"}},
+        {"LAYOUT\\BAR1\\GRÖSSE", {"Tief"}},
+        {"Layout\\Bar1\\GRÖßE", {"Tiefer"}},
+        {"Layout\\Bar10\\Links\\Link0", {}},
+        {"Lay", {"Bar1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        TRegistry reg(KEY_READ);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(QString::fromUtf8(c.key)));
+        EXPECT_EQ(reg.GetKeyNames(), c.children);
+    }
+}
