@@ -95,10 +95,10 @@ class PhaseCollector
 public:
     PhaseCollector()
     {
-        const QByteArray spec = qgetenv("QV_BENCH_COLLECT");
-        const QList<QByteArray> parts = spec.split(',');
-        m_phase = parts.value(0);
-        m_rounds = parts.value(1);
+        const QByteArray chosen = qgetenv("QV_BENCH_COLLECT");
+        const QList<QByteArray> fields = chosen.split(',');
+        m_phase = fields.value(0);
+        m_rounds = fields.value(1);
     }
     // Called before and after each key's phase of round r.
     void toggle(const char *phase, int r) const
