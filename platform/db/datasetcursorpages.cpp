@@ -143,6 +143,17 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
     rows.add(FieldValueFromSql(sqliteColumnValue(st, c), t));
 }
 
+// Packs the current row of st, its first columns values of the types typeOf
+// gives, into rows at place.
+template <class TypeOf>
+void packRow(TPackedRows &rows, sqlite3_stmt *st, int place, int columns, TypeOf typeOf)
+{
+    rows.beginRow(place);
+    for (int c = 0; c < columns; ++c)
+        packValue(rows, st, c, typeOf(c));
+    rows.endRow();
+}
+
 } // namespace
 
 // The page statements of one connection, by the number of identities they
@@ -374,22 +385,14 @@ void TRowCursor::startPageAhead()
         || quint64(numbers.back()) - quint64(numbers.front()) >= quint64(numbers.size()) * kRangeSpread)
         return;
     if (!m_pageAhead) {
-        const QString list = rowSelectList();
-        if (list.isEmpty())
-            return;
-        const QString sql = QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
-                            + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
-                            + QLatin1String(".rowid BETWEEN ? AND ?");
+        // The thread prepares the same range statement on its own connection.
         std::vector<TFieldType> types;
         for (int c = 0; c < m_columns; ++c)
             types.push_back(m_defs[c].DataType);
         m_pageAhead = std::make_unique<TSqlitePageAhead>(
-            QByteArray(file), sql.toUtf8(), m_columns + 1,
+            QByteArray(file), QByteArray(sqlite3_sql(rangeStatement)), m_columns + 1,
             [types = std::move(types)](sqlite3_stmt *st, TPackedRows &rows, int place) {
-                rows.beginRow(place);
-                for (int c = 0; c < int(types.size()); ++c)
-                    packValue(rows, st, c, types[size_t(c)]);
-                rows.endRow();
+                packRow(rows, st, place, int(types.size()), [&types](int c) { return types[size_t(c)]; });
             });
     }
     std::shared_ptr<TPackedRows> rows = takeRows(int(numbers.size()));
@@ -532,10 +535,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
     if (trace)
         timer.start();
     const bool read = stepPageDirect(page, [this, &page](sqlite3_stmt *st, int place) {
-        page.rows->beginRow(place);
-        for (int c = 0; c < m_columns; ++c)
-            packValue(*page.rows, st, c, m_defs[c].DataType);
-        page.rows->endRow();
+        packRow(*page.rows, st, place, m_columns, [this](int c) { return m_defs[c].DataType; });
     });
     if (!read)
         return false;
