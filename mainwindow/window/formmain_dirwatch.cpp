@@ -494,6 +494,12 @@ bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &f
     if (!target.isEmpty() && watchDocumentNamesFile(m_dm, target, false)) {
         // The document was posted before the program ended: its file is
         // brought where it names, as the interrupted run would have.
+        if (!FileExists(file)) {
+            // The source went after its bytes reached the document's file
+            // (the move's last step): the take-over was complete.
+            claim.remove();
+            return false;
+        }
         writeErrorLogQuietly(QStringLiteral("Unterbrochene Übernahme von \"") + file + QStringLiteral("\" fortgesetzt"));
         bool moved = false;
         if (operation == 0 || operation == 1) {
@@ -529,10 +535,13 @@ bool TFormMain::storeWatchedFile(const QString &file, const QString &target, boo
         if (!IsFileInUse(file) && (move ? MoveFileShell(file, target, confirm) : CopyFileShell(file, target, confirm)))
             return true;
         if (WarnFileCopyMoveFailed(file) != mrOk) {
-            // The document keeps pointing at the file where it is.
-            m_dm.DokSQL.Edit();
-            m_dm.DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
-            m_dm.DokSQL.Post();
+            // The document keeps pointing at the file where it is; a source
+            // that is gone is named by nobody (the document keeps its own).
+            if (FileExists(file)) {
+                m_dm.DokSQL.Edit();
+                m_dm.DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
+                m_dm.DokSQL.Post();
+            }
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -63,6 +64,16 @@ QString fileLineOf(const QByteArray &content)
     if (lines.isEmpty() || !lines.first().startsWith("file "))
         return QString();
     return QString::fromUtf8(lines.first().mid(5));
+}
+
+// Whether the claim locked through fd is still the one at its name: its
+// holder may have removed it (or a new claim taken its name) between our
+// open and our lock, and a lock on a claim no longer named is worth nothing.
+bool isStillNamed(int fd, const QByteArray &native)
+{
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
 }
 
 void syncFolder(const QString &folder)
@@ -150,27 +161,48 @@ FileClaim::State FileClaim::open(const QString &path, const QString &file)
         errno = err;
         return State::None;
     }
-    const int linked = ::link(name.data(), native.constData());
-    const int linkError = errno;
-    ::unlink(name.data());
-    if (linked == 0) {
-        syncFolder(folder);
-        m_fd = fd;
-        m_path = path;
-        return m_state = State::Claimed;
-    }
-    ::close(fd);
-    if (linkError != EEXIST) {
-        errno = linkError;
-        return State::None;
-    }
-    // There is a claim: its program is working, or it ended.
-    fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return State::None;
-    if (!lockClaim(fd)) {
+    const auto unlinkTemp = qScopeGuard([&name] {
+        const int err = errno;
+        ::unlink(name.data());
+        errno = err;
+    });
+    // A claim that goes between the failed link and the look at it (its
+    // program finished) leaves the name free again: tried anew, a few times.
+    for (int attempt = 0;; ++attempt) {
+        if (::link(name.data(), native.constData()) == 0) {
+            syncFolder(folder);
+            m_fd = fd;
+            m_path = path;
+            return m_state = State::Claimed;
+        }
+        const int linkError = errno;
+        if (linkError != EEXIST || attempt == 100) {
+            ::close(fd);
+            errno = linkError;
+            return State::None;
+        }
+        // There is a claim: its program is working, or it ended.
+        const int existing = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (existing < 0) {
+            if (errno == ENOENT)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return State::None;
+        }
+        if (!lockClaim(existing)) {
+            ::close(existing);
+            ::close(fd);
+            return m_state = State::Busy;
+        }
+        if (!isStillNamed(existing, native)) {
+            ::close(existing);
+            continue;
+        }
         ::close(fd);
-        return m_state = State::Busy;
+        fd = existing;
+        break;
     }
     m_fd = fd;
     m_path = path;
@@ -256,7 +288,7 @@ void FileClaim::removeClaimOfGoneFile(const QString &file, const QString &fallba
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (lockClaim(fd))
+        if (lockClaim(fd) && isStillNamed(fd, QFile::encodeName(path)))
             ::unlink(QFile::encodeName(path).constData());
         ::close(fd);
     }

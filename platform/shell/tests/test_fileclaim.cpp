@@ -4,10 +4,15 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace shell;
 
@@ -102,4 +107,53 @@ TEST(FileClaim, AFolderWithoutRoomForClaimsUsesTheFallbackFolder)
     EXPECT_EQ(FileClaim::claimedFiles(dir.filePath("nurlesen"), common.path()), QStringList{file});
     FileClaim other;
     EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Busy);
+}
+
+// Two programs (here: two threads, each with its own open claims) take the
+// same file over and over. A claim its holder finished and removed is never
+// seen as one left behind by an ended program: a program that opened the
+// claim just before it was removed, and got its lock just after, would
+// otherwise "finish" a take-over that was already complete (and move a file
+// that is gone). A claim removed for a gone file takes no one else's claim.
+TEST(FileClaim, AClaimRemovedByItsHolderIsNotTakenForAnAbandonedOne)
+{
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/qv-claim-XXXXXX")
+                                                                           : QString());
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("scan.pdf");
+    writeFile(file, "inhalt");
+    std::atomic<bool> stop{false};
+    std::atomic<int> claimed{0}, abandoned{0}, done{0};
+    const auto work = [&] {
+        while (!stop) {
+            FileClaim claim;
+            switch (claim.claim(file, QString())) {
+            case FileClaim::State::Claimed:
+                ++claimed;
+                claim.record(QStringLiteral("posted 1"));
+                claim.remove();
+                break;
+            case FileClaim::State::Abandoned:
+                ++abandoned;
+                claim.remove();
+                break;
+            case FileClaim::State::Done:
+                ++done;
+                break;
+            default:
+                break;
+            }
+        }
+    };
+    std::thread a(work), b(work);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000 && claimed < 20000)
+        QThread::msleep(10);
+    stop = true;
+    a.join();
+    b.join();
+    EXPECT_GT(claimed, 100);
+    EXPECT_EQ(abandoned, 0) << "of " << claimed << " claims taken";
+    EXPECT_EQ(done, 0);
 }
