@@ -112,20 +112,25 @@ void TCustomIniFile::load() const
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
     m_text = DecodeText(bytes);
     const QString &text = m_text;
-    m_eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // The line end written back is CR LF when the file has any, found on
+    // the way through the lines.
+    bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             m_spans.emplace_back(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+                crlf = true;
                 ++i;
+            }
             start = i + 1;
         }
     }
     if (start < n)
         m_spans.emplace_back(start, n - start);
+    m_eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_linesBuilt = false;
 }
 
