@@ -10,7 +10,7 @@ struct TCaselessKey
     QString text;
     friend bool operator==(const TCaselessKey &a, const TCaselessKey &b)
     {
-        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        return a.text == b.text || a.text.compare(b.text, Qt::CaseInsensitive) == 0;
     }
 };
 
@@ -21,7 +21,10 @@ inline size_t qHash(const TCaselessKey &key, size_t seed = 0) noexcept
         // Characters outside the basic plane fold as pairs: the whole text then.
         if (c.isSurrogate())
             return qHash(key.text.toCaseFolded(), seed);
-        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001b3ull;
+        // ASCII, most names, folds to lower case without the table.
+        const char16_t u = c.unicode();
+        const char16_t folded = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u) : c.toCaseFolded().unicode();
+        h = (h ^ folded) * 0x100000001b3ull;
     }
     // Names often differ only in their last digits: mix them into every bit.
     h ^= h >> 33;

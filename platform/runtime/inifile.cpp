@@ -60,6 +60,13 @@ bool isSectionLine(QStringView line)
     return false;
 }
 
+// Names compare without regard to case; most are spelt as written, which
+// is checked first.
+bool sameName(QStringView a, QStringView b)
+{
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // Sections with more keys than this get a hash; fewer are searched in turn.
 constexpr std::size_t kManyKeys = 16;
 
@@ -105,20 +112,25 @@ void TCustomIniFile::load() const
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
     m_text = DecodeText(bytes);
     const QString &text = m_text;
-    m_eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // The line end written back is CR LF when the file has any, found on
+    // the way through the lines.
+    bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             m_spans.emplace_back(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+                crlf = true;
                 ++i;
+            }
             start = i + 1;
         }
     }
     if (start < n)
         m_spans.emplace_back(start, n - start);
+    m_eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_linesBuilt = false;
 }
 
@@ -205,7 +217,7 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
         const qsizetype next = m_lastIndexCount == m_indexCount ? m_lastFound + 1 : -1;
         const QStringView wanted = QStringView(section).trimmed();
         if (next > 0 && next < qsizetype(m_sections.size()) && m_sections[next].first &&
-            QStringView(m_sections[next].name).compare(wanted, Qt::CaseInsensitive) == 0) {
+            sameName(m_sections[next].name, wanted)) {
             m_lastFound = next;
         } else {
             const auto it = m_sectionIndex.constFind(TCaselessKey{wanted.toString()});
@@ -247,7 +259,7 @@ qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
     if (s->keyLines.size() > kManyKeys)
         return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
     for (std::size_t k = 0; k < s->keyLines.size(); ++k)
-        if (s->keyLengths[k] == key.size() && keyOf(line(s->keyLines[k])).compare(key, Qt::CaseInsensitive) == 0)
+        if (s->keyLengths[k] == key.size() && sameName(keyOf(line(s->keyLines[k])), key))
             return s->keyLines[k];
     return -1;
 }
@@ -460,6 +472,12 @@ QStringList TCustomIniFile::ReadSectionValues(const QString &section) const
 bool TCustomIniFile::SectionExists(const QString &section) const
 {
     return find(section) != nullptr;
+}
+
+quint64 TCustomIniFile::SectionsVersion() const
+{
+    index();
+    return m_indexCount;
 }
 
 bool TCustomIniFile::ValueExists(const QString &section, const QString &key) const

@@ -54,6 +54,9 @@ public:
     QStringList ReadSections() const;                              // section names, first spelling, in order
     QStringList ReadSectionValues(const QString &section) const;   // raw lines (no blanks, no comments)
     bool SectionExists(const QString &section) const;
+    // Changes whenever the sections may have changed (a write, a reread of
+    // the file): what a caller worked out from ReadSections holds while it stays.
+    quint64 SectionsVersion() const;
     bool ValueExists(const QString &section, const QString &key) const;
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);

@@ -98,6 +98,28 @@ QString cleanPath(const QString &path)
     return parts.join(QLatin1Char('\\'));
 }
 
+// The sections of a hive's file as clean key paths, in the file's order,
+// worked out again only when its sections change: a layout of bars asks
+// for the keys below each of its hundreds of keys.
+const QStringList &keyPaths(const TIniFile &ini)
+{
+    struct TKeyPaths
+    {
+        quint64 version = 0;
+        QStringList paths;
+    };
+    static std::map<const TIniFile *, TKeyPaths> cache;
+    TKeyPaths &known = cache[&ini];
+    const quint64 version = ini.SectionsVersion();
+    if (known.version != version) {
+        known.paths.clear();
+        for (const QString &s : ini.ReadSections())
+            known.paths << cleanPath(s);
+        known.version = version;
+    }
+    return known.paths;
+}
+
 // Value names become INI keys: characters the INI format would swallow are escaped.
 QString encodeName(const QString &name)
 {
@@ -306,9 +328,9 @@ bool TRegistry::KeyExists(const QString &key) const
     if (ini.SectionExists(path))
         return true;
     // A key also exists when only deeper keys were written into the file.
-    const QString prefix = fold(path) + QLatin1Char('\\');
-    for (const QString &s : ini.ReadSections())
-        if (fold(cleanPath(s)).startsWith(prefix))
+    const QString prefix = path + QLatin1Char('\\');
+    for (const QString &clean : keyPaths(ini))
+        if (startsWithKey(clean, prefix))
             return true;
     return false;
 }
@@ -350,15 +372,21 @@ QStringList TRegistry::GetKeyNames() const
     QStringList folded;
     // Compared in place, without a folded copy of every section's name: a
     // layout of bars asks for the keys below each of its hundreds of keys.
-    for (const QString &s : hive(m_root).ReadSections()) {
-        const QString clean = cleanPath(s);
+    for (const QString &clean : keyPaths(hive(m_root))) {
         if (prefix.isEmpty() ? clean.isEmpty() : !startsWithKey(clean, prefix))
             continue;
-        const QString child = clean.mid(prefix.size()).section(QLatin1Char('\\'), 0, 0);
-        if (child.isEmpty() || folded.contains(fold(child)))
+        QStringView child = QStringView(clean).mid(prefix.size());
+        if (const qsizetype end = child.indexOf(QLatin1Char('\\')); end >= 0)
+            child.truncate(end);
+        // The deeper keys of a child follow it: the same name again is no
+        // new child, however it compares folded.
+        if (child.isEmpty() || (!names.isEmpty() && names.last() == child))
             continue;
-        folded << fold(child);
-        names << child;
+        QString f = child.toString().toCaseFolded();
+        if (folded.contains(f))
+            continue;
+        folded << std::move(f);
+        names << child.toString();
     }
     return names;
 }
@@ -384,16 +412,17 @@ bool TRegistry::readValue(const QString &name, Value &v) const
     QString raw;
     if (!ini.FindString(m_currentPath, encodeName(name), raw))
         return false;
+    // Taken apart in place: a window's start reads some thousand values.
     const qsizetype colon = raw.indexOf(QLatin1Char(':'));
-    const QString tag = raw.left(colon);
-    const QString data = colon < 0 ? QString() : raw.mid(colon + 1);
+    const QStringView tag = colon < 0 ? QStringView(raw) : QStringView(raw).left(colon);
+    const QStringView data = colon < 0 ? QStringView() : QStringView(raw).mid(colon + 1);
     v = Value();
     if (tag == QLatin1String("sz") || tag == QLatin1String("expand")) {
         v.type = tag == QLatin1String("sz") ? rdString : rdExpandString;
-        v.text = data;
+        v.text = data.toString();
     } else if (tag == QLatin1String("szx") || tag == QLatin1String("expandx")) {
         v.type = tag == QLatin1String("szx") ? rdString : rdExpandString;
-        v.text = unescapeText(data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data);
+        v.text = unescapeText((data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data).toString());
     } else if (tag == QLatin1String("dword")) {
         bool ok = false;
         v.integer = data.toLongLong(&ok);

@@ -251,6 +251,44 @@ TEST_F(Registry, ABatchWritesTheHiveOnceAtItsEnd)
     EXPECT_TRUE(f.readAll().contains("Nachher"));
 }
 
+// The keys below a key are worked out from the file's sections once and
+// kept while they stay: every change, ours or another program's, shows.
+TEST_F(Registry, KeyNamesFollowTheFileAsItChanges)
+{
+    TRegistry reg;
+    const auto children = [] {
+        TRegistry reader(KEY_READ);
+        return reader.OpenKeyReadOnly(QStringLiteral("\\Layout")) ? reader.GetKeyNames() : QStringList();
+    };
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Layout\\Bar0"), true));
+    reg.WriteInteger("Row", 0);
+    EXPECT_EQ(children(), QStringList({"Bar0"}));
+    ASSERT_TRUE(reg.CreateKey(QStringLiteral("\\Layout\\Bar1")));
+    EXPECT_EQ(children(), QStringList({"Bar0", "Bar1"}));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Layout\\Bar2")));
+
+    // Another program writes a deeper key alone: its parent is there too.
+    QProcess other;
+    other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\n[Layout\\\\Bar2\\\\Links]\\nWert=sz:7\\n' >> \"$1\""),
+                                           QStringLiteral("sh"), RegistryFileName(HKEY_CURRENT_USER)});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(other.exitCode(), 0);
+    EXPECT_EQ(children(), QStringList({"Bar0", "Bar1", "Bar2"}));
+    EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Layout\\bar2")));
+
+    ASSERT_TRUE(reg.DeleteKey(QStringLiteral("\\Layout\\Bar0")));
+    EXPECT_EQ(children(), QStringList({"Bar1", "Bar2"}));
+    {
+        TRegistryBatch batch;   // changes held for the file still show
+        ASSERT_TRUE(reg.CreateKey(QStringLiteral("\\Layout\\Bar3\\Links")));
+        EXPECT_EQ(children(), QStringList({"Bar1", "Bar2", "Bar3"}));
+        EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Layout\\Bar3")));
+        ASSERT_TRUE(reg.DeleteKey(QStringLiteral("\\Layout\\Bar1")));
+        EXPECT_EQ(children(), QStringList({"Bar2", "Bar3"}));
+    }
+    EXPECT_EQ(children(), QStringList({"Bar2", "Bar3"}));
+}
+
 TEST_F(Registry, ABatchStartsFromTheHiveAsAnotherProgramLeftIt)
 {
     const QString file = RegistryFileName(HKEY_CURRENT_USER);
