@@ -780,15 +780,32 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
     TCustomuxDBTreeListControl *control = GetOwnerControl();
     if (!control)
         return 64;
-    int width = 0;
+    const auto face = [](const TFont &f) { return TFontFace{f.Name(), f.Size(), f.Style()}; };
     const QString caption = Caption();
+    const TFontFace header = face(control->HeaderFont());
+    const TFontFace body = face(control->Font());
+    std::optional<QFont> ownFont;
+    if (AssignedValues() & cavFont)
+        ownFont = Font();
+    const int digits = m_field ? m_field->DisplayWidth() : -1;
+    TWidthMemo &memo = m_widthMemo;
+    if (memo.width >= 0 && memo.caption == caption && memo.header == header && memo.digits == digits
+        && memo.ownFont == ownFont && (ownFont || memo.body == body))
+        return memo.width;
+    int width = 0;
     if (!caption.isEmpty())
         width = QFontMetrics(control->HeaderFont().toQFont()).horizontalAdvance(caption) + 6;
     if (m_field) {
-        const QFont font = (AssignedValues() & cavFont) ? Font() : control->Font().toQFont();
-        const int digit = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
-        width = std::max(width, digit * m_field->DisplayWidth() + 4);
+        const int digit = QFontMetrics(ownFont ? *ownFont : control->Font().toQFont()).horizontalAdvance(QLatin1Char('0'));
+        width = std::max(width, digit * digits + 4);
     }
+    memo.caption = caption;
+    memo.header = header;
+    memo.body = body;
+    memo.ownFont = ownFont;
+    memo.digits = digits;
+    memo.width = width;
+    ++memo.measures;
     return width;
 }
 

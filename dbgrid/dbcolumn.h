@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCustomuxDBTreeListControl;
@@ -169,6 +170,8 @@ public:
     int GetDefaultMaxLength() const override;
     bool GetDefaultReadOnly() const override;
     int GetDefaultWidth() const override;
+    // How often the default width was measured (the caption's text shaped).
+    int DefaultWidthMeasures() const { return m_widthMemo.measures; }
 
     // Binds the field without the checks of SetFieldName (the control does).
     void bindField(TField *field) { m_field = field; }
@@ -182,6 +185,27 @@ private:
     TuxSummaryType m_summaryType = cstNone;
     TuxSummaryType m_summaryFooterType = cstNone;
     bool m_sortBySummary = false;
+    // The default width and what it was measured from: while a column is set
+    // up its properties change many times and each change asks for the
+    // width again, but its caption, fonts and field seldom change, and each
+    // measure shapes the caption's text.
+    struct TFontFace
+    {
+        QString name;
+        int size = 0;
+        TFontStyles style = 0;
+        bool operator==(const TFontFace &) const = default;
+    };
+    struct TWidthMemo
+    {
+        QString caption;
+        TFontFace header, body;
+        std::optional<QFont> ownFont;
+        int digits = -1;
+        int width = -1;
+        int measures = 0;
+    };
+    mutable TWidthMemo m_widthMemo;
 };
 
 // A data-aware column with an edit mask: its own, else the field's.

@@ -96,6 +96,63 @@ TEST_P(DBTreeList, ColumnsFindAndTakeTheirDefaultsFromTheField)
     }
 }
 
+// The default width is the caption's width in the header font or the
+// field's display width in digits of the grid's (or the column's) font. A
+// column being set up hears of every property set; only a change of what
+// the width comes from measures it again.
+TEST_P(DBTreeList, ColumnsMeasureTheirDefaultWidthOnlyWhenItsSourcesChange)
+{
+    createDocs(db(), 3);
+    openGrid();
+    query().FieldByName("NAME")->setDisplayWidth(4);   // the caption is the wider
+    auto *column = grid().CreateColumn<TuxDBGridColumn>();
+    column->SetFieldName("NAME");
+    column->SetCaption("Name des Dokuments");
+    const auto expected = [&] {
+        const QFont body = (column->AssignedValues() & cavFont) ? column->Font() : grid().Font().toQFont();
+        const int caption = QFontMetrics(grid().HeaderFont().toQFont()).horizontalAdvance(column->Caption()) + 6;
+        const int digits = QFontMetrics(body).horizontalAdvance(QLatin1Char('0')) * column->Field()->DisplayWidth() + 4;
+        return std::max(caption, digits);
+    };
+    EXPECT_EQ(column->GetDefaultWidth(), expected());
+    EXPECT_EQ(column->Width(), expected());
+    const int measured = column->DefaultWidthMeasures();
+    column->SetHeaderAlignment(taCenter);
+    column->SetReadOnly(true);
+    column->SetName("ColumnName");
+    column->SetCaption("Name des Dokuments");
+    column->SetAlignment(taRightJustify);
+    EXPECT_EQ(column->GetDefaultWidth(), expected());
+    EXPECT_EQ(column->DefaultWidthMeasures(), measured) << "nothing the width comes from changed";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+    };
+    TFont bigger;
+    bigger.Assign(grid().HeaderFont());
+    bigger.SetSize(bigger.Size() + 10);
+    const Case cases[] = {
+        {"caption", [&] { column->SetCaption("Ein viel längerer Name des Dokuments"); }},
+        {"header font", [&] { grid().SetHeaderFont(bigger); }},
+        {"display width", [&] { query().FieldByName("NAME")->setDisplayWidth(90); }},
+        {"grid font", [&] { grid().Font().SetSize(grid().Font().Size() + 4); }},
+        {"column font", [&] {
+             QFont own = grid().Font().toQFont();
+             own.setPixelSize(own.pixelSize() + 9);
+             column->SetFont(own);
+         }},
+        {"another field", [&] { column->SetFieldName("ID"); }},
+    };
+    for (const Case &c : cases) {
+        const int before = column->GetDefaultWidth();
+        c.change();
+        EXPECT_EQ(column->GetDefaultWidth(), expected()) << c.what;
+        EXPECT_NE(column->GetDefaultWidth(), before) << c.what;
+    }
+}
+
 TEST_P(DBTreeList, RecordValuesKeepTheirRawValueWhereItMatters)
 {
     createDocs(db(), 3, [](int id) { return id == 2 ? QString() : QStringLiteral("Rechnung"); });

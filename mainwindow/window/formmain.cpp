@@ -277,6 +277,13 @@ void TFormMain::showEvent(QShowEvent *event)
         // The start runs once the window is on the screen.
         QTimer::singleShot(0, this, [this] { FormShow(); });
     }
+    // The page without a database, when the start (queued before) leaves the
+    // window without one.
+    if (m_placardWanted && !m_placard)
+        QTimer::singleShot(0, this, [this] {
+            if (m_placardWanted && !m_placard)
+                ShowDatabaseView(false);
+        });
 }
 
 void TFormMain::FormShow()
@@ -467,7 +474,11 @@ bool TFormMain::ReopenDocumentDatabase()
 void TFormMain::ShowDatabaseView(bool visible)
 {
     m_panelMain->setVisible(visible);
-    if (!visible && !m_placard) {
+    // The page is made when it is to be seen: the window is made before its
+    // start opens the database, and a start that opens one would lay out the
+    // page (its links are rich text) only to hide it again.
+    m_placardWanted = !visible;
+    if (!visible && !m_placard && isVisible()) {
         m_placard = new QWidget(this);
         m_placard->setObjectName(QStringLiteral("Placard"));
         auto *layout = new QVBoxLayout(m_placard);

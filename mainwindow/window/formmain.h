@@ -726,6 +726,7 @@ private:
     QTimer *m_suchTimer = nullptr;
     QTimer *m_updateTimer = nullptr;
     QWidget *m_placard = nullptr;
+    bool m_placardWanted = false;   // the client shows no database: the page says so once the window is seen
     QString m_lastDocDbFile;    // the file that opened the document database closed last
     QString m_openDbFolder;     // where the open dialog starts ("" the common archive folder)
     QPointer<QWidget> m_projectSearchControl;

@@ -81,6 +81,25 @@ TEST_F(ClosedDatabase, ThePageOpensTheDatabaseAgainAndTellsAboutHelp)
     ASSERT_TRUE(stop());
 }
 
+// The page is made when a shown window has no database: a start that opens
+// one never makes it, and a window closed on its database while hidden shows
+// the page when it is shown again.
+TEST_F(ClosedDatabase, ThePageIsMadeOnlyWhenAShownWindowHasNoDatabase)
+{
+    start();
+    EXPECT_EQ(placard(), nullptr) << "the start opened the database before the window was seen";
+    waitForIndex();
+    window().hide();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbClose")));
+    EXPECT_FALSE(dm().DokSQL.Active());
+    EXPECT_EQ(placard(), nullptr);
+    window().show();
+    QApplication::processEvents();
+    EXPECT_TRUE(placardShown());
+    EXPECT_FALSE(window().findChild<QWidget *>(QStringLiteral("PanelMain"))->isVisible());
+    ASSERT_TRUE(stop());
+}
+
 TEST_F(ClosedDatabase, OpenChoosesADatabaseFileInTheOpenDialog)
 {
     start();
