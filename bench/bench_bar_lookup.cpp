@@ -31,10 +31,11 @@
 //
 // The instructions of one phase, under callgrind (collection off at the
 // start, only that phase's keys collected):
-//   QV_BENCH_COLLECT=ours|qt|ouridle|qtidle[,first|,later] valgrind --tool=callgrind
+//   QV_BENCH_COLLECT=ours|qt|ouridle|qtidle[,first|,later|,all][,K] valgrind --tool=callgrind
 //     --collect-atstart=no bench_bar_lookup --rounds 3
 // ours/qt: the keys; ouridle/qtidle: the event loop after them; first: only
-// the first round's, later: only the later rounds'.
+// the first round's, later: only the later rounds'; K: only the key of that
+// place (0 for "M", 1 for "ü", ...).
 #include "bench/benchtime.h"
 #include "lookuptable.h"
 #include "bars/bar.h"
@@ -99,17 +100,22 @@ public:
         const QList<QByteArray> fields = chosen.split(',');
         m_phase = fields.value(0);
         m_rounds = fields.value(1);
+        bool ok = false;
+        const int key = fields.value(2).toInt(&ok);
+        m_key = ok ? key : -1;
     }
-    // Called before and after each key's phase of round r.
-    void toggle(const char *phase, int r) const
+    // Called before and after the phase of key k of round r.
+    void toggle(const char *phase, int r, int k) const
     {
-        if (m_phase.isEmpty() || m_phase != phase || (m_rounds == "first" && r != 0) || (m_rounds == "later" && r == 0))
+        if (m_phase.isEmpty() || m_phase != phase || (m_rounds == "first" && r != 0) || (m_rounds == "later" && r == 0)
+            || (m_key >= 0 && m_key != k))
             return;
         CALLGRIND_TOGGLE_COLLECT;
     }
 
 private:
     QByteArray m_phase, m_rounds;
+    int m_key = -1;   // every key
 };
 
 } // namespace
@@ -252,22 +258,22 @@ int main(int argc, char **argv)
         combo->EndSearch();
         for (int k = 0; k < keyCount; ++k) {
             BenchStopwatch sw;
-            collect.toggle("ours", r);
+            collect.toggle("ours", r, k);
             typeKey(editor, keys[k]);
-            collect.toggle("ours", r);
+            collect.toggle("ours", r, k);
             ours[k].add(sw.lap());
             ourTexts[k] = control->Editor()->Text();
             BenchStopwatch idle;
-            collect.toggle("ouridle", r);
+            collect.toggle("ouridle", r, k);
             QCoreApplication::processEvents();
-            collect.toggle("ouridle", r);
+            collect.toggle("ouridle", r, k);
             ourIdle[k].add(idle.lap());
         }
         focusOn(line);
         line->clear();
         for (int k = 0; k < keyCount; ++k) {
             BenchStopwatch sw;
-            collect.toggle("qt", r);
+            collect.toggle("qt", r, k);
             typeKey(line, keys[k]);
             // What the line edit's inline completion does for a typed
             // character (offscreen it does not run by itself): the prefix to
@@ -282,13 +288,13 @@ int main(int argc, char **argv)
                     line->setSelection(int(typed.size()), int(match.size() - typed.size()));
                 }
             }
-            collect.toggle("qt", r);
+            collect.toggle("qt", r, k);
             qt[k].add(sw.lap());
             qtTexts[k] = line->text();
             BenchStopwatch idle;
-            collect.toggle("qtidle", r);
+            collect.toggle("qtidle", r, k);
             QCoreApplication::processEvents();
-            collect.toggle("qtidle", r);
+            collect.toggle("qtidle", r, k);
             qtIdle[k].add(idle.lap());
         }
     }
