@@ -103,8 +103,10 @@ TEST(BoundedRun, TheMemoryLimitStopsAConverterThatGrows)
         {qint64(1024) << 20, BoundedRunResult::Finished},
         {0, BoundedRunResult::Finished},   // no limit
     };
+    // The time limit is not what is tested here: it is wide enough for a
+    // machine busy with many tests at once (each run touches 300 MB).
     for (const Case &c : cases) {
-        EXPECT_EQ(runBounded(QStringLiteral("python3"), grow, out, 20000, 1000, c.limit), c.result) << c.limit;
+        EXPECT_EQ(runBounded(QStringLiteral("python3"), grow, out, 180000, 1000, c.limit), c.result) << c.limit;
         EXPECT_EQ(QFileInfo::exists(out), c.result == BoundedRunResult::Finished) << c.limit;
     }
 }
