@@ -2,6 +2,7 @@
 // that timers, events and (for widget tests) painting work as in the program.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
 #include <QTemporaryDir>
@@ -128,6 +129,15 @@ int main(int argc, char **argv)
             const QString folder = root + QLatin1Char('/') + QString::fromLatin1(var);
             QDir().mkpath(folder);
             qputenv(var, folder.toUtf8());
+        }
+        // Without a session's runtime folder the programs' local sockets
+        // (services other programs talk to) would all meet in one folder of
+        // the user, and tests running side by side would answer each other.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = root + QStringLiteral("/run");
+            if (QDir().mkpath(runtime)
+                && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         }
         qputenv("QUARVO_MACHINE_CONFIG", (root + QStringLiteral("/machine")).toUtf8());
         qputenv("QV_TEST_HOME", root.toUtf8());
