@@ -5,8 +5,12 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -34,82 +38,131 @@ struct TFolderInfo
     }
 };
 
-// The folders an index file lists ("Directories", "ScaledDirectories"),
-// each with its group's values; missing values as Qt takes them. The file
-// is read at once and taken apart in place: read line by line into hashes
-// of copies, a theme's index of 7 KB took 1.4 ms.
-std::map<QString, TFolderInfo> readIndex(const QString &indexFile)
+// A theme's index file, read at once and taken apart in place: the
+// groups are found by their headers, and a group's lines are read when a
+// picture of its folder is first read. (Read line by line into hashes of
+// copies, a theme's index of 7 KB took 1.4 ms; even taken apart in place,
+// the values of every folder it lists cost more than reading the dozen
+// pictures of the first screen.)
+class TThemeIndexFile
 {
-    QFile file(indexFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    using TGroup = std::vector<std::pair<QByteArrayView, QByteArrayView>>;
-    std::vector<std::pair<QByteArrayView, TGroup>> groups;
-    for (QByteArrayView rest(text); !rest.isEmpty();) {
-        const qsizetype end = rest.indexOf('\n');
-        const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (line.startsWith('[') && line.endsWith(']')) {
-            groups.emplace_back(line.sliced(1, line.size() - 2), TGroup());
-            continue;
+public:
+    explicit TThemeIndexFile(const QString &indexFile)
+    {
+        QFile file(indexFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        m_text = file.readAll();
+        for (QByteArrayView rest(m_text); !rest.isEmpty();) {
+            const qsizetype end = rest.indexOf('\n');
+            QByteArrayView line = end < 0 ? rest : rest.first(end);
+            const QByteArrayView next = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            if (!line.isEmpty() && (line.front() == '[' || std::isspace(uchar(line.front())))) {
+                line = line.trimmed();
+                if (line.startsWith('[') && line.endsWith(']')) {
+                    if (!m_groups.empty())
+                        m_groups.back().Lines = m_groups.back().Lines.first(rest.data() - m_groups.back().Lines.data());
+                    m_groups.push_back({line.sliced(1, line.size() - 2), next, std::nullopt});
+                    m_byName[view(m_groups.back().Name)].push_back(m_groups.size() - 1);
+                }
+            }
+            rest = next;
         }
-        const qsizetype equals = line.indexOf('=');
-        if (!groups.empty() && equals > 0 && !line.startsWith('#'))
-            groups.back().second.emplace_back(line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
+        for (const char *key : {"Directories", "ScaledDirectories"})
+            for (QByteArrayView rest = value("Icon Theme", key); !rest.isEmpty();) {
+                const qsizetype comma = rest.indexOf(',');
+                const QByteArrayView name = (comma < 0 ? rest : rest.first(comma)).trimmed();
+                rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+                if (!name.isEmpty())
+                    m_listed.insert(view(name));
+            }
     }
+
+    // The values of a folder the index lists (with its group), missing
+    // values as Qt takes them; none for a folder it does not list or
+    // without a size.
+    std::optional<TFolderInfo> folder(const QString &sub) const
+    {
+        const QByteArray name = sub.toUtf8();
+        if (!m_listed.count(view(name)) || !m_byName.count(view(name)))
+            return std::nullopt;
+        const auto number = [&](const char *k, int otherwise) {
+            bool ok = false;
+            const int n = value(name, k).toInt(&ok);
+            return ok ? n : otherwise;
+        };
+        TFolderInfo info;
+        info.Size = number("Size", 0);
+        info.MinSize = number("MinSize", info.Size);
+        info.MaxSize = number("MaxSize", info.Size);
+        info.Threshold = number("Threshold", 2);
+        info.Scale = number("Scale", 1);
+        const QByteArrayView type = value(name, "Type");
+        info.Type = type == "Fixed" ? TFolderInfo::FixedSize
+                    : type == "Scalable" ? TFolderInfo::ScalableSize
+                                         : TFolderInfo::ThresholdSize;
+        if (info.Size <= 0)
+            return std::nullopt;
+        return info;
+    }
+
+private:
+    static std::string_view view(QByteArrayView v) { return std::string_view(v.data(), size_t(v.size())); }
+
     // A group given twice is one; of a key given twice the last one counts.
-    const auto value = [&](QByteArrayView group, QByteArrayView key) {
-        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
-            if (g->first == group)
-                for (auto v = g->second.rbegin(); v != g->second.rend(); ++v)
-                    if (v->first == key)
-                        return v->second;
-        return QByteArrayView();
-    };
-    const auto hasGroup = [&](QByteArrayView group) {
-        return std::any_of(groups.begin(), groups.end(), [&](const auto &g) { return g.first == group; });
-    };
-    std::map<QString, TFolderInfo> folders;
-    for (const char *key : {"Directories", "ScaledDirectories"})
-        for (QByteArrayView rest = value("Icon Theme", key); !rest.isEmpty();) {
-            const qsizetype comma = rest.indexOf(',');
-            const QByteArrayView name = (comma < 0 ? rest : rest.first(comma)).trimmed();
-            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-            if (name.isEmpty() || !hasGroup(name))
-                continue;
-            const auto number = [&](const char *k, int otherwise) {
-                bool ok = false;
-                const int n = value(name, k).toInt(&ok);
-                return ok ? n : otherwise;
-            };
-            TFolderInfo info;
-            info.Size = number("Size", 0);
-            info.MinSize = number("MinSize", info.Size);
-            info.MaxSize = number("MaxSize", info.Size);
-            info.Threshold = number("Threshold", 2);
-            info.Scale = number("Scale", 1);
-            const QByteArrayView type = value(name, "Type");
-            info.Type = type == "Fixed" ? TFolderInfo::FixedSize
-                        : type == "Scalable" ? TFolderInfo::ScalableSize
-                                             : TFolderInfo::ThresholdSize;
-            if (info.Size > 0)
-                folders.emplace(QString::fromUtf8(name), info);
+    QByteArrayView value(QByteArrayView group, QByteArrayView key) const
+    {
+        const auto named = m_byName.find(view(group));
+        if (named == m_byName.end())
+            return {};
+        for (auto g = named->second.rbegin(); g != named->second.rend(); ++g) {
+            const TValues &values = m_groups[*g].values();
+            for (auto v = values.rbegin(); v != values.rend(); ++v)
+                if (v->first == key)
+                    return v->second;
         }
-    return folders;
-}
+        return {};
+    }
+
+    using TValues = std::vector<std::pair<QByteArrayView, QByteArrayView>>;
+    struct TGroup
+    {
+        QByteArrayView Name;
+        QByteArrayView Lines;   // up to the next group's header
+        // The keys and values of the lines, taken apart on the first look.
+        const TValues &values() const
+        {
+            if (!Values) {
+                Values.emplace();
+                for (QByteArrayView rest = Lines; !rest.isEmpty();) {
+                    const qsizetype end = rest.indexOf('\n');
+                    const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+                    rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+                    const qsizetype equals = line.indexOf('=');
+                    if (equals > 0 && !line.startsWith('#'))
+                        Values->emplace_back(line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
+                }
+            }
+            return *Values;
+        }
+        mutable std::optional<TValues> Values;
+    };
+    QByteArray m_text;   // the views below point into it
+    std::vector<TGroup> m_groups;
+    std::unordered_map<std::string_view, std::vector<size_t>> m_byName;   // the groups of a name, in order
+    std::unordered_set<std::string_view> m_listed;   // "Directories" and "ScaledDirectories"
+};
 
 // The one PNG file of exactly the size among the places, else none. Qt
 // takes the exact size before any other and a PNG file before any other
 // kind; several such files it orders by its own rules.
-QString exactFile(const TThemeIconPlaces &places, const QString &name, const std::map<QString, TFolderInfo> &folders,
-                  int size)
+QString exactFile(const TThemeIconPlaces &places, const QString &name, const TThemeIndexFile &index, int size)
 {
     QString found;
     for (const TThemeIconPlaces::TFolder &folder : places.Folders)
         for (const QString &sub : folder.SubFolders) {
-            const auto info = folders.find(sub);
-            if (info == folders.end() || !info->second.matches(size))
+            const std::optional<TFolderInfo> info = index.folder(sub);
+            if (!info || !info->matches(size))
                 continue;
             const QString file = folder.Folder + QLatin1Char('/') + sub + QLatin1Char('/') + name + QStringLiteral(".png");
             if (!QFileInfo::exists(file))
@@ -133,7 +186,7 @@ QImage FitCommandPicture(const QImage &picture, int size)
     return image;
 }
 
-struct TThemePictureReader::TIndexes : std::map<QString, std::map<QString, TFolderInfo>>
+struct TThemePictureReader::TIndexes : std::map<QString, std::unique_ptr<TThemeIndexFile>>
 {
 };
 
@@ -147,8 +200,8 @@ QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
         return QImage();
     auto index = indexes.find(p.IndexFile);
     if (index == indexes.end())
-        index = indexes.emplace(p.IndexFile, readIndex(p.IndexFile)).first;
-    const QString file = exactFile(p, p.Name, index->second, size);
+        index = indexes.emplace(p.IndexFile, std::make_unique<TThemeIndexFile>(p.IndexFile)).first;
+    const QString file = exactFile(p, p.Name, *index->second, size);
     if (file.isEmpty())
         return QImage();
     // The format named, so that no image plugin is loaded or asked.
