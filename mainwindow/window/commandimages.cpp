@@ -133,10 +133,15 @@ QImage iconImage(const QString &name, int size)
 
 QString CommandIconName(const QString &command)
 {
-    for (const TCommandIcon &c : commandIcons)
-        if (command == QLatin1String(c.Command))
-            return QLatin1String(c.Icon);
-    return QString();
+    // Asked for every command of the window at its start: by hash, not by
+    // comparing the name with every entry.
+    static const QHash<QString, QString> icons = [] {
+        QHash<QString, QString> h;
+        for (const TCommandIcon &c : commandIcons)
+            h.insert(QLatin1String(c.Command), QLatin1String(c.Icon));
+        return h;
+    }();
+    return icons.value(command);
 }
 
 QString FallbackIconThemeName() { return QStringLiteral("Tango"); }
