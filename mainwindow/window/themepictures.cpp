@@ -1,7 +1,7 @@
 #include "mainwindow/window/themepictures.h"
+#include "mainwindow/window/picturestore.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -155,8 +155,10 @@ private:
 
 // The one PNG file of exactly the size among the places, else none. Qt
 // takes the exact size before any other and a PNG file before any other
-// kind; several such files it orders by its own rules.
-QString exactFile(const TThemeIconPlaces &places, const QString &name, const TThemeIndexFile &index, int size)
+// kind; several such files it orders by its own rules. The file's stamp
+// comes with it.
+QString exactFile(const TThemeIconPlaces &places, const QString &name, const TThemeIndexFile &index, int size,
+                  shell::desktopcache::Stamp &stamp)
 {
     QString found;
     for (const TThemeIconPlaces::TFolder &folder : places.Folders)
@@ -165,11 +167,13 @@ QString exactFile(const TThemeIconPlaces &places, const QString &name, const TTh
             if (!info || !info->matches(size))
                 continue;
             const QString file = folder.Folder + QLatin1Char('/') + sub + QLatin1Char('/') + name + QStringLiteral(".png");
-            if (!QFileInfo::exists(file))
+            const shell::desktopcache::Stamp s = shell::desktopcache::stampOf(file);
+            if (!s.exists)
                 continue;
             if (!found.isEmpty())
                 return QString();
             found = file;
+            stamp = s;
         }
     return found;
 }
@@ -194,27 +198,33 @@ namespace {
 
 using TIndexes = TThemePictureReader::TIndexes;
 
-QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes)
+QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes, TPictureStore &store, int &decoded)
 {
     if (p.IndexFile.isEmpty() || p.Name.isEmpty())
         return QImage();
     auto index = indexes.find(p.IndexFile);
     if (index == indexes.end())
         index = indexes.emplace(p.IndexFile, std::make_unique<TThemeIndexFile>(p.IndexFile)).first;
-    const QString file = exactFile(p, p.Name, *index->second, size);
+    shell::desktopcache::Stamp stamp;
+    const QString file = exactFile(p, p.Name, *index->second, size, stamp);
     if (file.isEmpty())
         return QImage();
+    if (QImage kept = store.Picture(file, stamp); !kept.isNull())
+        return kept;
     // The format named, so that no image plugin is loaded or asked.
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
+    ++decoded;
     if (picture.size() != QSize(size, size))
         return QImage();   // Qt scales it: its lookup decides
     // A pixmap keeps a picture with transparency premultiplied: drawn from
     // the same form as Qt's.
     if (picture.hasAlphaChannel())
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return FitCommandPicture(picture, size);
+    const QImage fitted = FitCommandPicture(picture, size);
+    store.Keep(file, stamp, fitted);
+    return fitted;
 }
 
 } // namespace
@@ -228,11 +238,14 @@ std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &place
     return pictures;
 }
 
-TThemePictureReader::TThemePictureReader(int size) : m_size(size), m_indexes(std::make_unique<TIndexes>()) {}
+TThemePictureReader::TThemePictureReader(int size, QString storeFile)
+    : m_size(size), m_indexes(std::make_unique<TIndexes>()), m_store(std::make_unique<TPictureStore>(std::move(storeFile), size))
+{
+}
 
 TThemePictureReader::~TThemePictureReader() = default;
 
 QImage TThemePictureReader::Picture(const TThemeIconPlaces &places)
 {
-    return readPicture(places, m_size, *m_indexes);
+    return readPicture(places, m_size, *m_indexes, *m_store, m_decoded);
 }
