@@ -10,7 +10,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -68,23 +67,24 @@ public:
             }
             rest = next;
         }
-        for (const char *key : {"Directories", "ScaledDirectories"})
-            for (QByteArrayView rest = value("Icon Theme", key); !rest.isEmpty();) {
-                const qsizetype comma = rest.indexOf(',');
-                const QByteArrayView name = (comma < 0 ? rest : rest.first(comma)).trimmed();
-                rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-                if (!name.isEmpty())
-                    m_listed.insert(view(name));
-            }
     }
 
     // The values of a folder the index lists (with its group), missing
     // values as Qt takes them; none for a folder it does not list or
-    // without a size.
+    // without a size. Worked out once per folder: the pictures of one
+    // folder ask for them again and again.
     std::optional<TFolderInfo> folder(const QString &sub) const
     {
-        const QByteArray name = sub.toUtf8();
-        if (!m_listed.count(view(name)) || !m_byName.count(view(name)))
+        const auto known = m_folders.find(sub);
+        if (known != m_folders.end())
+            return known->second;
+        return m_folders.emplace(sub, folderValues(sub.toUtf8())).first->second;
+    }
+
+private:
+    std::optional<TFolderInfo> folderValues(const QByteArray &name) const
+    {
+        if (!m_byName.count(view(name)) || !listed(name))
             return std::nullopt;
         const auto number = [&](const char *k, int otherwise) {
             bool ok = false;
@@ -106,7 +106,19 @@ public:
         return info;
     }
 
-private:
+    // "Directories" or "ScaledDirectories" names the folder.
+    bool listed(QByteArrayView name) const
+    {
+        for (const char *key : {"Directories", "ScaledDirectories"})
+            for (QByteArrayView rest = value("Icon Theme", key); !rest.isEmpty();) {
+                const qsizetype comma = rest.indexOf(',');
+                if ((comma < 0 ? rest : rest.first(comma)).trimmed() == name)
+                    return true;
+                rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+            }
+        return false;
+    }
+
     static std::string_view view(QByteArrayView v) { return std::string_view(v.data(), size_t(v.size())); }
 
     // A group given twice is one; of a key given twice the last one counts.
@@ -150,7 +162,7 @@ private:
     QByteArray m_text;   // the views below point into it
     std::vector<TGroup> m_groups;
     std::unordered_map<std::string_view, std::vector<size_t>> m_byName;   // the groups of a name, in order
-    std::unordered_set<std::string_view> m_listed;   // "Directories" and "ScaledDirectories"
+    mutable std::map<QString, std::optional<TFolderInfo>> m_folders;   // the values worked out, by folder
 };
 
 // The one PNG file of exactly the size among the places, else none. Qt
