@@ -225,11 +225,15 @@ QImage makeGlyphImage(int imageIndex, const TImageList *images, const QImage &bi
 
 QImage tinted(const QImage &mask, TColor color)
 {
-    QImage out(mask.size(), QImage::Format_ARGB32);
+    const QImage in = mask.convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
     const QRgb c = ColorToQColor(color).rgb();
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            out.setPixel(x, y, qAlpha(mask.pixel(x, y)) ? c : 0);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x)
+            to[x] = qAlpha(from[x]) ? c : 0;
+    }
     return out;
 }
 
@@ -237,13 +241,17 @@ QImage tinted(const QImage &mask, TColor color)
 // over white keeps what differs from the light background.
 QImage darkMask(const QImage &img)
 {
-    QImage out(img.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = img.pixel(x, y);
+    const QImage in = img.convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb p = from[x];
             const bool dark = qAlpha(p) && (qRed(p) + qGreen(p) + qBlue(p)) / 3 < 192;
-            out.setPixel(x, y, dark ? 0xFF000000u : 0u);
+            to[x] = dark ? 0xFF000000u : 0u;
         }
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/iconthemeindex.h"
+#include "mainwindow/window/picturestore.h"
 #include "mainwindow/window/themepictures.h"
 #include "platform/widgets/imagelist.h"
 
@@ -133,10 +134,15 @@ QImage iconImage(const QString &name, int size)
 
 QString CommandIconName(const QString &command)
 {
-    for (const TCommandIcon &c : commandIcons)
-        if (command == QLatin1String(c.Command))
-            return QLatin1String(c.Icon);
-    return QString();
+    // Asked for every command of the window at its start: by hash, not by
+    // comparing the name with every entry.
+    static const QHash<QString, QString> icons = [] {
+        QHash<QString, QString> h;
+        for (const TCommandIcon &c : commandIcons)
+            h.insert(QLatin1String(c.Command), QLatin1String(c.Icon));
+        return h;
+    }();
+    return icons.value(command);
 }
 
 QString FallbackIconThemeName() { return QStringLiteral("Tango"); }
@@ -176,7 +182,7 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     QHash<QString, int> byIcon;
     // Where the theme's caches tell the files, a picture is read from its
     // file when first shown; one that could not be read is left to Qt.
-    images->Pictures = std::make_unique<TThemePictureReader>(size);
+    images->Pictures = std::make_unique<TThemePictureReader>(size, CommandPictureStoreFile(size));
     const bool read = qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);

@@ -7,9 +7,12 @@
 #include "mainwindow/window/iconthemeindex.h"
 
 #include <QImage>
+#include <QString>
 
 #include <memory>
 #include <vector>
+
+class TPictureStore;
 
 // Reads the pictures of places at size x size pixels (device pixel ratio 1)
 // and gives them in the same order; a null image where Qt's lookup decides.
@@ -20,23 +23,29 @@ std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &place
 // ahead on a thread of their own while the window was built, they slowed
 // the build on the first core by more than their reading costs (the
 // window's construction took about 7 ms longer, bench_mainwindow
-// --pictures).
+// --pictures). A picture decoded once is kept in the store file, when one
+// is named (picturestore.h), and taken from there while its file stands as
+// it was.
 class TThemePictureReader
 {
 public:
-    explicit TThemePictureReader(int size);
+    explicit TThemePictureReader(int size, QString storeFile = QString());
     ~TThemePictureReader();
     TThemePictureReader(const TThemePictureReader &) = delete;
     TThemePictureReader &operator=(const TThemePictureReader &) = delete;
 
     // The picture of the places, read now; null where Qt's lookup decides.
     QImage Picture(const TThemeIconPlaces &places);
+    // How many pictures this reader decoded from their files.
+    int Decoded() const { return m_decoded; }
 
     struct TIndexes;   // the theme indexes read, by file
 
 private:
     int m_size;
+    int m_decoded = 0;
     std::unique_ptr<TIndexes> m_indexes;
+    std::unique_ptr<TPictureStore> m_store;
 };
 
 // A picture as the window shows it: drawn into a transparent size x size

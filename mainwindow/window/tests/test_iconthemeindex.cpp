@@ -7,6 +7,7 @@
 #include "mainwindow/window/iconthemeindex.h"
 #include "mainwindow/window/themepictures.h"
 #include "iconthemescope.h"
+#include "platform/shell/desktopcache.h"
 #include "platform/widgets/imagelist.h"
 #include "tests/testfiles.h"
 
@@ -286,6 +287,52 @@ TEST_F(IconThemes, TheCommandsPicturesAreReadWhenFirstShown)
     const int i = images->Index.value(QStringLiteral("ActDocOpen"), -1);
     ASSERT_GE(i, 0);
     EXPECT_EQ(QColor(images->HotImages->Image(i).pixel(8, 8)), QColor(Qt::red));
+}
+
+// A picture decoded once is kept in the store and taken from there by the
+// next start while its file stands as it was; a changed file is decoded
+// anew, and one changed within the last second is not kept (its stamp could
+// stay the same through another change). A store cut short or not of the
+// size only costs the decoding.
+TEST_F(IconThemes, APictureDecodedOnceIsTakenFromTheStoreWhileItsFileStandsAsItWas)
+{
+    const QString file = icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png");
+    const QString store = m_dir.path() + QStringLiteral("/cache/command-pictures-16");
+    TThemeIconIndex index({icons()});
+    const TThemeIconPlaces places = index.Places(QStringLiteral("Eigen"), QStringLiteral("document-open"));
+    ASSERT_FALSE(places.IndexFile.isEmpty());
+    // What the next start finds: the picture and how many files it decoded.
+    const auto start = [&] {
+        TThemePictureReader reader(16, store);
+        const QImage picture = reader.Picture(places);
+        return std::pair(picture.isNull() ? QColor() : QColor(picture.pixel(8, 8)), reader.Decoded());
+    };
+    using TFound = std::pair<QColor, int>;
+    // A file written just now is decoded every time until it settled.
+    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 1));
+    EXPECT_FALSE(QFile::exists(store));
+    while (!shell::desktopcache::settled(shell::desktopcache::stampOf(file)))
+        QThread::msleep(50);
+    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 1));
+    ASSERT_TRUE(QFile::exists(store));
+    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 0));
+    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 0));
+    // The file changed: decoded anew.
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file));
+    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
+    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
+    while (!shell::desktopcache::settled(shell::desktopcache::stampOf(file)))
+        QThread::msleep(50);
+    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
+    EXPECT_EQ(start(), TFound(QColor(Qt::red), 0));
+    // A store cut short, or not a store at all.
+    for (const QByteArray &broken : {readFile(store).left(40), QByteArray("kein Bild")}) {
+        writeFile(store, broken);
+        EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
+        EXPECT_EQ(start(), TFound(QColor(Qt::red), 0));
+    }
 }
 
 // The commands left without pictures (what the start is measured against):
