@@ -799,13 +799,7 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
         const int digit = QFontMetrics(ownFont ? *ownFont : control->Font().toQFont()).horizontalAdvance(QLatin1Char('0'));
         width = std::max(width, digit * digits + 4);
     }
-    memo.caption = caption;
-    memo.header = header;
-    memo.body = body;
-    memo.ownFont = ownFont;
-    memo.digits = digits;
-    memo.width = width;
-    ++memo.measures;
+    memo = TWidthMemo{caption, header, body, ownFont, digits, width, memo.measures + 1};
     return width;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace {
@@ -205,7 +206,10 @@ void TCustomIniFile::index() const
     if (cur)
         cur->end = count;
     m_indexed = true;
-    ++m_indexCount;
+    // Unique in the process, not only in this file: what a caller worked out
+    // for one file is never taken for another made later at its address.
+    static std::atomic<quint64> indexings{0};
+    m_indexCount = ++indexings;
 }
 
 const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) const

@@ -55,7 +55,8 @@ public:
     QStringList ReadSectionValues(const QString &section) const;   // raw lines (no blanks, no comments)
     bool SectionExists(const QString &section) const;
     // Changes whenever the sections may have changed (a write, a reread of
-    // the file): what a caller worked out from ReadSections holds while it stays.
+    // the file), and is never the same for two files: what a caller worked
+    // out from ReadSections holds while it stays.
     quint64 SectionsVersion() const;
     bool ValueExists(const QString &section, const QString &key) const;
     void EraseSection(const QString &section);
