@@ -121,21 +121,9 @@ qint64 TRowCursor::tableChangeCount() const
 const QString &TRowCursor::tableSchema()
 {
     if (m_schema.isEmpty()) {
-        // The schema SQLite finds the table in: the first one that holds it.
-        QSqlQuery list = run(QStringLiteral("PRAGMA database_list"), {}, QStringLiteral("Öffnen"));
-        QStringList schemas;
-        while (fetch(list))
-            schemas << list.value(1).toString();
-        const QString bare = m_parts.tableName.section(QLatin1Char('.'), -1);
-        for (const QString &s : schemas) {
-            QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
-                                  .arg(sqlQuoteName(s, TQuoteName::Always)),
-                              {Variant(bare)}, QStringLiteral("Öffnen"));
-            if (fetch(q)) {
-                m_schema = s;
-                break;
-            }
-        }
+        // The schema SQLite finds the table in.
+        m_db->checkTransactionUsable();
+        m_schema = sqliteTablePlace(sqliteHandle(m_db->connection()), m_parts.tableName.section(QLatin1Char('.'), -1)).schema;
         if (m_schema.isEmpty())
             m_schema = QStringLiteral("main");
     }
