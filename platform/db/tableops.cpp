@@ -517,9 +517,17 @@ void TDatabase::ensureSpeedIndexes()
         const QString index = speedIndexName(w);
         if (present.contains(index))
             continue;
+        // A database without the column (an older one) is asked again at
+        // every open: on SQLite the engine answers from the schema it holds.
         bool hasColumn = false;
-        for (const TFieldDef &d : fieldDefsOf(table))
-            hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
+        if (driverKind() == TDriverKind::Standard) {
+            hasColumn = sqlite3_table_column_metadata(sqliteHandle(connection()), nullptr, w.table, w.column, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr)
+                        == SQLITE_OK;
+        } else {
+            for (const TFieldDef &d : fieldDefsOf(table))
+                hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
+        }
         if (!hasColumn)
             continue;
         if (driverKind() == TDriverKind::Standard) {
