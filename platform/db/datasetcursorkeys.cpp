@@ -10,6 +10,7 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdlib>
@@ -123,9 +124,11 @@ const QString &TRowCursor::tableSchema()
     if (m_schema.isEmpty()) {
         // The schema SQLite finds the table in.
         m_db->checkTransactionUsable();
-        m_schema = sqliteTablePlace(sqliteHandle(m_db->connection()), m_parts.tableName.section(QLatin1Char('.'), -1)).schema;
-        if (m_schema.isEmpty())
-            m_schema = QStringLiteral("main");
+        QSqlError error;
+        const QString schema = sqliteTablePlace(sqliteHandle(m_db->connection()), m_parts.tableName.section(QLatin1Char('.'), -1), &error).schema;
+        if (error.isValid())
+            m_db->raiseError(error, QStringLiteral("Öffnen: ") + m_parts.tableName);
+        m_schema = schema.isEmpty() ? QStringLiteral("main") : schema;
     }
     return m_schema;
 }

@@ -474,24 +474,28 @@ QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges)
     return out;
 }
 
-TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table)
+TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error)
 {
     if (!handle)
         return {};
     QList<std::pair<QString, QByteArray>> schemas;   // name, file
-    {
-        Statement list(handle, QStringLiteral("PRAGMA database_list"));
-        while (list.step())
-            schemas.append({list.text(1), QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list.stmt, 2)))});
-    }
+    if (sqliteExecRows(handle, QStringLiteral("PRAGMA database_list"), {},
+                       [&schemas](sqlite3_stmt *st) {
+                           schemas.append({sqliteColumnValue(st, 1).toString(),
+                                           QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
+                       },
+                       error)
+        != SQLITE_DONE)
+        return {};
     std::stable_partition(schemas.begin(), schemas.end(), [](const auto &s) { return s.first == QLatin1String("temp"); });
-    const QByteArray name = table.toUtf8();
     for (const auto &[schema, file] : schemas) {
-        Statement has(handle, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
-                                  .arg(sqlQuoted(schema)));
-        if (has.stmt)
-            sqlite3_bind_text(has.stmt, 1, name.constData(), int(name.size()), SQLITE_STATIC);
-        if (has.step())
+        bool found = false;
+        if (sqliteExecRows(handle,
+                           QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(sqlQuoted(schema)),
+                           {QVariant(table)}, [&found](sqlite3_stmt *) { found = true; }, error)
+            != SQLITE_DONE)
+            return {};
+        if (found)
             return {schema, schema == QLatin1String("temp") ? QByteArray() : file};
     }
     return {};

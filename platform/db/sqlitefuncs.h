@@ -14,6 +14,7 @@
 #include <QString>
 
 struct sqlite3;
+class QSqlError;
 
 // The name of the function the indexes on a column in capitals are built on.
 inline constexpr char kUpperIndexFunction[] = "qv_upper";
@@ -87,13 +88,15 @@ bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString 
 // Where an unqualified name of the table finds it, as the engine looks
 // (temp first, then main and the attached databases in their order): the
 // schema's name and the file that holds it (empty for temp and a database in
-// memory). Both empty when no schema has such a table.
+// memory). Both empty when no schema has such a table, and when a schema
+// could not be read (a file another connection holds while it writes it):
+// error, when given, then gets the failure.
 struct TSqliteTablePlace
 {
     QString schema;
     QByteArray file;
 };
-TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table);
+TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error = nullptr);
 
 // Whether an index of the table leads with the column in capitals
 // (qv_upper(column)) and holds every row with a value (no condition, or the
