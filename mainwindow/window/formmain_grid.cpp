@@ -191,17 +191,15 @@ void TFormMain::LoadDocTypeImages()
     try {
         if (m_dm.ApplTable.Active()) {
             // Read beside the type table: moving the table itself would read
-            // its commands, extensions and templates anew at every row. The
-            // order of the pictures does not matter, each name keeps its own.
-            TQuery appl(&m_dm.DatabaseAppl);
-            appl.SQL = QStringList{QStringLiteral("SELECT * FROM APPL")};
-            appl.Open();
-            const TField *name = appl.FieldByName(QStringLiteral("APPLNAME"));
-            const TField *picture = appl.FindField(QStringLiteral("APPLIMAGE"));
-            for (; !appl.Eof(); appl.Next()) {
+            // its commands, extensions and templates anew at every row. One
+            // statement read forward: a dataset would learn the table's keys
+            // and columns first. The order of the pictures does not matter,
+            // each name keeps its own.
+            TSqlResult appl = m_dm.DatabaseAppl.execute(QStringLiteral("SELECT * FROM APPL"));
+            while (appl.next()) {
                 // A type without a readable picture keeps its place with an empty one.
                 QImage image;
-                if (const QByteArray bytes = picture ? picture->Value().toBytes() : QByteArray(); !bytes.isEmpty())
+                if (const QByteArray bytes = appl.value(QStringLiteral("APPLIMAGE")).toBytes(); !bytes.isEmpty())
                     image.loadFromData(bytes);
                 if (image.isNull()) {
                     image = QImage(16, 16, QImage::Format_ARGB32);
@@ -209,7 +207,7 @@ void TFormMain::LoadDocTypeImages()
                 }
                 images.Add(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32));
-                names << name->AsString();
+                names << appl.value(QStringLiteral("APPLNAME")).toString();
                 indexes << QString::number(images.Count() - 1);
             }
         }

@@ -770,11 +770,12 @@ bool TDatabase::attachFolder() const
 QString TDatabase::schemaOf(const QString &table) const
 {
     const QString t = bareTableName(table);
+    sqlite3 *h = sqliteHandle(connection());
     for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
-        QSqlQuery q(connection());
-        q.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(sqlQuoteName(it.key())));
-        q.addBindValue(t);
-        if (q.exec() && q.next())
+        bool found = false;
+        sqliteExecRows(h, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(sqlQuoteName(it.key())),
+                       {QVariant(t)}, [&found](sqlite3_stmt *) { found = true; });
+        if (found)
             return it.key();
     }
     return {};

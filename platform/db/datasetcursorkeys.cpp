@@ -10,6 +10,7 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdlib>
@@ -121,23 +122,13 @@ qint64 TRowCursor::tableChangeCount() const
 const QString &TRowCursor::tableSchema()
 {
     if (m_schema.isEmpty()) {
-        // The schema SQLite finds the table in: the first one that holds it.
-        QSqlQuery list = run(QStringLiteral("PRAGMA database_list"), {}, QStringLiteral("Öffnen"));
-        QStringList schemas;
-        while (fetch(list))
-            schemas << list.value(1).toString();
-        const QString bare = m_parts.tableName.section(QLatin1Char('.'), -1);
-        for (const QString &s : schemas) {
-            QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
-                                  .arg(sqlQuoteName(s, TQuoteName::Always)),
-                              {Variant(bare)}, QStringLiteral("Öffnen"));
-            if (fetch(q)) {
-                m_schema = s;
-                break;
-            }
-        }
-        if (m_schema.isEmpty())
-            m_schema = QStringLiteral("main");
+        // The schema SQLite finds the table in.
+        m_db->checkTransactionUsable();
+        QSqlError error;
+        const QString schema = sqliteTablePlace(sqliteHandle(m_db->connection()), m_parts.tableName.section(QLatin1Char('.'), -1), &error).schema;
+        if (error.isValid())
+            m_db->raiseError(error, QStringLiteral("Öffnen: ") + m_parts.tableName);
+        m_schema = schema.isEmpty() ? QStringLiteral("main") : schema;
     }
     return m_schema;
 }

@@ -167,37 +167,6 @@ QString quotedName(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// The file of the schema an unqualified name of the table finds on the
-// connection (temp first, then main and the attached ones in their order);
-// empty when it is no table of a file.
-QByteArray fileOfTable(sqlite3 *h, const QString &table)
-{
-    QList<std::pair<QByteArray, QByteArray>> schemas;   // name, file
-    {
-        sqlite3_stmt *list = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA database_list", -1, &list, nullptr) != SQLITE_OK)
-            return {};
-        const auto finalize = onScopeExit([list] { sqlite3_finalize(list); });
-        while (sqlite3_step(list) == SQLITE_ROW)
-            schemas.append({QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list, 1))),
-                            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list, 2)))});
-    }
-    std::stable_partition(schemas.begin(), schemas.end(), [](const auto &s) { return s.first == "temp"; });
-    const QByteArray name = table.toUtf8();
-    for (const auto &[schema, file] : schemas) {
-        const QByteArray sql = "SELECT 1 FROM " + quotedName(QString::fromUtf8(schema)).toUtf8()
-                               + ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE";
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            return {};
-        const auto finalize = onScopeExit([st] { sqlite3_finalize(st); });
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            return schema == "temp" ? QByteArray() : file;
-    }
-    return {};
-}
-
 } // namespace
 
 bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out, const TUtf8ListSieve &keep)
@@ -223,7 +192,7 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
     int parts = 1;
     QByteArray file;
     if (alone && wanted.size() >= 2 * kTextPartRows && sqlite3_get_autocommit(h) && !m_parts.tableRef.contains(u'.')) {
-        file = fileOfTable(h, m_parts.tableName);
+        file = sqliteTablePlace(h, m_parts.tableName).file;
         if (!file.isEmpty())
             parts = int(std::clamp<size_t>(wanted.size() / kTextPartRows, 1, kTextMaxParts));
     }

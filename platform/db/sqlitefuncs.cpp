@@ -474,27 +474,41 @@ QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges)
     return out;
 }
 
+TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error)
+{
+    if (!handle)
+        return {};
+    QList<std::pair<QString, QByteArray>> schemas;   // name, file
+    if (sqliteExecRows(handle, QStringLiteral("PRAGMA database_list"), {},
+                       [&schemas](sqlite3_stmt *st) {
+                           schemas.append({sqliteColumnValue(st, 1).toString(),
+                                           QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
+                       },
+                       error)
+        != SQLITE_DONE)
+        return {};
+    std::stable_partition(schemas.begin(), schemas.end(), [](const auto &s) { return s.first == QLatin1String("temp"); });
+    for (const auto &[schema, file] : schemas) {
+        bool found = false;
+        if (sqliteExecRows(handle,
+                           QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(sqlQuoted(schema)),
+                           {QVariant(table)}, [&found](sqlite3_stmt *) { found = true; }, error)
+            != SQLITE_DONE)
+            return {};
+        if (found)
+            return {schema, schema == QLatin1String("temp") ? QByteArray() : file};
+    }
+    return {};
+}
+
 bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &table, const QString &column)
 {
     if (!handle)
         return false;
     // The database that holds the table, as an unqualified name finds it.
-    QString holder = schema;
-    if (holder.isEmpty()) {
-        Statement list(handle, QStringLiteral("PRAGMA database_list"));
-        while (holder.isEmpty() && list.step()) {
-            const QString name = list.text(1);
-            Statement has(handle, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
-                                      .arg(sqlQuoted(name)));
-            const QByteArray t = table.toUtf8();
-            if (has.stmt)
-                sqlite3_bind_text(has.stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            if (has.step())
-                holder = name;
-        }
-        if (holder.isEmpty())
-            return false;
-    }
+    const QString holder = schema.isEmpty() ? sqliteTablePlace(handle, table).schema : schema;
+    if (holder.isEmpty())
+        return false;
     static const QRegularExpression lead(QStringLiteral("\\(\\s*%1\\s*\\(\\s*\"?([^\"()\\s]+)\"?\\s*\\)\\s*(?:ASC\\s*)?[,)]")
                                              .arg(QLatin1String(kUpperIndexFunction)),
                                          QRegularExpression::CaseInsensitiveOption);

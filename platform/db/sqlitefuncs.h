@@ -8,11 +8,13 @@
 // dictionary order), and qv_fold_match(text, pattern, prefix), the comparison
 // without case of QString (equal, or starting with the pattern when prefix is
 // not 0) that the datasets' Locate runs on UTF-8 text without converting it.
+#include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 struct sqlite3;
+class QSqlError;
 
 // The name of the function the indexes on a column in capitals are built on.
 inline constexpr char kUpperIndexFunction[] = "qv_upper";
@@ -82,6 +84,19 @@ QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges);
 // index of that collation, so that a range on it is an index seek in the
 // column's order. schema empty: the first database holding the table.
 bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString &table, const QString &column);
+
+// Where an unqualified name of the table finds it, as the engine looks
+// (temp first, then main and the attached databases in their order): the
+// schema's name and the file that holds it (empty for temp and a database in
+// memory). Both empty when no schema has such a table, and when a schema
+// could not be read (a file another connection holds while it writes it):
+// error, when given, then gets the failure.
+struct TSqliteTablePlace
+{
+    QString schema;
+    QByteArray file;
+};
+TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error = nullptr);
 
 // Whether an index of the table leads with the column in capitals
 // (qv_upper(column)) and holds every row with a value (no condition, or the

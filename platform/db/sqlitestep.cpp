@@ -1,4 +1,5 @@
 #include "platform/db/sqlitestep.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QDateTime>
 #include <QSqlResult>
@@ -111,6 +112,24 @@ int sqliteRun(sqlite3_stmt *st, const QList<QVariant> &values, const std::functi
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return bound;
+}
+
+int sqliteExecRows(sqlite3 *handle, const QString &sql, const QList<QVariant> &values,
+                   const std::function<void(sqlite3_stmt *)> &row, QSqlError *error)
+{
+    if (!handle)
+        return SQLITE_MISUSE;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int prepared = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    const auto finalize = onScopeExit([st] { sqlite3_finalize(st); });
+    if (prepared != SQLITE_OK) {
+        if (error)
+            *error = QSqlError(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
+                               QSqlError::StatementError, QString::number(prepared));
+        return prepared;
+    }
+    return sqliteRun(st, values, row, error);
 }
 
 QSqlError sqliteStepError(sqlite3 *handle, int code)

@@ -49,6 +49,15 @@ int sqliteStepAll(sqlite3_stmt *st, const std::function<void(sqlite3_stmt *)> &r
 int sqliteRun(sqlite3_stmt *st, const QList<QVariant> &values, const std::function<void(sqlite3_stmt *)> &row,
               QSqlError *error = nullptr);
 
+// Prepares the statement on the connection straight through SQLite, binds
+// the values (sqliteBindValues), steps it to its end handing every row to row,
+// and finalizes it: for the look-ups in the engine's own tables (the schema,
+// pragmas), which need none of the driver's bookkeeping. SQLITE_DONE, or the
+// code of the prepare, bind or step that failed (error, when given, gets the
+// failure in the driver's words).
+int sqliteExecRows(sqlite3 *handle, const QString &sql, const QList<QVariant> &values,
+                   const std::function<void(sqlite3_stmt *)> &row, QSqlError *error = nullptr);
+
 // The error of a failed step as the driver reports it: the engine's message
 // as the database text, its code as the native code.
 QSqlError sqliteStepError(sqlite3 *handle, int code);

@@ -102,12 +102,13 @@ QStringList TDatabase::GetTableNames() const
         // longer than the lock wait) fails the look-up: left out, its tables
         // would count as missing, and their rows would not be deleted with
         // the rows of the others.
+        sqlite3 *h = sqliteHandle(connection());
         for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
-            QSqlQuery q(connection());
-            if (!q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(it.key()))))
-                raiseError(q.lastError(), QStringLiteral("Tabellen der Datei \"%1\"").arg(it.value()));
-            while (q.next())
-                names << q.value(0).toString().toUpper();
+            QSqlError error;
+            if (sqliteExecRows(h, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(it.key())), {},
+                               [&names](sqlite3_stmt *st) { names << sqliteColumnValue(st, 0).toString().toUpper(); }, &error)
+                != SQLITE_DONE)
+                raiseError(error, QStringLiteral("Tabellen der Datei \"%1\"").arg(it.value()));
         }
     } else {
         for (const QString &t : connection().tables(QSql::Tables))
@@ -505,12 +506,10 @@ void TDatabase::ensureSpeedIndexes()
     // all of them.
     QStringList present;
     if (driverKind() == TDriverKind::Standard)
-        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
-            QSqlQuery q(connection());
-            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'").arg(sqlQuoteName(it.key()))))
-                while (q.next())
-                    present << q.value(0).toString().toUpper();
-        }
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
+            sqliteExecRows(sqliteHandle(connection()),
+                           QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'").arg(sqlQuoteName(it.key())), {},
+                           [&present](sqlite3_stmt *st) { present << sqliteColumnValue(st, 0).toString().toUpper(); });
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
         if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
@@ -518,9 +517,17 @@ void TDatabase::ensureSpeedIndexes()
         const QString index = speedIndexName(w);
         if (present.contains(index))
             continue;
+        // A database without the column (an older one) is asked again at
+        // every open: on SQLite the engine answers from the schema it holds.
         bool hasColumn = false;
-        for (const TFieldDef &d : fieldDefsOf(table))
-            hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
+        if (driverKind() == TDriverKind::Standard) {
+            hasColumn = sqlite3_table_column_metadata(sqliteHandle(connection()), nullptr, w.table, w.column, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr)
+                        == SQLITE_OK;
+        } else {
+            for (const TFieldDef &d : fieldDefsOf(table))
+                hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
+        }
         if (!hasColumn)
             continue;
         if (driverKind() == TDriverKind::Standard) {

@@ -128,8 +128,7 @@ const QFont &TCanvas::qfont() const
             f.style = style;
             f.font = Font.toQFont();
             f.metrics = std::make_unique<QFontMetrics>(f.font, m_painter->device());
-            if (m_shaped.fontSlot == found)
-                m_shaped.fontSlot = -1;
+            m_shaped[found].clear();
         }
         m_fontSlot = found;
     }
@@ -152,30 +151,33 @@ void TCanvas::applyFont()
 const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
 {
     qfont();
-    if (m_shaped.fontSlot == m_fontSlot && m_shaped.text == s)
-        return m_shaped;
-    m_shaped.text = s;
-    m_shaped.fontSlot = m_fontSlot;
-    m_shaped.layout.reset();
-    m_shaped.width = 0;
-    m_shaped.ascent = 0;
+    auto &texts = m_shaped[m_fontSlot];
+    const Qt::LayoutDirection direction = m_painter->layoutDirection();
+    if (const auto found = texts.find(s); found != texts.end() && found->second.direction == direction)
+        return found->second;
+    if (texts.size() >= kShapedTextsKept)
+        texts.clear();
+    ShapedText &shaped = texts[s];
+    shaped = ShapedText{};
+    shaped.direction = direction;
     if (s.isEmpty())
-        return m_shaped;
+        return shaped;
+    ++m_shapedCount;
     auto layout = std::make_unique<QTextLayout>(s, m_fonts[m_fontSlot].font, m_painter->device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(m_painter->layoutDirection());
+    option.setTextDirection(direction);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
     QTextLine line = layout->createLine();
     layout->endLayout();
     if (!line.isValid())
-        return m_shaped;
-    m_shaped.width = qRound(line.horizontalAdvance());
-    m_shaped.ascent = line.ascent();
-    m_shaped.layout = std::move(layout);
-    return m_shaped;
+        return shaped;
+    shaped.width = qRound(line.horizontalAdvance());
+    shaped.ascent = line.ascent();
+    shaped.layout = std::move(layout);
+    return shaped;
 }
 
 // The text with its baseline at the font's ascent below y, as drawText puts it.

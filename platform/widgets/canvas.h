@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTextLayout>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The horizontal DT_ flag of a text alignment.
@@ -88,6 +89,10 @@ public:
     // DT_VCENTER/DT_BOTTOM the offset from r.top to the text's bottom). With
     // DT_CALCRECT nothing is drawn and r gets the needed size.
     int DrawText(const QString &s, TRect &r, unsigned format, int length = -1);
+    // The single-line texts this canvas has laid out so far: a text measured
+    // or drawn again in the same font is laid out once (a grid's column
+    // repeats its values from row to row).
+    int ShapedTextCount() const { return m_shapedCount; }
 
     // ---- 3-D frames ----
     bool DrawEdge(TRect &r, unsigned edge, unsigned flags);
@@ -130,12 +135,12 @@ private:
     // a font makes the painter look its glyph engine up again).
     void applyFont();
     // A single-line text shaped once in the current font: its width for the
-    // measuring calls and its glyphs for drawing. The last text shaped is
-    // kept, so a cell measured and then drawn is shaped once.
+    // measuring calls and its glyphs for drawing. The texts shaped are kept
+    // by font slot for the canvas's life (one paint), so a cell measured and
+    // then drawn, and a value the rows repeat, are shaped once.
     struct ShapedText
     {
-        QString text;
-        int fontSlot = -1;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         int width = 0;
         qreal ascent = 0;
         std::unique_ptr<QTextLayout> layout;
@@ -168,7 +173,12 @@ private:
     mutable int m_fontSlot = -1;
     mutable int m_nextFontSlot = 0;
     mutable bool m_fontDirty = true;
-    mutable ShapedText m_shaped;
+    // The texts shaped in each font slot; a slot given to another font state
+    // forgets its texts. A canvas that shapes very many texts starts its
+    // slot's list afresh now and then.
+    static constexpr size_t kShapedTextsKept = 512;
+    mutable std::unordered_map<QString, ShapedText> m_shaped[kFontSlots];
+    mutable int m_shapedCount = 0;
     bool m_regionClip = false;  // the clip may be more than one rectangle
     struct ClipState { bool on; QRegion region; };
     std::vector<ClipState> m_clipStack;

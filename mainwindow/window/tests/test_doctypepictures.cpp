@@ -4,6 +4,7 @@
 #include "dbgrid/dbcolumnkinds.h"
 #include "dbgrid/dbgrid.h"
 #include "platform/db/field.h"
+#include "platform/db/statementlog.h"
 #include "platform/db/table.h"
 #include "platform/widgets/imagelist.h"
 
@@ -79,4 +80,18 @@ TEST_F(DocTypePictures, EachTypeHasItsPictureInTheGraphicTableOnly)
     window().SetGridStyle(2);
     EXPECT_EQ(column->Images(), &images);
     saveScreenshot(QStringLiteral("doc_type_pictures"));
+}
+
+// The pictures come with the start and with every change of the types: they
+// are read in one statement, not through a dataset that learns the table's
+// keys, columns and rows in statements of its own first.
+TEST_F(DocTypePictures, ThePicturesAreReadInOneStatement)
+{
+    start();
+    TStatementLog log(&dm().DatabaseAppl);
+    window().LoadDocTypeImages();
+    EXPECT_EQ(log.statements(), QStringList{QStringLiteral("SELECT * FROM APPL")});
+    ASSERT_TRUE(window().ImageListAppl());
+    EXPECT_EQ(window().ImageListAppl()->Count(), typeColumn()->Values().size());
+    EXPECT_GE(typeColumn()->Values().size(), 2);
 }

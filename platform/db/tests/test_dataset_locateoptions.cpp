@@ -7,7 +7,9 @@
 #include "newestsqlite.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/statementlog.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <sqlite3.h>
 
@@ -272,4 +274,44 @@ TEST(SqliteUpperIndexed, OnlyAnIndexLedByTheColumnInCapitalsOverEveryValue)
     EXPECT_TRUE(sqliteUpperIndexed(h, QString(), QStringLiteral("NAMES"), QStringLiteral("NAME")));
     EXPECT_FALSE(sqliteUpperIndexed(h, QStringLiteral("temp"), QStringLiteral("NAMES"), QStringLiteral("NAME")));
     EXPECT_FALSE(sqliteUpperIndexed(nullptr, QString(), QStringLiteral("NAMES"), QStringLiteral("NAME")));
+}
+
+// Where an unqualified name finds a table, as the engine looks: a temporary
+// table before the table of a file. A dataset learns its table's place on the
+// engine's handle, not in statements through the driver: a cursor opened at
+// the start of the window sent one statement per table file for it.
+TEST(SqliteTablePlace, TheEnginesOrderAndNoStatementsOfTheDatasets)
+{
+    QTemporaryDir dir;
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    db->execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+    db->execute(QStringList{"CREATE TABLE CITIES (ID INTEGER NOT NULL, CITY CHAR(20), PRIMARY KEY (ID))"});
+    db->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (1, 'Meier'), (2, 'Huber')"));
+    sqlite3 *h = newestSqliteConnection();
+    ASSERT_TRUE(h);
+    const TSqliteTablePlace names = sqliteTablePlace(h, QStringLiteral("names"));
+    EXPECT_FALSE(names.schema.isEmpty());
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(names.file)).completeBaseName().toUpper(), QStringLiteral("NAMES"));
+    EXPECT_NE(sqliteTablePlace(h, QStringLiteral("CITIES")).schema, names.schema);
+    EXPECT_EQ(sqliteTablePlace(h, QStringLiteral("NOSUCH")).schema, QString());
+    EXPECT_EQ(sqliteTablePlace(nullptr, QStringLiteral("NAMES")).schema, QString());
+    {
+        TStatementLog log(db.get());
+        TQuery q(db.get());
+        q.SQL = QStringList{QStringLiteral("SELECT * FROM NAMES")};
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), 2);
+        q.Last();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Huber"));
+        for (const QString &sql : log.statements()) {
+            EXPECT_FALSE(sql.contains(QLatin1String("sqlite_master"), Qt::CaseInsensitive)) << sql.toStdString();
+            EXPECT_FALSE(sql.contains(QLatin1String("database_list"), Qt::CaseInsensitive)) << sql.toStdString();
+        }
+    }
+    // A temporary table of the name comes first, and it has no file.
+    ASSERT_EQ(sqlite3_exec(h, "CREATE TEMP TABLE NAMES (ID INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const TSqliteTablePlace shadow = sqliteTablePlace(h, QStringLiteral("NAMES"));
+    EXPECT_EQ(shadow.schema, QStringLiteral("temp"));
+    EXPECT_TRUE(shadow.file.isEmpty());
 }

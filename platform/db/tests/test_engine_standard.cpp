@@ -2,6 +2,7 @@
 // ignoring case, opening through a table file, dropping, locale literals,
 // counters drawn without waiting.
 #include "dbfixture.h"
+#include "newestsqlite.h"
 #include "platform/db/sqlstatement.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -152,6 +153,10 @@ TEST_F(EngineStandard, TableListFailsWhileAFileCannotBeRead)
         ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         EXPECT_EQ(firstCode([&] { db->GetTableNames(); }), DBIERR_LOCKED);
         EXPECT_EQ(firstCode([&] { db->TableExists(QStringLiteral("DOCUMENT")); }), DBIERR_LOCKED);
+        // Nor is the table's place taken for unknown.
+        QSqlError error;
+        EXPECT_EQ(sqliteTablePlace(newestSqliteConnection(), QStringLiteral("FTIWID"), &error).schema, QString());
+        EXPECT_TRUE(error.isValid());
         ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
         writer.close();
     }

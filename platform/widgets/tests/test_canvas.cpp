@@ -273,6 +273,52 @@ TEST(Canvas, TextFollowsEveryFontChange)
     EXPECT_EQ(ours, qt);
 }
 
+// A grid's rows repeat their columns' values: each text is laid out once per
+// font for the whole paint, wherever and however often it is drawn, and
+// draws the pixels Qt draws. Five font states are one more than the canvas
+// keeps, so a slot given to another font forgets its texts.
+TEST(Canvas, RepeatedTextsAreShapedOncePerFontAndDrawnAsQtDraws)
+{
+    struct FontCase { int size; TFontStyles style; };
+    const FontCase fonts[] = {{8, 0}, {8, fsBold}, {10, 0}, {12, fsItalic}, {9, fsBold}};
+    const QStringList values{QStringLiteral("offen"), QStringLiteral("Bau\\Nord"), QStringLiteral("Grüße"), QString()};
+    const int rows = 6;
+    QImage ours = blank(90 * int(std::size(fonts)), 24 * rows * int(values.size()));
+    QImage qt = ours;
+    const int nonEmpty = int(values.size()) - 1;
+    {
+        TCanvas c(&ours);
+        QPainter p(&qt);
+        int x = 0;
+        for (const FontCase &k : fonts) {
+            c.Font.SetSize(k.size);
+            c.Font.SetStyle(k.style);
+            c.Font.SetColor(clBlack);
+            c.SetBkMode(TRANSPARENT);
+            const QFont f = c.Font.toQFont();
+            const QFontMetrics fm(f, &qt);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            int y = 0;
+            for (int row = 0; row < rows; ++row)
+                for (const QString &text : values) {
+                    EXPECT_EQ(c.TextExtent(text).cx, fm.horizontalAdvance(text)) << text.toStdString();
+                    c.ExtTextOut(x + 2, y, 0, nullptr, text);
+                    p.drawText(QPoint(x + 2, y + fm.ascent()), text);
+                    y += 24;
+                }
+            x += 90;
+        }
+        EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)));
+        // The first font's slot went to the fifth: its texts are laid out anew.
+        c.Font.SetSize(8);
+        c.Font.SetStyle(0);
+        c.TextExtent(values.first());
+        EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)) + 1);
+    }
+    EXPECT_EQ(ours, qt);
+}
+
 // A fill taller than the bands the canvas splits fills into under a clip
 // region covers every row but the excluded ones.
 TEST(Canvas, TallFillUnderAClipRegionCoversEveryRow)
