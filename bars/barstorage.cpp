@@ -352,6 +352,21 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
         }
 }
 
+bool TuxBarManager::HasStoredBarsInRegistry(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(normalizedKey(path)) || !reg.ValueExists(QStringLiteral("BarCount")))
+        return false;
+    try {
+        reg.ReadInteger(QStringLiteral("BarCount"));
+        return true;
+    } catch (const ERegistryException &) {
+        return false;
+    }
+}
+
 void TuxBarManager::loadBarsFromRegistry(const QString &K, int count)
 {
     TRegistry reg;
