@@ -119,6 +119,10 @@ private:
     bool m_was;
 };
 
+// The links of a menu or bar beyond which a stored count is checked
+// against the links stored.
+constexpr int kLinksWithoutKeyWalk = 1000;
+
 bool writesUsage(TuxBarManager *m, TuxBarItemLinks *links)
 {
     return m->Style() == bmsEnhanced && links->UseRecentItems();
@@ -166,18 +170,21 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
     links->Clear();
     TRegistry reg;
     int count = 0;
-    QStringList subkeys;
     if (reg.OpenKeyReadOnly(key)) {
         try {
             count = reg.FindInteger(QStringLiteral("ItemLinkCount")).value_or(0);
         } catch (const ERegistryException &) {
             count = 0;
         }
-        subkeys = reg.GetKeyNames();
+        // A damaged count cannot make us look for links that were never
+        // stored: a count beyond any menu's stops at the highest index
+        // stored. (Finding it walks every key of the hive, which a layout's
+        // some twenty menus and bars would each pay at every start; up to
+        // that count a link not stored is only one failed look.)
+        if (count > kLinksWithoutKeyWalk)
+            count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("ItemLink")) + 1);
         reg.CloseKey();
     }
-    // A damaged count cannot make us look for links that were never stored.
-    count = std::min(count, highestIndex(subkeys, QStringLiteral("ItemLink")) + 1);
     const bool usage = writesUsage(m, links);
     struct Finish
     {

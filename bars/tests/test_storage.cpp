@@ -539,7 +539,11 @@ TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormat
     }
     for (bool registry : {false, true}) {
         SCOPED_TRACE(registry ? "registry" : "ini");
+        const quint64 walks = RegistryKeyWalks();
         auto [f, m] = reload(registry);
+        // The keys of the hive are walked for the count of bars only, not
+        // for each menu's and bar's count of links.
+        EXPECT_EQ(RegistryKeyWalks() - walks, registry ? 1u : 0u);
         auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
         auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
         auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));

@@ -365,8 +365,23 @@ void TRegistry::CloseKey()
     m_readOnly = false;
 }
 
+namespace {
+std::atomic<quint64> valueLookups{0}, keyWalks{0};
+} // namespace
+
+quint64 RegistryValueLookups()
+{
+    return valueLookups.load(std::memory_order_relaxed);
+}
+
+quint64 RegistryKeyWalks()
+{
+    return keyWalks.load(std::memory_order_relaxed);
+}
+
 QStringList TRegistry::GetKeyNames() const
 {
+    keyWalks.fetch_add(1, std::memory_order_relaxed);
     QMutexLocker lock(&hiveMutex());
     const QString prefix = m_open && !m_currentPath.isEmpty() ? m_currentPath + QLatin1Char('\\') : QString();
     QStringList names;
@@ -406,14 +421,6 @@ QStringList TRegistry::GetValueNames() const
     return names;
 }
 
-namespace {
-std::atomic<quint64> valueLookups{0};
-} // namespace
-
-quint64 RegistryValueLookups()
-{
-    return valueLookups.load(std::memory_order_relaxed);
-}
 
 bool TRegistry::readValue(const QString &name, Value &v) const
 {

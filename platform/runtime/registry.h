@@ -54,6 +54,9 @@ QString RegistryFileName(HKEY root);
 // How many values were looked up in the hives since the program started
 // (each read of a value, and each question whether it exists, is one).
 quint64 RegistryValueLookups();
+// How many times the names of the keys below a key were asked for (each a
+// walk over every key of its hive).
+quint64 RegistryKeyWalks();
 
 class TRegistry
 {
