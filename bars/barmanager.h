@@ -181,6 +181,9 @@ public:
     // ---- layout storage ----
     void SaveToRegistry(const QString &path);
     void LoadFromRegistry(const QString &path);
+    // Whether LoadFromRegistry(path) finds the bars of a stored layout there,
+    // which then decide anew which bars are shown.
+    bool HasStoredBarsInRegistry(const QString &path) const;
     void SaveToIniFile(const QString &fileName);
     void LoadFromIniFile(const QString &fileName);
     // The section prefix of the ini format: form name, ".", manager name, ".".

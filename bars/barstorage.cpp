@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -118,6 +119,10 @@ private:
     bool m_was;
 };
 
+// The links of a menu or bar beyond which a stored count is checked
+// against the links stored.
+constexpr int kLinksWithoutKeyWalk = 1000;
+
 bool writesUsage(TuxBarManager *m, TuxBarItemLinks *links)
 {
     return m->Style() == bmsEnhanced && links->UseRecentItems();
@@ -165,18 +170,21 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
     links->Clear();
     TRegistry reg;
     int count = 0;
-    QStringList subkeys;
     if (reg.OpenKeyReadOnly(key)) {
         try {
-            count = reg.ValueExists(QStringLiteral("ItemLinkCount")) ? reg.ReadInteger(QStringLiteral("ItemLinkCount")) : 0;
+            count = reg.FindInteger(QStringLiteral("ItemLinkCount")).value_or(0);
         } catch (const ERegistryException &) {
             count = 0;
         }
-        subkeys = reg.GetKeyNames();
+        // A damaged count cannot make us look for links that were never
+        // stored: a count beyond any menu's stops at the highest index
+        // stored. (Finding it walks every key of the hive, which a layout's
+        // some twenty menus and bars would each pay at every start; up to
+        // that count a link not stored is only one failed look.)
+        if (count > kLinksWithoutKeyWalk)
+            count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("ItemLink")) + 1);
         reg.CloseKey();
     }
-    // A damaged count cannot make us look for links that were never stored.
-    count = std::min(count, highestIndex(subkeys, QStringLiteral("ItemLink")) + 1);
     const bool usage = writesUsage(m, links);
     struct Finish
     {
@@ -231,13 +239,15 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
                 l->SetUserWidth(reg.ReadInteger(QStringLiteral("UserWidth")));
                 return true;
             });
-            if (links->OwnerBar() && reg.ValueExists(QStringLiteral("Visible")))
-                l->StoredVisible = reg.ReadBool(QStringLiteral("Visible")) ? 1 : 0;
+            // Each value looked up once: a layout holds some hundred links.
+            if (links->OwnerBar())
+                if (const std::optional<int> visible = reg.FindInteger(QStringLiteral("Visible")))
+                    l->StoredVisible = *visible != 0 ? 1 : 0;
             if (usage) {
-                if (reg.ValueExists(QStringLiteral("UseCount")))
-                    l->StoredUseCount = reg.ReadInteger(QStringLiteral("UseCount"));
-                if (reg.ValueExists(QStringLiteral("RecentIndex")))
-                    l->StoredRecentIndex = reg.ReadInteger(QStringLiteral("RecentIndex"));
+                if (const std::optional<int> uses = reg.FindInteger(QStringLiteral("UseCount")))
+                    l->StoredUseCount = *uses;
+                if (const std::optional<int> recent = reg.FindInteger(QStringLiteral("RecentIndex")))
+                    l->StoredRecentIndex = *recent;
             }
         } catch (const Exception &) {
             if (!l->Item())
@@ -309,11 +319,9 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     if (!reg.OpenKeyReadOnly(K))
         return;
     auto readBool = [&](const char *name, auto setter) {
-        const QString n = QString::fromLatin1(name);
-        if (!reg.ValueExists(n))
-            return;
         try {
-            setter(reg.ReadBool(n));
+            if (const std::optional<int> v = reg.FindInteger(QString::fromLatin1(name)))
+                setter(*v != 0);
         } catch (const ERegistryException &) {
         }
     };
@@ -322,13 +330,12 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
         readBool("ShowFullMenusAfterDelay", [this](bool v) { SetShowFullMenusAfterDelay(v); });
     }
     readBool("LargeIcons", [this](bool v) { SetLargeIcons(v); });
-    if (reg.ValueExists(QStringLiteral("MenuAnimations")))
-        try {
-            const int v = reg.ReadInteger(QStringLiteral("MenuAnimations"));
-            if (v >= maNone && v <= maSlide)
-                SetMenuAnimations(TuxBarMenuAnimations(v));
-        } catch (const ERegistryException &) {
-        }
+    try {
+        const std::optional<int> v = reg.FindInteger(QStringLiteral("MenuAnimations"));
+        if (v && *v >= maNone && *v <= maSlide)
+            SetMenuAnimations(TuxBarMenuAnimations(*v));
+    } catch (const ERegistryException &) {
+    }
     readBool("ShowHint", [this](bool v) { SetShowHint(v); });
     readBool("ShowShortCutInHint", [this](bool v) { SetShowShortCutInHint(v); });
     int count = -1;
@@ -350,6 +357,20 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
             if (reg.KeyExists(key))
                 readLinksFromRegistry(this, key, sub->ItemLinks());
         }
+}
+
+bool TuxBarManager::HasStoredBarsInRegistry(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(normalizedKey(path)))
+        return false;
+    try {
+        return reg.FindInteger(QStringLiteral("BarCount")).has_value();
+    } catch (const ERegistryException &) {
+        return false;
+    }
 }
 
 void TuxBarManager::loadBarsFromRegistry(const QString &K, int count)

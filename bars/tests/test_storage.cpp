@@ -117,6 +117,34 @@ TEST_F(StorageTest, SavingTwiceLeavesNoStaleBars)
     EXPECT_TRUE(manager->Bars()->GetItem(0)->Visible());
 }
 
+// Each value stored for a link is looked up once when the layout loads (a
+// window's layout holds some hundred links, read at every start): two links
+// more cost as many lookups as they have values.
+TEST_F(StorageTest, EachStoredValueOfALinkIsLookedUpOnceWhenLoaded)
+{
+    TuxBar *bar = barOf(QStringLiteral("Main"), 6);
+    bar->SetVisible(true);
+    const QString key = QStringLiteral("Software\\Quarvo\\Links");
+    const auto lookupsToLoad = [&] {
+        manager->SaveToRegistry(key);
+        auto [f, m] = twin(1);
+        const quint64 before = RegistryValueLookups();
+        m->LoadFromRegistry(key);
+        const quint64 lookups = RegistryValueLookups() - before;
+        EXPECT_EQ(linkNames(m->Bars()->GetItem(0)), linkNames(bar));
+        return lookups;
+    };
+    const quint64 six = lookupsToLoad();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key + QStringLiteral("\\Bar0\\ItemLink5")));
+    const qsizetype valuesPerLink = reg.GetValueNames().size();
+    reg.CloseKey();
+    ASSERT_GE(valuesPerLink, 4) << "the item's name, the group, the overrides, whether it is shown";
+    bar->ItemLinks()->Delete(5);
+    bar->ItemLinks()->Delete(4);
+    EXPECT_EQ(six - lookupsToLoad(), quint64(2 * valuesPerLink));
+}
+
 TEST_F(StorageTest, DeletedItemsDropTheirLinksAndTheRestLoads)
 {
     TuxBar *bar = barOf(QStringLiteral("Main"), 3);
@@ -511,7 +539,11 @@ TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormat
     }
     for (bool registry : {false, true}) {
         SCOPED_TRACE(registry ? "registry" : "ini");
+        const quint64 walks = RegistryKeyWalks();
         auto [f, m] = reload(registry);
+        // The keys of the hive are walked for the count of bars only, not
+        // for each menu's and bar's count of links.
+        EXPECT_EQ(RegistryKeyWalks() - walks, registry ? 1u : 0u);
         auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
         auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
         auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));

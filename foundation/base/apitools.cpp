@@ -5,6 +5,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileops.h"
+#include "platform/shell/mimeicons.h"
 #include "platform/shell/systeminfo.h"
 #include "platform/shell/trash.h"
 
@@ -407,25 +408,28 @@ namespace {
 // The type a file is shown by. An address is no file: it is shown as what
 // its program opens, a web page or a mail (by its name "https://host/" would
 // be a folder, and an address with a query a file of no type).
+QString addressTypeName(const QString &address)
+{
+    return address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ? QStringLiteral("message/rfc822")
+                                                                             : QStringLiteral("text/html");
+}
+
 QMimeType shownTypeOf(const QMimeDatabase &db, const QString &fileName)
 {
     if (shell::isAddress(fileName))
-        return db.mimeTypeForName(fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)
-                                      ? QStringLiteral("message/rfc822")
-                                      : QStringLiteral("text/html"));
+        return db.mimeTypeForName(addressTypeName(fileName));
     return db.mimeTypeForFile(fileName, QFileInfo(fileName).isDir() ? QMimeDatabase::MatchDefault
                                                                   : QMimeDatabase::MatchExtension);
 }
 
 QIcon iconOfType(const QString &fileName)
 {
-    QMimeDatabase db;
-    const QMimeType t = shownTypeOf(db, fileName);
-    if (!t.isValid())
+    QString name, generic;
+    if (!FileTypeIconNames(fileName, name, generic))
         return QIcon();
-    QIcon icon = QIcon::fromTheme(t.iconName());
+    QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull())
-        icon = QIcon::fromTheme(t.genericIconName());
+        icon = QIcon::fromTheme(generic);
     return icon;
 }
 
@@ -436,6 +440,25 @@ QList<QIcon> &imageList()
 }
 
 } // namespace
+
+bool FileTypeIconNames(const QString &fileName, QString &iconName, QString &genericIconName)
+{
+    // An address's type is known without the database: its names are kept
+    // from one run to the next.
+    if (shell::isAddress(fileName)) {
+        const shell::MimeIconNames names = shell::mimeIconNames(addressTypeName(fileName));
+        iconName = names.icon;
+        genericIconName = names.generic;
+        return names.known;
+    }
+    QMimeDatabase db;
+    const QMimeType t = shownTypeOf(db, fileName);
+    if (!t.isValid())
+        return false;
+    iconName = t.iconName();
+    genericIconName = t.genericIconName();
+    return true;
+}
 
 QIcon ExtractFileIcon(const QString &fileName, int iconIndex)
 {

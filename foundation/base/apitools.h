@@ -87,6 +87,10 @@ bool GetFileCreationDate(const QString &fileName, TDateTime &date);
 bool GetFileOwner(const QString &fileName, QString &domain, QString &user);
 // The icon of the file's type (index 0 only; other indexes give no icon).
 QIcon ExtractFileIcon(const QString &fileName, int iconIndex);
+// The icon names ExtractFileIcon looks up in the icon theme for the file's
+// type: the type's own, and its generic one taken where the theme lacks the
+// first; false for a file of no known type.
+bool FileTypeIconNames(const QString &fileName, QString &iconName, QString &genericIconName);
 // Index of the file type's icon in SystemImageList(); false when there is none.
 bool GetSystemIconIndex(const QString &fileName, int &index);
 const QList<QIcon> &SystemImageList();

@@ -2,6 +2,7 @@
 #include "mainwindow/window/iconthemeindex.h"
 #include "mainwindow/window/picturestore.h"
 #include "mainwindow/window/themepictures.h"
+#include "foundation/base/apitools.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QDir>
@@ -209,4 +210,21 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
         images->Index.insert(command, index);
     }
     return images;
+}
+
+QPixmap FileTypePicture(const TCommandImages *images, const QString &fileName, int size)
+{
+    QString name, generic;
+    if (!FileTypeIconNames(fileName, name, generic))
+        return QPixmap();
+    // The theme's own picture of the name is the one Qt's lookup takes:
+    // the generic name is asked for only where the theme lacks it.
+    if (images && images->Themes && images->Pictures && images->Pictures->Size() == size && qGuiApp &&
+        qGuiApp->devicePixelRatio() == 1.0) {
+        const QImage picture = images->Pictures->Picture(images->Themes->Places(QIcon::themeName(), name));
+        if (!picture.isNull())
+            return QPixmap::fromImage(picture);
+    }
+    const QIcon icon = ExtractFileIcon(fileName, 0);
+    return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
 }

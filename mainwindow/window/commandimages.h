@@ -10,6 +10,7 @@
 // lookup.
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,6 +43,13 @@ struct TCommandImages
 };
 // The pictures of the commands at size x size pixels.
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);
+// The picture of a file's type at size x size pixels, as ExtractFileIcon's
+// icon draws it: where the icon theme itself has the type's icon as a
+// picture of that size, read from its file as the commands' pictures are
+// (and kept decoded with them in their store), else by Qt's lookup. Null
+// for a file of no known type or a type without an icon. images may be
+// null (no command pictures: Qt's lookup).
+QPixmap FileTypePicture(const TCommandImages *images, const QString &fileName, int size);
 // Whether BuildCommandImages gives the commands pictures: always in the
 // program. Turned off, the lists stay empty and the commands keep their
 // captions while the icon themes are set up all the same (the documents'

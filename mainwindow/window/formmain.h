@@ -43,6 +43,7 @@ class TDModul;
 class TDocGridFree;
 class TQvDBField;
 class TQvTreeView;
+class TuxBar;
 class TuxBarItem;
 class TuxBarButton;
 class TuxBarManager;
@@ -556,6 +557,9 @@ private:
     void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
     void createToolbars();
+    // A bar made by createToolbars shown or hidden, or, when a stored layout
+    // follows that decides it anew, marked so in the bars' design.
+    void showBar(TuxBar *bar, bool visible);
     // Holds the bar manager's update lock while the returned object lives:
     // the bars made, filled and loaded meanwhile are laid out once, at its end.
     std::shared_ptr<void> holdBarLayout();
@@ -746,6 +750,7 @@ private:
     int m_searchPanelHeight = 180;   // as the user or the settings set it
     bool m_runningQuery = false;
     bool m_resetMenus = false;
+    bool m_barsWaitForLayout = false;   // the bars get their windows from the stored layout
     std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
     std::unique_ptr<TDirMon> m_dirMonitor;
     std::shared_ptr<TMemIniFile> m_dwMacros;   // "dwmacro.ini" beside admin.ini

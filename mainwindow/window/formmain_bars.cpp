@@ -31,6 +31,7 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <memory>
+#include <utility>
 
 TFormMain::~TFormMain()
 {
@@ -131,11 +132,26 @@ void TFormMain::ActOptionsExBarResetExecute()
 void TFormMain::loadBarLayout()
 {
     registerMenuDesign();
-    if (ComponentSettingsKey.isEmpty())
-        return;
-    m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
-    // A stored layout that hides the menu bar is repaired.
     TuxBars *bars = m_barManager->Bars();
+    if (m_barsWaitForLayout) {
+        bars->VisibilityLoaded = false;
+        m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+        // The bars the layout did not decide on (it could not be read after
+        // all) are shown as made.
+        const bool decided = bars->VisibilityLoaded;
+        m_barsWaitForLayout = false;
+        for (int i = 0; i < bars->Count(); ++i) {
+            TuxBar *bar = bars->GetItem(i);
+            const int visible = std::exchange(bar->LoadedVisible, -1);
+            if (!decided && visible >= 0)
+                bar->SetVisible(visible != 0);
+        }
+    } else {
+        if (ComponentSettingsKey.isEmpty())
+            return;
+        m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+    }
+    // A stored layout that hides the menu bar is repaired.
     if (bars->Count() > 0 && !bars->GetItem(0)->Visible()) {
         for (int i : {1, 2, 3, 4, 0})
             if (i < bars->Count())
@@ -164,9 +180,23 @@ std::shared_ptr<void> TFormMain::holdBarLayout()
     return std::make_shared<TuxBarManagerUpdateLock>(*m_barManager);
 }
 
+void TFormMain::showBar(TuxBar *bar, bool visible)
+{
+    if (m_barsWaitForLayout)
+        bar->LoadedVisible = visible ? 1 : 0;   // the design's visibility (registerMenuDesign)
+    else
+        bar->SetVisible(visible);
+}
+
 void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;
+    // A stored layout decides anew which bars are shown: the bars wait for
+    // it to get their windows instead of getting them now, only for the
+    // layout to take them away again and make them anew (which cost as
+    // much as making them).
+    m_barsWaitForLayout = !ComponentSettingsKey.isEmpty() &&
+                          m.HasStoredBarsInRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
     // The bars are built with the pictures "Farbige Symbole" gives by
     // default: the settings, read after the bars are built, mostly keep it,
     // and the bars are built anew only where they switch it off.
@@ -207,7 +237,7 @@ void TFormMain::createToolbars()
             link->SetBeginGroup(group);
             group = false;
         }
-        bar->SetVisible(visible);
+        showBar(bar, visible);
         return bar;
     };
     // The pop-ups of the document bar's drop-down buttons go first: the bar's
@@ -243,7 +273,7 @@ void TFormMain::createToolbars()
         };
         nav->ItemLinks()->Add()->SetItem(button);
     }
-    nav->SetVisible(true);
+    showBar(nav, true);
     left = 90;
     addBar(QStringLiteral("Suche"),
            {"ActSearchOthers", "ActSearchCurrent", "ActSearchAll", nullptr, "ActSearchClearEdits", "ActSearchReset"}, true);
@@ -357,7 +387,7 @@ void TFormMain::createFilterBar()
         edit->SetWidth(f.width);
         add(edit);
     }
-    bar->SetVisible(false);
+    showBar(bar, false);
 }
 
 void TFormMain::layoutClient()

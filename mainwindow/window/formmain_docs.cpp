@@ -2,6 +2,7 @@
 // and its answers to a changed selection and a changed current record.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/openwithform.h"
+#include "mainwindow/window/commandimages.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"
@@ -215,8 +216,7 @@ void TFormMain::updateTypeIcon()
     if (m_typeIconSource == source)
         return;
     m_typeIconSource = source;
-    const QIcon icon = source ? ExtractFileIcon(*source, 0) : QIcon();
-    m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+    m_iconImage->setPixmap(source ? FileTypePicture(m_commandImages.get(), *source, 16) : QPixmap());
 }
 
 void TFormMain::UpdateDocTypeActions()

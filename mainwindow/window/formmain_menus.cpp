@@ -302,7 +302,7 @@ void TFormMain::createMainMenu()
         reopen->SetEnabled(false);
         reopen->OnPopup = [this](TObject *) { updateMenuLists(); };
     }
-    bar->SetVisible(true);
+    showBar(bar, true);
 }
 
 namespace {

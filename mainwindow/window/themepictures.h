@@ -38,6 +38,8 @@ public:
     QImage Picture(const TThemeIconPlaces &places);
     // How many pictures this reader decoded from their files.
     int Decoded() const { return m_decoded; }
+    // The size of its pictures.
+    int Size() const { return m_size; }
 
     struct TIndexes;   // the theme indexes read, by file
 

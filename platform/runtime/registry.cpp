@@ -4,6 +4,7 @@
 #include "platform/runtime/paths.h"
 
 #include <QMutex>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -364,8 +365,23 @@ void TRegistry::CloseKey()
     m_readOnly = false;
 }
 
+namespace {
+std::atomic<quint64> valueLookups{0}, keyWalks{0};
+} // namespace
+
+quint64 RegistryValueLookups()
+{
+    return valueLookups.load(std::memory_order_relaxed);
+}
+
+quint64 RegistryKeyWalks()
+{
+    return keyWalks.load(std::memory_order_relaxed);
+}
+
 QStringList TRegistry::GetKeyNames() const
 {
+    keyWalks.fetch_add(1, std::memory_order_relaxed);
     QMutexLocker lock(&hiveMutex());
     const QString prefix = m_open && !m_currentPath.isEmpty() ? m_currentPath + QLatin1Char('\\') : QString();
     QStringList names;
@@ -405,8 +421,10 @@ QStringList TRegistry::GetValueNames() const
     return names;
 }
 
+
 bool TRegistry::readValue(const QString &name, Value &v) const
 {
+    valueLookups.fetch_add(1, std::memory_order_relaxed);
     QMutexLocker lock(&hiveMutex());
     TIniFile &ini = hive(m_root);
     QString raw;
@@ -489,6 +507,17 @@ QString TRegistry::ReadString(const QString &name) const
 int TRegistry::ReadInteger(const QString &name) const
 {
     return int(expect(name, rdInteger).integer);
+}
+
+std::optional<int> TRegistry::FindInteger(const QString &name) const
+{
+    Value v;
+    if (!readValue(name, v))
+        return std::nullopt;
+    if (v.type != rdInteger)
+        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
+                                     .arg(name, typeName(v.type), typeName(rdInteger)));
+    return int(v.integer);
 }
 
 int TRegistry::ReadNumber(const QString &name, int def) const

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ERegistryException : public Exception
 {
@@ -50,6 +51,12 @@ private:
 // it at a temporary folder).
 void SetRegistryFolder(const QString &folder);
 QString RegistryFileName(HKEY root);
+// How many values were looked up in the hives since the program started
+// (each read of a value, and each question whether it exists, is one).
+quint64 RegistryValueLookups();
+// How many times the names of the keys below a key were asked for (each a
+// walk over every key of its hive).
+quint64 RegistryKeyWalks();
 
 class TRegistry
 {
@@ -84,6 +91,9 @@ public:
 
     QString ReadString(const QString &name) const;   // "" when missing
     int ReadInteger(const QString &name) const;
+    // An integer value looked up once: none when it is missing; a value of
+    // another type raises, as ReadInteger does.
+    std::optional<int> FindInteger(const QString &name) const;
     // A number stored as an integer or as text (blanks around it allowed),
     // read once: def when the value is missing or its text is no number;
     // a value of another type raises, as ReadInteger does.

@@ -3,6 +3,7 @@
 // inherited theme down to "hicolor"; and the pictures the real desktop's
 // themes give the window's commands the same as Qt's own lookup gives.
 #include "mainwindow/window/commandimages.h"
+#include "foundation/base/apitools.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/iconthemeindex.h"
 #include "mainwindow/window/themepictures.h"
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -332,6 +334,54 @@ TEST_F(IconThemes, APictureDecodedOnceIsTakenFromTheStoreWhileItsFileStandsAsItW
         writeFile(store, broken);
         EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
         EXPECT_EQ(start(), TFound(QColor(Qt::red), 0));
+    }
+}
+
+// A document's type picture, where the theme itself has the type's icon as
+// a single picture of the size, is read as the commands' pictures are and
+// kept decoded in their store: the next start takes it from there. A theme
+// without it (only the type's generic icon) leaves the picture to Qt's
+// lookup. Either way the pixels are those of Qt's lookup.
+TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
+{
+    theme("Typen", "", {{"16x16/mimetypes", "text-html", QColor(200, 100, 50, 77)}, {"16x16/mimetypes", "text-x-generic", Qt::blue}});
+    theme("Generisch", "", {{"16x16/mimetypes", "text-x-generic", Qt::green}});
+    const QString page = QStringLiteral("https://example.org/bericht?seite=2");
+    QString name, generic;
+    ASSERT_TRUE(FileTypeIconNames(page, name, generic));
+    ASSERT_EQ(name, QStringLiteral("text-html"));
+    ASSERT_EQ(generic, QStringLiteral("text-x-generic"));
+    // Pictures written just now would be decoded again until they settled.
+    for (const char *file : {"/Typen/16x16/mimetypes/text-html.png", "/Generisch/16x16/mimetypes/text-x-generic.png"})
+        while (!shell::desktopcache::settled(shell::desktopcache::stampOf(icons() + QLatin1String(file))))
+            QThread::msleep(50);
+    const IconThemeScope themes;
+    QIcon::setThemeSearchPaths({icons()});
+    const auto drawn = [](const QPixmap &pixmap) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(QRect(0, 0, 16, 16), pixmap.toImage());
+        painter.end();
+        return image;
+    };
+    const struct
+    {
+        const char *Theme;
+        QColor Colour;
+        int DecodedFirst;   // by the first start; the next decodes none
+    } cases[] = {{"Typen", QColor(200, 100, 50, 77), 1}, {"Generisch", QColor(Qt::green), 0}};
+    for (const auto &c : cases) {
+        QIcon::setThemeName(QLatin1String(c.Theme));
+        const QImage qt = drawn(ExtractFileIcon(page, 0).pixmap(16, 16));
+        ASSERT_EQ(qt.pixelColor(8, 8).alpha(), c.Colour.alpha()) << c.Theme << ": not the theme's picture";
+        ASSERT_EQ(qt.pixelColor(8, 8).green() > 150, c.Colour.green() > 150) << c.Theme << ": not the theme's picture";
+        EXPECT_EQ(drawn(FileTypePicture(nullptr, page, 16)), qt) << c.Theme << ", without the commands' pictures";
+        for (const int start : {1, 2}) {
+            const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
+            EXPECT_EQ(drawn(FileTypePicture(images.get(), page, 16)), qt) << c.Theme << ", start " << start;
+            EXPECT_EQ(images->Pictures->Decoded(), start == 1 ? c.DecodedFirst : 0) << c.Theme << ", start " << start;
+        }
     }
 }
 

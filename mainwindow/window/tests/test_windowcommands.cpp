@@ -12,6 +12,7 @@
 #include "bars/barbutton.h"
 #include "bars/barformtext.h"
 #include "bars/barmanager.h"
+#include "bars/designcopy.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
 #include "documents/handling/doccommands.h"
@@ -449,6 +450,64 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarCustomizing")));
     EXPECT_TRUE(window().BarManager()->IsCustomizing());
     window().BarManager()->SetCustomizingMode(false);
+}
+
+// A start with a stored bar layout makes the window of each bar it shows
+// once, from the layout: the bars as the code makes them are not shown first
+// (their windows would only be taken away by the layout and made anew). The
+// design that "Menüs zurücksetzen" brings back stays what a start without a
+// stored layout takes, whichever bars the layout shows.
+TEST_F(WindowCommands, AStoredBarLayoutMakesEachShownBarsWindowOnce)
+{
+    // Bar windows made while the window starts (each joins its dock site,
+    // or the window when floating, as it is made).
+    class TBarWindows : public QObject
+    {
+    public:
+        int Made = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded && dynamic_cast<TuxBarControl *>(static_cast<QChildEvent *>(event)->child()))
+                ++Made;
+            return false;
+        }
+    };
+    const auto startCounting = [this] {
+        TBarWindows windows;
+        qApp->installEventFilter(&windows);
+        start();
+        qApp->removeEventFilter(&windows);
+        return windows.Made;
+    };
+    const auto shownBars = [this] {
+        QStringList shown;
+        TuxBars *bars = window().BarManager()->Bars();
+        for (int i = 0; i < bars->Count(); ++i)
+            if (bars->GetItem(i)->Visible())
+                shown << bars->GetItem(i)->Caption();
+        return shown;
+    };
+    const int firstStart = startCounting();
+    const QString design = FormDesignText(&window());
+    const QStringList shipped = shownBars();
+    ASSERT_EQ(firstStart, shipped.size()) << "no stored layout: the bars as made";
+    ASSERT_TRUE(shipped.contains(QStringLiteral("Ansicht")));
+    ASSERT_FALSE(shipped.contains(QStringLiteral("Bearbeiten")));
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(startCounting(), shipped.size()) << "the stored layout as the bars were made";
+    EXPECT_EQ(shownBars(), shipped);
+    EXPECT_EQ(FormDesignText(&window()), design);
+    // The user hides one bar and shows another.
+    window().BarManager()->FindBarByName(QStringLiteral("Ansicht"))->SetVisible(false);
+    window().BarManager()->FindBarByName(QStringLiteral("Bearbeiten"))->SetVisible(true);
+    const QStringList stored = shownBars();
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(startCounting(), stored.size());
+    EXPECT_EQ(shownBars(), stored);
+    EXPECT_EQ(FormDesignText(&window()), design);
+    ASSERT_TRUE(stop());
 }
 
 // A resize and a show lay out the dock sites once, with the client area

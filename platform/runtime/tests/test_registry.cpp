@@ -65,6 +65,10 @@ TEST_F(Registry, WrongTypesAndMissingValuesRaise)
     EXPECT_THROW(reg.ReadBinaryData("Text"), ERegistryException);
     EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
     EXPECT_EQ(reg.ReadString("Missing"), QString());
+    // An integer looked up once: none when missing, an error for another type.
+    EXPECT_EQ(reg.FindInteger("Number"), std::optional<int>(12));
+    EXPECT_EQ(reg.FindInteger("Missing"), std::nullopt);
+    EXPECT_THROW(reg.FindInteger("Text"), ERegistryException);
     reg.WriteBinaryData("Short", QByteArray("ab"));
     EXPECT_THROW(reg.ReadDateTime("Short"), ERegistryException);
     reg.WriteInteger("Text", 5);                   // a write replaces the type
