@@ -7,7 +7,7 @@
 #   project    folder                targets
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter btreepage superjournal
-#                                    desktopfiles urilist inotifyrecords
+#                                    desktopfiles urilist inotifyrecords mimeicons
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
@@ -60,8 +60,8 @@ project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=ca
              [drawinglist]=capture [fieldmappings]=capture [mail]=mail [mailheader]=mail)
 all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
-project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
-all_targets+=(desktopfiles urilist inotifyrecords)
+project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform [mimeicons]=platform)
+all_targets+=(desktopfiles urilist inotifyrecords mimeicons)
 project_of+=([dib]=scan)
 all_targets+=(dib)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
