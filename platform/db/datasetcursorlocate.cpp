@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/sqlitefilestamp.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlitereadhold.h"
 #include "platform/db/sqlitereadscope.h"
@@ -147,6 +148,12 @@ void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &vers
     }
     if (steadyMs() - m_memoStamp.checkedAt < TrustedStampMs)
         return;
+    // The file's stamp as the memos' snapshot saw it, read without the lock:
+    // no commit since (sqlitefilestamp.h).
+    if (!m_memoStamp.file.isEmpty() && memoFileStamp() == m_memoStamp.file) {
+        m_memoStamp.checkedAt = steadyMs();
+        return;
+    }
     readInBurst(burst, keystroke);
     version = fileDataVersion();
     if (version != m_memoStamp.version) {
@@ -165,6 +172,11 @@ void TRowCursor::readInBurst(std::optional<TSqliteReadScope> &burst, bool keystr
     // the search's own (the scope then marks it begun, owning nothing).
     const bool held = keystroke && m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);
     burst.emplace(held ? nullptr : h, m_db);
+}
+
+QByteArray TRowCursor::memoFileStamp()
+{
+    return sqliteFileStamp(m_db->sqliteConnection(), tableSchema().toUtf8());
 }
 
 qint64 TRowCursor::snapshotTime() const
@@ -195,6 +207,7 @@ void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqlit
         m_memoStamp.changes = ownChangeCount();
         m_memoStamp.commits = sqliteTransactionsEnded();
         m_memoStamp.version = version >= 0 ? version : fileDataVersion();
+        m_memoStamp.file = memoFileStamp();   // in the same transaction: the stamp of what was read
         m_memoStamp.checkedAt = snapshotTime();
     }
     // A memo of the same beginning goes (its search read fewer rows, or the
