@@ -247,6 +247,19 @@ private:
     static constexpr int kFirstSeekRows = 4;
     static constexpr size_t kMemoLimit = 64;
     std::vector<std::shared_ptr<SearchMemo>> m_memos;
+    quint64 m_memoDrops = 0;   // memos dropped so far (the table changed, or pushed out by newer ones)
+    // The text the next key's memos were last kept for in full
+    // (prepareNextKeystroke), and m_memoDrops then: while no memo has been
+    // dropped since, they are all still there and are not read again.
+    struct ReadiedKey
+    {
+        int field = -1;
+        QString typed;   // case-folded
+        QString where;
+        QList<Variant> whereParams;
+        quint64 drops = 0;
+    };
+    std::optional<ReadiedKey> m_readied;
     SearchStamp m_memoStamp;
     quint64 m_memoClock = 0;
     // Drops the memos unless the table is still as they read it. burst:
@@ -313,8 +326,8 @@ private:
     // text typed: every text) by the character after it, one seek each, and
     // keeps the memo of the first step of the incremental search for typed
     // with each such character, while the time since clock started stays
-    // within budgetMs.
-    void keepNextLetterMemos(int column, const QString &typed, const QString &where,
+    // within budgetMs. True when it kept every one.
+    bool keepNextLetterMemos(int column, const QString &typed, const QString &where,
                              const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs);
     // The text of seekSpellings' statement on the column under the
     // dataset's condition, with an upper end or without (made once).

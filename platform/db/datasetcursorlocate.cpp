@@ -144,6 +144,7 @@ void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &vers
     // A write of this program, on this connection or a commit on another.
     if (ownChangeCount() != m_memoStamp.changes || sqliteTransactionsEnded() != m_memoStamp.commits) {
         m_memos.clear();
+        ++m_memoDrops;
         return;
     }
     if (steadyMs() - m_memoStamp.checkedAt < TrustedStampMs)
@@ -158,6 +159,7 @@ void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &vers
     version = fileDataVersion();
     if (version != m_memoStamp.version) {
         m_memos.clear();
+        ++m_memoDrops;
         return;
     }
     m_memoStamp.checkedAt = snapshotTime();
@@ -216,9 +218,11 @@ void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqlit
         return m->field == memo->field && m->value.compare(memo->value, Qt::CaseInsensitive) == 0
                && m->where == memo->where && m->whereParams == memo->whereParams;
     });
-    if (m_memos.size() >= kMemoLimit)
+    if (m_memos.size() >= kMemoLimit) {
         m_memos.erase(std::min_element(m_memos.begin(), m_memos.end(),
                                        [](const auto &x, const auto &y) { return x->used < y->used; }));
+        ++m_memoDrops;
+    }
     memo->used = ++m_memoClock;
     m_memos.push_back(std::move(memo));
 }

@@ -201,17 +201,31 @@ void TRowCursor::prepareNextKeystroke(int column, const QString &typed, qint64 b
     const TSqliteReadHold::Searching searching(m_db->readHold());
     QList<Variant> whereParams;
     const QString where = whereClause(whereParams);
-    keepNextLetterMemos(column, typed, where, whereParams, clock, budgetMs);
+    // The memos of a table that changed go first; those of the same text
+    // readied before, all still kept, are not read again (the same letters
+    // typed anew after Backspace or in the next search).
+    std::optional<TSqliteReadScope> burst;
+    qint64 version = -1;
+    checkMemos(burst, version, true);
+    ReadiedKey key{column, typed.toCaseFolded(), where, whereParams, m_memoDrops};
+    if (m_readied && m_readied->field == key.field && m_readied->typed == key.typed && m_readied->where == key.where
+        && m_readied->whereParams == key.whereParams && m_readied->drops == m_memoDrops)
+        return;
+    m_readied.reset();
+    if (keepNextLetterMemos(column, typed, where, whereParams, clock, budgetMs)) {
+        key.drops = m_memoDrops;
+        m_readied = std::move(key);
+    }
 }
 
-void TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QString &where,
+bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QString &where,
                                      const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs)
 {
     // The texts that begin with typed in any case, walked by their next
     // character: one seek each to the first text with the next one.
     const TTextRange bounds = typed.isEmpty() ? TTextRange{QStringLiteral(""), QString()} : foldedPrefixBounds(typed);
     if (!typed.isEmpty() && bounds.low.isEmpty())
-        return;
+        return true;
     const bool bounded = !bounds.high.isEmpty();
     sqlite3_stmt *st = keptStatement(seekStatementSql(column, where, bounded), QStringLiteral("Suchen"));
     const int textColumn = m_columns + int(m_idColumns.size()) + int(m_parts.orderItems.size());
@@ -221,7 +235,12 @@ void TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
     // least, and the walk would end at once.
     QString from = bounds.low;
     QStringList letters;   // typed as each text spells it, with its next character
-    for (int seeks = 0; seeks < 128 && clock.elapsed() <= budgetMs; ++seeks) {
+    bool cut = false;      // the walk stopped short (out of time, or a fault)
+    for (int seeks = 0; seeks < 128; ++seeks) {
+        if (clock.elapsed() > budgetMs) {
+            cut = true;
+            break;
+        }
         QList<Variant> params = whereParams;
         params << Variant(from);
         if (bounded)
@@ -231,8 +250,14 @@ void TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         });
-        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK) {
+            cut = true;
             break;
+        }
+        if (const int rc = sqlite3_step(st); rc != SQLITE_ROW) {
+            cut = rc != SQLITE_DONE;
+            break;
+        }
         const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
         const QString text = QString::fromUtf8(bytes, sqlite3_column_bytes(st, textColumn));
         if (text.size() > n && text.startsWith(typed, Qt::CaseInsensitive)) {
@@ -262,8 +287,10 @@ void TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
     // half the memos at most, so that the keys' own searches keep theirs.
     QStringList searched;
     for (const QString &letter : std::as_const(letters)) {
-        if (clock.elapsed() > budgetMs || searched.size() >= int(kMemoLimit / 2))
-            return;
+        if (clock.elapsed() > budgetMs)
+            return false;
+        if (searched.size() >= int(kMemoLimit / 2))
+            break;
         const QString folded = letter.toCaseFolded();
         if (searched.contains(folded))
             continue;
@@ -273,4 +300,5 @@ void TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
         locateRows({TLocateTerm{column, Variant(letter)}}, loCaseInsensitive | loPartialKey, false,
                    [](const LocateRow &) { return false; });
     }
+    return !cut;
 }

@@ -266,3 +266,40 @@ TEST_P(DataSetSearchPrepare, TheNextKeyIsReadiedAfterAKey)
     db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (7, 'MA')"));
     EXPECT_EQ(keystroke(*q, utf8Text("ma")), utf8Text("MA"));
 }
+
+TEST_P(DataSetSearchPrepare, ReadyingTheSameTextAgainReadsNothing)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the readying runs on SQLite";
+    auto d = secondConnection();
+    d->Open();
+    sqlite3 *h = newestSqliteConnection();
+    ASSERT_NE(h, nullptr);
+    // The steps of the searches' seek statements on the connection so far.
+    auto seekSteps = [h] {
+        int steps = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
+                steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+        return steps;
+    };
+    auto q = openNamesOn(*d);
+    EXPECT_FALSE(keystroke(*q, utf8Text("m")).isEmpty());
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    const int readied = seekSteps();
+    // The same text again, in another case, and after a longer one's key
+    // and Backspace: its memos are all kept, and nothing is read again.
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("M"), 10000);
+    EXPECT_FALSE(keystroke(*q, utf8Text("mü")).isEmpty());
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    EXPECT_EQ(seekSteps(), readied);
+    // A write drops the memos: the text is readied anew, and its next key
+    // finds the new row.
+    d->execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (7, 'MA')"));
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    EXPECT_GT(seekSteps(), readied);
+    EXPECT_EQ(keystroke(*q, utf8Text("ma")), utf8Text("MA"));
+    q->Close();
+    d->Close();
+}
