@@ -87,6 +87,13 @@ TuxBarLookupCombo::TuxBarLookupCombo(TuxBarManager *manager)
         if (m_fieldsValid && linkActive())
             dataSet()->PrepareKeystrokeSearch(m_listField->FieldName());
     });
+    // What the next key's search reads, read before the user types it.
+    m_prepareNextKey.setSingleShot(true);
+    m_prepareNextKey.setInterval(0);
+    QObject::connect(&m_prepareNextKey, &QTimer::timeout, &m_prepareNextKey, [this] {
+        if (m_searching && m_fieldsValid && linkActive())
+            dataSet()->PrepareNextKeystroke(m_listField->FieldName(), m_searchText);
+    });
 }
 
 TuxBarLookupCombo::~TuxBarLookupCombo()
@@ -312,6 +319,7 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
     }
     if (found) {
         setEditorText(text, int(m_searchText.size()));
+        m_prepareNextKey.start();
         return;
     }
     if (m_searchText.size() > 1) {

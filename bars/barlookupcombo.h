@@ -144,6 +144,9 @@ private:
     // Readies the list dataset's searches on the list field when the event
     // loop is first idle after the binding changed.
     QTimer m_prepareSearch;
+    // Readies the next key's search after a search found its row, when the
+    // event loop is next idle.
+    QTimer m_prepareNextKey;
 };
 
 class TuxBarLookupComboControl : public TCustomuxBarComboControl

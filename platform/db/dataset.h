@@ -137,6 +137,12 @@ public:
     // event loop's idle moment after a control was bound. Never raises, and
     // changes nothing a search finds.
     void PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs = 5);
+    // After a control's keystroke search for typed, while the user has not
+    // typed the next key (the event loop's idle moment): what the next key's
+    // search would read, read now, in at most about budgetMs (SQLite, on the
+    // field a lazy result is ordered by; nothing elsewhere). Never raises,
+    // and changes nothing a search finds.
+    void PrepareNextKeystroke(const QString &fieldName, const QString &typed, qint64 budgetMs = 2);
 
     // --- bookmarks
     TBookmark GetBookmark() const;

@@ -484,6 +484,7 @@ int TRowCursor::countRows()
 void TRowCursor::invalidate()
 {
     m_memos.clear();
+    ++m_memoDrops;
     forgetKeys(true);
     forgetRows();
     if (!m_lazy && m_opened)

@@ -32,6 +32,8 @@
 #include <optional>
 #include <vector>
 
+class QElapsedTimer;
+
 struct sqlite3;
 
 class TDatabase;
@@ -150,6 +152,14 @@ public:
     // about budgetMs. What the first keystroke's search would pay, paid
     // before the user types. It changes nothing a search sees.
     void prepareKeystrokeSearch(int column, qint64 budgetMs);
+    // After a keystroke's search for typed, while the user has not typed the
+    // next (the event loop's idle moment): the transaction kept across keys
+    // begun with its lock, and the next keystroke's searches for each
+    // character that follows typed in the column's texts made, their memos
+    // kept, in at most about budgetMs (SQLite, on the column a lazy result
+    // is ordered by, ascending). What the next key's search would read, read
+    // now; it changes nothing a search finds.
+    void prepareNextKeystroke(int column, const QString &typed, qint64 budgetMs);
 
     // Live writes on the one table; they return the rows affected / new id.
     // newId: the row's identity after the update (another one when its key
@@ -209,7 +219,9 @@ private:
     // connection's count of changes, the commits and rollbacks of every
     // connection); another program's commit is seen through the file's data
     // version, which is trusted for a moment after it was read, so that the
-    // keys of a burst take no file lock for it (TrustedStampMs).
+    // keys of a burst take no file lock for it (TrustedStampMs), and after
+    // that through the file's change stamp, read without a lock, as long as
+    // it shows no commit since the memos were read (sqlitefilestamp.h).
     struct SearchMemo
     {
         int field = -1;
@@ -226,6 +238,7 @@ private:
         qint64 version = -1, changes = -1;        // the file's data version, this connection's changes
         quint64 commits = 0;                      // the program's commits and rollbacks (sqliteTransactionsEnded)
         qint64 checkedAt = 0;                     // when version was read (steady clock, ms)
+        QByteArray file;                          // the file's header stamp then (sqlitefilestamp.h; empty: none)
     };
     // Candidates a search reads in its first step and keeps, and the memos
     // kept (the one unused the longest goes first).
@@ -234,6 +247,19 @@ private:
     static constexpr int kFirstSeekRows = 4;
     static constexpr size_t kMemoLimit = 64;
     std::vector<std::shared_ptr<SearchMemo>> m_memos;
+    quint64 m_memoDrops = 0;   // memos dropped so far (the table changed, or pushed out by newer ones)
+    // The text the next key's memos were last kept for in full
+    // (prepareNextKeystroke), and m_memoDrops then: while no memo has been
+    // dropped since, they are all still there and are not read again.
+    struct ReadiedKey
+    {
+        int field = -1;
+        QString typed;   // case-folded
+        QString where;
+        QList<Variant> whereParams;
+        quint64 drops = 0;
+    };
+    std::optional<ReadiedKey> m_readied;
     SearchStamp m_memoStamp;
     quint64 m_memoClock = 0;
     // Drops the memos unless the table is still as they read it. burst:
@@ -260,6 +286,8 @@ private:
     // after it began.
     static constexpr qint64 kReadHoldIdleMs = 200;
     qint64 ownChangeCount() const;                // SQLite: the rows this connection changed
+    // The stamp in the header of the table's file, read without a lock.
+    QByteArray memoFileStamp();
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     // The next row of q; a fetch that failed (a server gone in mid-read)
@@ -294,6 +322,13 @@ private:
     bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
                        int batch, const std::function<bool(const std::vector<LocateRow> &)> &take,
                        const QString &start = QString());
+    // Walks the texts of the column that begin with typed (in any case; no
+    // text typed: every text) by the character after it, one seek each, and
+    // keeps the memo of the first step of the incremental search for typed
+    // with each such character, while the time since clock started stays
+    // within budgetMs. True when it kept every one.
+    bool keepNextLetterMemos(int column, const QString &typed, const QString &where,
+                             const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs);
     // The text of seekSpellings' statement on the column under the
     // dataset's condition, with an upper end or without (made once).
     const QString &seekStatementSql(int field, const QString &where, bool bounded);

@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/sqlitefilestamp.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlitereadhold.h"
 #include "platform/db/sqlitereadscope.h"
@@ -143,14 +144,22 @@ void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &vers
     // A write of this program, on this connection or a commit on another.
     if (ownChangeCount() != m_memoStamp.changes || sqliteTransactionsEnded() != m_memoStamp.commits) {
         m_memos.clear();
+        ++m_memoDrops;
         return;
     }
     if (steadyMs() - m_memoStamp.checkedAt < TrustedStampMs)
         return;
+    // The file's stamp as the memos' snapshot saw it, read without the lock:
+    // no commit since (sqlitefilestamp.h).
+    if (!m_memoStamp.file.isEmpty() && memoFileStamp() == m_memoStamp.file) {
+        m_memoStamp.checkedAt = steadyMs();
+        return;
+    }
     readInBurst(burst, keystroke);
     version = fileDataVersion();
     if (version != m_memoStamp.version) {
         m_memos.clear();
+        ++m_memoDrops;
         return;
     }
     m_memoStamp.checkedAt = snapshotTime();
@@ -165,6 +174,11 @@ void TRowCursor::readInBurst(std::optional<TSqliteReadScope> &burst, bool keystr
     // the search's own (the scope then marks it begun, owning nothing).
     const bool held = keystroke && m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);
     burst.emplace(held ? nullptr : h, m_db);
+}
+
+QByteArray TRowCursor::memoFileStamp()
+{
+    return sqliteFileStamp(m_db->sqliteConnection(), tableSchema().toUtf8());
 }
 
 qint64 TRowCursor::snapshotTime() const
@@ -195,6 +209,7 @@ void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqlit
         m_memoStamp.changes = ownChangeCount();
         m_memoStamp.commits = sqliteTransactionsEnded();
         m_memoStamp.version = version >= 0 ? version : fileDataVersion();
+        m_memoStamp.file = memoFileStamp();   // in the same transaction: the stamp of what was read
         m_memoStamp.checkedAt = snapshotTime();
     }
     // A memo of the same beginning goes (its search read fewer rows, or the
@@ -203,9 +218,11 @@ void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqlit
         return m->field == memo->field && m->value.compare(memo->value, Qt::CaseInsensitive) == 0
                && m->where == memo->where && m->whereParams == memo->whereParams;
     });
-    if (m_memos.size() >= kMemoLimit)
+    if (m_memos.size() >= kMemoLimit) {
         m_memos.erase(std::min_element(m_memos.begin(), m_memos.end(),
                                        [](const auto &x, const auto &y) { return x->used < y->used; }));
+        ++m_memoDrops;
+    }
     memo->used = ++m_memoClock;
     m_memos.push_back(std::move(memo));
 }

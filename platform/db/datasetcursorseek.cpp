@@ -3,6 +3,7 @@
 #include "platform/db/bookmark.h"
 #include "platform/db/database.h"
 #include "platform/db/datasetcursor.h"
+#include "platform/db/dataset.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlitereadhold.h"
 #include "platform/db/sqlitereadscope.h"
@@ -172,41 +173,132 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // Both statements of the walk prepared.
     const QString context = QStringLiteral("Suchen");
     keptStatement(seekStatementSql(column, where, true), context);
-    sqlite3_stmt *st = keptStatement(seekStatementSql(column, where, false), context);
+    keptStatement(seekStatementSql(column, where, false), context);
     // One seek per leading character of the column's texts, from the first
     // on: each reads the index's pages on the way to the first texts of that
-    // character and the table's pages of their rows, the pages the first
-    // keystroke's search reads (a table of a million rows holds a few dozen
-    // such characters). Read once, the engine keeps them while the file
-    // stays as it is.
+    // character (a table of a million rows holds a few dozen such
+    // characters); then the first step of the search for each, kept as its
+    // memo, reads the rows the first keystroke finds. Read once, the engine
+    // keeps the pages while the file stays as it is.
+    keepNextLetterMemos(column, QString(), where, whereParams, clock, budgetMs);
+}
+
+void TRowCursor::prepareNextKeystroke(int column, const QString &typed, qint64 budgetMs)
+{
+    if (typed.isEmpty() || !isSqlite(m_db) || !m_lazy || column < 0 || column >= m_defs.size()
+        || m_parts.orderDesc.value(0) || !rangeSeekable(column))
+        return;
+    sqlite3 *h = m_db->sqliteConnection();
+    if (!h || !typed.isValidUtf16())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // In the transaction kept across keys (its lock taken now, not by the
+    // next key); not inside one of the program's own.
+    const bool held = m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);
+    if (!held)
+        return;
+    const TSqliteReadHold::Searching searching(m_db->readHold());
+    QList<Variant> whereParams;
+    const QString where = whereClause(whereParams);
+    // The memos of a table that changed go first; those of the same text
+    // readied before, all still kept, are not read again (the same letters
+    // typed anew after Backspace or in the next search).
+    std::optional<TSqliteReadScope> burst;
+    qint64 version = -1;
+    checkMemos(burst, version, true);
+    ReadiedKey key{column, typed.toCaseFolded(), where, whereParams, m_memoDrops};
+    if (m_readied && m_readied->field == key.field && m_readied->typed == key.typed && m_readied->where == key.where
+        && m_readied->whereParams == key.whereParams && m_readied->drops == m_memoDrops)
+        return;
+    m_readied.reset();
+    if (keepNextLetterMemos(column, typed, where, whereParams, clock, budgetMs)) {
+        key.drops = m_memoDrops;
+        m_readied = std::move(key);
+    }
+}
+
+bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QString &where,
+                                     const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs)
+{
+    // The texts that begin with typed in any case, walked by their next
+    // character: one seek each to the first text with the next one.
+    const TTextRange bounds = typed.isEmpty() ? TTextRange{QStringLiteral(""), QString()} : foldedPrefixBounds(typed);
+    if (!typed.isEmpty() && bounds.low.isEmpty())
+        return true;
+    const bool bounded = !bounds.high.isEmpty();
+    sqlite3_stmt *st = keptStatement(seekStatementSql(column, where, bounded), QStringLiteral("Suchen"));
     const int textColumn = m_columns + int(m_idColumns.size()) + int(m_parts.orderItems.size());
-    // The first seek from the empty text, which is no null: a null binds as
-    // NULL, which no text is at least, and the walk would end at once.
-    QString from = QStringLiteral("");
-    for (int seeks = 0; seeks < 128 && clock.elapsed() <= budgetMs; ++seeks) {
+    const qsizetype n = typed.size();
+    // The first seek from the smallest spelling; for no text typed from the
+    // empty text, which is no null: a null binds as NULL, which no text is at
+    // least, and the walk would end at once.
+    QString from = bounds.low;
+    QStringList letters;   // typed as each text spells it, with its next character
+    bool cut = false;      // the walk stopped short (out of time, or a fault)
+    for (int seeks = 0; seeks < 128; ++seeks) {
+        if (clock.elapsed() > budgetMs) {
+            cut = true;
+            break;
+        }
         QList<Variant> params = whereParams;
-        params << Variant(from) << Variant(kFirstSeekRows) << Variant(0);
+        params << Variant(from);
+        if (bounded)
+            params << Variant(bounds.high);
+        params << Variant(1) << Variant(0);
         const auto done = onScopeExit([st] {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         });
-        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
-            return;
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
-        const QString first = QString::fromUtf8(text, sqlite3_column_bytes(st, textColumn));
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK) {
+            cut = true;
+            break;
         }
-        if (first.isEmpty())
-            return;
-        // The next text after every one beginning with that character.
-        const char32_t c = first.at(0).isHighSurrogate() && first.size() > 1
-                               ? QChar::surrogateToUcs4(first.at(0), first.at(1))
-                               : char32_t(first.at(0).unicode());
-        char32_t next = c + 1;
-        if (next >= 0xD800 && next < 0xE000)
-            next = 0xE000;
-        if (next > 0x10FFFF)
-            return;
-        from = QString::fromUcs4(&next, 1);
+        if (const int rc = sqlite3_step(st); rc != SQLITE_ROW) {
+            cut = rc != SQLITE_DONE;
+            break;
+        }
+        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
+        const QString text = QString::fromUtf8(bytes, sqlite3_column_bytes(st, textColumn));
+        if (text.size() > n && text.startsWith(typed, Qt::CaseInsensitive)) {
+            // The next character after typed, and the text after every one
+            // that has it there.
+            const bool pair = text.at(n).isHighSurrogate() && text.size() > n + 1;
+            const char32_t c = pair ? QChar::surrogateToUcs4(text.at(n), text.at(n + 1)) : char32_t(text.at(n).unicode());
+            letters << text.left(n) + QString::fromUcs4(&c, 1);
+            char32_t next = c + 1;
+            if (next >= 0xD800 && next < 0xE000)
+                next = 0xE000;
+            if (next > 0x10FFFF)
+                break;
+            from = text.left(n) + QString::fromUcs4(&next, 1);
+        } else {
+            // typed itself, or a text of another spelling's range that does
+            // not begin so: on from the next spelling after it.
+            const QString next = text.size() == n ? text + QChar(1) : nextFoldedSpelling(typed, text);
+            if (next.isEmpty() || next.toUtf8() <= text.toUtf8())
+                break;
+            from = next;
+        }
     }
+    // The next key is one of these letters: its search, made now, leaves the
+    // memo the key takes its candidates from (while the file's stamp shows no
+    // commit, without a lock). Letters alike but for case share a search;
+    // half the memos at most, so that the keys' own searches keep theirs.
+    QStringList searched;
+    for (const QString &letter : std::as_const(letters)) {
+        if (clock.elapsed() > budgetMs)
+            return false;
+        if (searched.size() >= int(kMemoLimit / 2))
+            break;
+        const QString folded = letter.toCaseFolded();
+        if (searched.contains(folded))
+            continue;
+        searched << folded;
+        // The first candidate is what the key wants: the search reads its
+        // first step and stops, as the key's would.
+        locateRows({TLocateTerm{column, Variant(letter)}}, loCaseInsensitive | loPartialKey, false,
+                   [](const LocateRow &) { return false; });
+    }
+    return !cut;
 }

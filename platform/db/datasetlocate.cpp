@@ -143,6 +143,20 @@ void TDataSet::PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs)
     }
 }
 
+void TDataSet::PrepareNextKeystroke(const QString &fieldName, const QString &typed, qint64 budgetMs)
+{
+    if (!Active() || !m_cursor || !m_pending.empty() || !m_cursor->isLazy() || m_state != dsBrowse)
+        return;
+    const TField *f = FindField(fieldName);
+    if (!f || f->FieldKind() != fkData)
+        return;
+    try {
+        m_cursor->prepareNextKeystroke(f->FieldNo() - 1, typed, budgetMs);
+    } catch (const Exception &) {
+        // Only a head start: the next key's search meets the fault again.
+    }
+}
+
 TBookmark TDataSet::ActiveBookmark() const
 {
     if (m_activePos == m_pos)

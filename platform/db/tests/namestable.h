@@ -4,6 +4,9 @@
 #include "datasettestutil.h"
 #include "platform/db/query.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <memory>
 
 class NamesTableTest : public DbTest
@@ -29,6 +32,31 @@ protected:
         return q;
     }
     std::unique_ptr<TQuery> openNames() { return openNamesOn(db()); }
+
+    // Another program inserts a row: a real second process on the SQLite
+    // table files (DataSetSearchMemoChild.InsertsForTheParent); the embedded
+    // Firebird engine serves one process per database file, so there it is
+    // another connection of this one.
+    void otherProgramInserts(int id, const QString &name)
+    {
+        if (!isStandard()) {
+            auto other = secondConnection();
+            other->Open();
+            other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(id).arg(name));
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_SEARCHMEMO_CHILD"), QStringList{folder(), QString::number(id), name}.join(u'|'));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DataSetSearchMemoChild.InsertsForTheParent")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
 
     // A text written in UTF-8 in the source, such as "Mühle".
     static QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }

@@ -194,26 +194,40 @@ TEST_P(DataSetKeystrokeHold, TheDatabaseClosesAfterTheSearchWasReadiedOrUsed)
         GTEST_SKIP() << "the SQLite table files";
     // What the search keeps on the connection between bursts (readied while
     // nobody types, or left by the keys) must not keep it open.
+    using Burst = std::function<void(TQuery &)>;
+    const auto key = [](const char *text) {
+        return Burst([text](TQuery &q) { EXPECT_FALSE(keystroke(q, utf8Text(text)).isEmpty()) << text; });
+    };
     struct Case
     {
         const char *what;
-        std::vector<const char *> bursts;   // each one key, ended by the event loop
+        bool readied;
+        std::vector<Burst> bursts;   // each one read transaction, ended by the event loop
     };
-    const std::vector<Case> cases = {{"readied only", {}}, {"after two bursts of keys", {"mü", "z"}}};
+    // (A readied table's leading letters are answered from what the readying
+    // kept, without a transaction: the keys read where nothing was readied.)
+    const std::vector<Case> cases = {
+        {"readied only", true, {}},
+        {"after two bursts of keys", false, {key("mü"), key("z")}},
+        {"readied, and the next key after a key",
+         true,
+         {[](TQuery &q) { q.PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 1000); }}},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         db().Open();
         auto q = openNames();
-        q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 1000);
+        if (c.readied)
+            q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 1000);
         TStatementLog log(&db());
-        for (const char *key : c.bursts) {
-            EXPECT_FALSE(keystroke(*q, utf8Text(key)).isEmpty()) << key;
+        for (const Burst &burst : c.bursts) {
+            burst(*q);
             const int commits = count(log, "COMMIT");
             QElapsedTimer waited;
             waited.start();
             while (count(log, "COMMIT") == commits && waited.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            EXPECT_EQ(count(log, "COMMIT"), commits + 1) << key;
+            EXPECT_EQ(count(log, "COMMIT"), commits + 1);
         }
         EXPECT_EQ(count(log, "BEGIN"), int(c.bursts.size()));
         q->Close();

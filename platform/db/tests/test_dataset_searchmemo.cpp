@@ -8,10 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/statementlog.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <functional>
 
@@ -32,36 +29,13 @@ protected:
             return {};
         return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
     }
-
-    // Another program inserts a row: a real second process on the SQLite
-    // table files; the embedded Firebird engine serves one process per
-    // database file, so there it is another connection of this one.
-    void otherProgramInserts(int id, const QString &name)
-    {
-        if (!isStandard()) {
-            auto other = secondConnection();
-            other->Open();
-            other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(id).arg(name));
-            return;
-        }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QV_SEARCHMEMO_CHILD"), QStringList{folder(), QString::number(id), name}.join(u'|'));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DataSetSearchMemoChild.InsertsForTheParent")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    }
 };
 QV_DB_TEST_ON_ALL_DRIVERS(DataSetSearchMemo);
 
 } // namespace
 
-// The child of the tests above; skipped when the test program runs by itself.
+// The other program of otherProgramInserts (namestable.h); skipped when the
+// test program runs by itself.
 TEST(DataSetSearchMemoChild, InsertsForTheParent)
 {
     const QStringList args = qEnvironmentVariable("QV_SEARCHMEMO_CHILD").split(u'|');

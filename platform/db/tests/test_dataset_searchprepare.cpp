@@ -1,14 +1,18 @@
 // Readying a control's incremental searches before the first key
-// (PrepareKeystrokeSearch): on SQLite the first key's search then prepares
-// no statement and reads no page of the file for a text's leading letter; it
-// finds what it found before, and it sees the writes made after the
-// preparation, this program's at once.
+// (PrepareKeystrokeSearch) and before each next key (PrepareNextKeystroke):
+// on SQLite the key's search then prepares no statement and reads no page of
+// the file; for a text's leading letter, and for a letter after the text of
+// the key before, it sends no statement at all, not even the look at the
+// table file under its lock. It finds what it found before, and it sees the
+// writes made after the preparation: this program's at once, another
+// program's once the moment the last look at the file is trusted has passed.
 #include "namestable.h"
 #include "newestsqlite.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/statementlog.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -44,6 +48,33 @@ protected:
             insert.execute();
         }
         db().Commit();
+    }
+
+    // Waits until the searches no longer trust their last look at the table
+    // file, and lets the event loop end the read transaction kept across keys.
+    static void waitPastTrust()
+    {
+        QThread::msleep(TRowCursor::TrustedStampMs + 20);
+        QCoreApplication::processEvents();
+    }
+
+    // The name a key finds for prefix, and the statements its search sent
+    // to the test's database.
+    QString keyAndStatements(TQuery &q, const QString &prefix, QStringList &statements)
+    {
+        TStatementLog log(&db());
+        const QString found = keystroke(q, prefix);
+        statements = log.statements();
+        return found;
+    }
+
+    // The name a key finds for prefix on a connection of its own, without
+    // readying.
+    QString coldKey(const QString &prefix)
+    {
+        auto d = secondConnection();
+        d->Open();
+        return keystroke(*openNamesOn(*d), prefix);
     }
 
     // The statements prepared on the connection.
@@ -151,4 +182,124 @@ TEST_P(DataSetSearchPrepare, WritesAfterThePreparationShow)
     other->Close();
     QThread::msleep(TRowCursor::TrustedStampMs + 20);
     EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("Müaa"));
+}
+
+TEST_P(DataSetSearchPrepare, TheFirstKeyOfALeadingLetterSendsNoStatement)
+{
+    // Letters of many names in either case, and one that no name begins with.
+    for (const char *prefix : {"k", "M", "z", "ö"}) {
+        SCOPED_TRACE(prefix);
+        const QString cold = coldKey(utf8Text(prefix));
+        auto q = openNames();
+        q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 10000);
+        // Long enough after the readying that the file is looked at again.
+        waitPastTrust();
+        QStringList statements;
+        EXPECT_EQ(keyAndStatements(*q, utf8Text(prefix), statements), cold);
+        if (isStandard() && !cold.isEmpty()) {
+            EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_P(DataSetSearchPrepare, AWriteAfterTheReadyingShowsAtTheFirstKey)
+{
+    // Each name sorts before every other name of its letter.
+    struct Case
+    {
+        const char *what;
+        std::function<void()> write;
+        bool waitPastTrust;   // another program's commit shows once the moment has passed
+    };
+    const std::vector<Case> cases = {
+        {"a row inserted on the search's connection",
+         [this] { db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (6, 'KAAA')")); }, false},
+        {"a row inserted by another connection of the program",
+         [this] {
+             auto other = secondConnection();
+             other->Open();
+             other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (6, 'KAAA')"));
+         },
+         false},
+        {"a row inserted by another program", [this] { otherProgramInserts(6, QStringLiteral("KAAA")); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = openNames();
+        q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 10000);
+        c.write();
+        if (c.waitPastTrust)
+            waitPastTrust();
+        EXPECT_EQ(keystroke(*q, QStringLiteral("k")), QStringLiteral("KAAA"));
+        q->Close();
+        db().execute(QStringLiteral("DELETE FROM NAMES WHERE ID = 6"));
+    }
+}
+
+TEST_P(DataSetSearchPrepare, TheNextKeyIsReadiedAfterAKey)
+{
+    auto q = openNames();
+    EXPECT_EQ(keystroke(*q, utf8Text("m")), coldKey(utf8Text("m")));
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    // A letter after "m" in the names in either case, far beyond the first
+    // names of "m" the search for it kept, and the letter after that.
+    for (const char *prefix : {"mü", "MÜ", "mün"}) {
+        SCOPED_TRACE(prefix);
+        const QString cold = coldKey(utf8Text(prefix));
+        EXPECT_FALSE(cold.isEmpty());
+        QStringList statements;
+        EXPECT_EQ(keyAndStatements(*q, utf8Text(prefix), statements), cold);
+        if (isStandard()) {
+            EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+        }
+    }
+    // The readying holds the file's read lock only until the event loop is
+    // idle for a moment: another program then commits, and the key after
+    // that sees the row.
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"));
+    waitPastTrust();
+    otherProgramInserts(6, utf8Text("MÜA"));
+    waitPastTrust();
+    EXPECT_EQ(keystroke(*q, utf8Text("mü")), utf8Text("MÜA"));
+    // This program's write shows at once.
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"));
+    db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (7, 'MA')"));
+    EXPECT_EQ(keystroke(*q, utf8Text("ma")), utf8Text("MA"));
+}
+
+TEST_P(DataSetSearchPrepare, ReadyingTheSameTextAgainReadsNothing)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the readying runs on SQLite";
+    auto d = secondConnection();
+    d->Open();
+    sqlite3 *h = newestSqliteConnection();
+    ASSERT_NE(h, nullptr);
+    // The steps of the searches' seek statements on the connection so far.
+    auto seekSteps = [h] {
+        int steps = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
+                steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+        return steps;
+    };
+    auto q = openNamesOn(*d);
+    EXPECT_FALSE(keystroke(*q, utf8Text("m")).isEmpty());
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    const int readied = seekSteps();
+    // The same text again, in another case, and after a longer one's key
+    // and Backspace: its memos are all kept, and nothing is read again.
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("M"), 10000);
+    EXPECT_FALSE(keystroke(*q, utf8Text("mü")).isEmpty());
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    EXPECT_EQ(seekSteps(), readied);
+    // A write drops the memos: the text is readied anew, and its next key
+    // finds the new row.
+    d->execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (7, 'MA')"));
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    EXPECT_GT(seekSteps(), readied);
+    EXPECT_EQ(keystroke(*q, utf8Text("ma")), utf8Text("MA"));
+    q->Close();
+    d->Close();
 }
