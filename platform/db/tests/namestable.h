@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class NamesTableTest : public DbTest
 {
@@ -56,6 +58,32 @@ protected:
         const QByteArray output = child.readAll();
         ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
         ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+
+    // The writers whose insert of the row (id, name) a search must see: a
+    // write on the search's connection, one on another connection of the
+    // program, and another program's, which shows once the moment the
+    // search trusts what it read has passed (otherProgram).
+    struct NamesWriter
+    {
+        const char *what;
+        std::function<void()> write;
+        bool otherProgram;
+    };
+    std::vector<NamesWriter> namesWriters(int id, const QString &name)
+    {
+        const QString insert = QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(id).arg(name);
+        return {
+            {"a row inserted on the search's connection", [this, insert] { db().execute(insert); }, false},
+            {"a row inserted by another connection of the program",
+             [this, insert] {
+                 auto other = secondConnection();
+                 other->Open();
+                 other->execute(insert);
+             },
+             false},
+            {"a row inserted by another program", [this, id, name] { otherProgramInserts(id, name); }, true},
+        };
     }
 
     // A text written in UTF-8 in the source, such as "Mühle".

@@ -168,25 +168,7 @@ TEST_P(DataSetSearchMemo, EveryKeptTextSeesTheWrites)
 {
     // Memos of several texts are kept: a write ends every one of them, not
     // just the one of the last search.
-    struct Case
-    {
-        const char *what;
-        std::function<void()> write;
-        bool waitsForTheMoment;
-    };
-    const std::vector<Case> cases = {
-        {"a row inserted on the search's connection",
-         [this] { db().execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Mäander')")); }, false},
-        {"a row inserted by another connection of the program",
-         [this] {
-             auto other = secondConnection();
-             other->Open();
-             other->execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Mäander')"));
-         },
-         false},
-        {"a row inserted by another program", [this] { otherProgramInserts(6, u8("Mäander")); }, true},
-    };
-    for (const Case &c : cases) {
+    for (const NamesWriter &c : namesWriters(6, u8("Mäander"))) {
         SCOPED_TRACE(c.what);
         auto q = openNames();
         EXPECT_EQ(find(*q, u8("m")), u8("Mühle"));
@@ -195,7 +177,7 @@ TEST_P(DataSetSearchMemo, EveryKeptTextSeesTheWrites)
         QElapsedTimer written;
         written.start();
         c.write();
-        if (c.waitsForTheMoment) {
+        if (c.otherProgram) {
             const qint64 left = TRowCursor::TrustedStampMs + 20 - written.elapsed();
             if (left > 0)
                 QThread::msleep(static_cast<unsigned long>(left));

@@ -205,30 +205,12 @@ TEST_P(DataSetSearchPrepare, TheFirstKeyOfALeadingLetterSendsNoStatement)
 TEST_P(DataSetSearchPrepare, AWriteAfterTheReadyingShowsAtTheFirstKey)
 {
     // Each name sorts before every other name of its letter.
-    struct Case
-    {
-        const char *what;
-        std::function<void()> write;
-        bool waitPastTrust;   // another program's commit shows once the moment has passed
-    };
-    const std::vector<Case> cases = {
-        {"a row inserted on the search's connection",
-         [this] { db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (6, 'KAAA')")); }, false},
-        {"a row inserted by another connection of the program",
-         [this] {
-             auto other = secondConnection();
-             other->Open();
-             other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (6, 'KAAA')"));
-         },
-         false},
-        {"a row inserted by another program", [this] { otherProgramInserts(6, QStringLiteral("KAAA")); }, true},
-    };
-    for (const Case &c : cases) {
+    for (const NamesWriter &c : namesWriters(6, QStringLiteral("KAAA"))) {
         SCOPED_TRACE(c.what);
         auto q = openNames();
         q->PrepareKeystrokeSearch(QStringLiteral("NAME"), 10000);
         c.write();
-        if (c.waitPastTrust)
+        if (c.otherProgram)
             waitPastTrust();
         EXPECT_EQ(keystroke(*q, QStringLiteral("k")), QStringLiteral("KAAA"));
         q->Close();
