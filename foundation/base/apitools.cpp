@@ -427,10 +427,7 @@ QIcon iconOfType(const QString &fileName)
     QString name, generic;
     if (!FileTypeIconNames(fileName, name, generic))
         return QIcon();
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(generic);
-    return icon;
+    return FileTypeIconOf(name, generic);
 }
 
 QList<QIcon> &imageList()
@@ -458,6 +455,14 @@ bool FileTypeIconNames(const QString &fileName, QString &iconName, QString &gene
     iconName = t.iconName();
     genericIconName = t.genericIconName();
     return true;
+}
+
+QIcon FileTypeIconOf(const QString &iconName, const QString &genericIconName)
+{
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(genericIconName);
+    return icon;
 }
 
 QIcon ExtractFileIcon(const QString &fileName, int iconIndex)

@@ -91,6 +91,8 @@ QIcon ExtractFileIcon(const QString &fileName, int iconIndex);
 // type: the type's own, and its generic one taken where the theme lacks the
 // first; false for a file of no known type.
 bool FileTypeIconNames(const QString &fileName, QString &iconName, QString &genericIconName);
+// The theme's icon of those names, as ExtractFileIcon looks it up.
+QIcon FileTypeIconOf(const QString &iconName, const QString &genericIconName);
 // Index of the file type's icon in SystemImageList(); false when there is none.
 bool GetSystemIconIndex(const QString &fileName, int &index);
 const QList<QIcon> &SystemImageList();

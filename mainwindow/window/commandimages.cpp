@@ -225,6 +225,7 @@ QPixmap FileTypePicture(const TCommandImages *images, const QString &fileName, i
         if (!picture.isNull())
             return QPixmap::fromImage(picture);
     }
-    const QIcon icon = ExtractFileIcon(fileName, 0);
+    // Else Qt's lookup of the same names (the type is not asked for again).
+    const QIcon icon = FileTypeIconOf(name, generic);
     return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
 }
