@@ -25,8 +25,9 @@
 //
 //   bench_mainwindow             build the database if needed, run all, print
 //   bench_mainwindow --rows N    a database of N documents instead
-//   bench_mainwindow --runs N    N runs of each side in turn (3), then the
-//                                medians against the targets
+//   bench_mainwindow --runs N    N rounds (3), each side once a round, the
+//                                round's first side another each time; then
+//                                the medians against the targets
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
 //   bench_mainwindow --pictures  only the start to the first painted screen,
@@ -76,6 +77,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -756,18 +758,25 @@ int main(int argc, char **argv)
         return 0;
     }
     TRuns qt, qtWindowed, loadAll, partial;
-    for (int run = 0; run < runs; ++run) {
-        runChild("--qt", rows, qt);
-        runChild("--qtwindowed", rows, qtWindowed);
-        if (withDefault) {
+    QList<std::function<void()>> sides{[&] { runChild("--qt", rows, qt); },
+                                       [&] { runChild("--qtwindowed", rows, qtWindowed); }};
+    if (withDefault)
+        sides << [&] {
             setGridMode(true);
             runChild("--ours", rows, loadAll);
-        }
-        if (withPartial) {
+        };
+    if (withPartial)
+        sides << [&] {
             setGridMode(false);
             runChild("--ours", rows, partial);
-        }
-    }
+        };
+    // The sides take turns at coming first: each round starts one place
+    // further on, so that no side always follows the same other one and
+    // meets the memory and caches it left (the Qt stock model's child ends
+    // holding over a gigabyte).
+    for (int run = 0; run < runs; ++run)
+        for (qsizetype i = 0; i < sides.size(); ++i)
+            sides.at((run + i) % sides.size())();
     setGridMode(true);
     if (withDefault)
         printVerdict("default settings (load all)", qt, qtWindowed, loadAll, true);
