@@ -92,7 +92,10 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
 
-    // The window on the database, as a user has it before the command.
+    // The window on the database, as a user has it before the command. The
+    // copy's first start would wait for the setup assistant: its dialogs
+    // take their default answers.
+    SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
     RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
     TDModul dm;
     DModul = &dm;
