@@ -1,6 +1,7 @@
 #include "foundation/dmodul/convertfiles.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
+#include "platform/runtime/folderlisting.h"
 #include "platform/runtime/paths.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@ bool PlaceConvertedFiles(const QString &folder)
 {
     bool ok = true;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files)) {
+    for (const QString &name : FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true)) {
         const QString target = dir.filePath(name.left(name.size() - ConversionFileSuffix().size()));
         QFile::remove(target);
         if (!QFile::rename(dir.filePath(name), target)) {
@@ -24,7 +25,7 @@ bool PlaceConvertedFiles(const QString &folder)
 void FinishDocumentConversionFiles(TDModul &dm)
 {
     const QString folder = dm.DatabaseDoc.folder();
-    if (folder.isEmpty() || QDir(folder).entryList({u'*' + ConversionFileSuffix()}, QDir::Files).isEmpty())
+    if (folder.isEmpty() || FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true).isEmpty())
         return;
     bool converted = true;
     for (const TFieldDef &def : dm.DatabaseDoc.fieldDefsOf(QStringLiteral("DOCUMENT")))
@@ -35,19 +36,19 @@ void FinishDocumentConversionFiles(TDModul &dm)
         return;
     }
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files))
+    for (const QString &name : FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true))
         QFile::remove(dir.filePath(name));
 }
 
 void FinishApplicationConversionFiles(const QString &folder, bool committed)
 {
-    if (folder.isEmpty() || QDir(folder).entryList({u'*' + ConversionFileSuffix()}, QDir::Files).isEmpty())
+    if (folder.isEmpty() || FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true).isEmpty())
         return;
     if (committed) {
         PlaceConvertedFiles(folder);
         return;
     }
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files))
+    for (const QString &name : FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true))
         QFile::remove(dir.filePath(name));
 }

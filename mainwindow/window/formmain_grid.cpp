@@ -194,8 +194,14 @@ void TFormMain::LoadDocTypeImages()
             // its commands, extensions and templates anew at every row. One
             // statement read forward: a dataset would learn the table's keys
             // and columns first. The order of the pictures does not matter,
-            // each name keeps its own.
-            TSqlResult appl = m_dm.DatabaseAppl.execute(QStringLiteral("SELECT * FROM APPL"));
+            // each name keeps its own. Only the two columns are read where
+            // the table has them (it has some forty, and the engine lays out
+            // each one it is asked for); a table without one gives an empty
+            // value for it as before.
+            const bool both = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"))
+                              && m_dm.ApplTable.FindField(QStringLiteral("APPLIMAGE"));
+            TSqlResult appl = m_dm.DatabaseAppl.execute(both ? QStringLiteral("SELECT APPLNAME, APPLIMAGE FROM APPL")
+                                                             : QStringLiteral("SELECT * FROM APPL"));
             while (appl.next()) {
                 // A type without a readable picture keeps its place with an empty one.
                 QImage image;

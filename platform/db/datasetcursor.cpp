@@ -377,10 +377,14 @@ void TRowCursor::openLazy()
     if (isSqlite(m_db)) {
         // SQLite resolves every name when it prepares a statement; running
         // it would sort a result without index completely for its first row.
-        m_db->checkTransactionUsable();
-        QSqlQuery probe(m_db->connection());
-        if (!probe.prepare(keySql))
-            m_db->raiseError(probe.lastError(), QStringLiteral("Öffnen: ") + keySql);
+        // An order of columns is looked at by the plan of this very statement
+        // (keyListWanted), which resolves the names as well.
+        if (m_parts.orderItems.isEmpty()) {
+            m_db->checkTransactionUsable();
+            QSqlQuery probe(m_db->connection());
+            if (!probe.prepare(keySql))
+                m_db->raiseError(probe.lastError(), QStringLiteral("Öffnen: ") + keySql);
+        }
     } else {
         run(keySql, kp, QStringLiteral("Öffnen"));
     }

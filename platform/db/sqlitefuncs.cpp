@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 #include <utility>
@@ -474,10 +475,35 @@ QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges)
     return out;
 }
 
-TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error)
+int sqliteSchemaHasTable(sqlite3 *handle, const char *schema, const char *table)
 {
-    if (!handle)
-        return {};
+    // A file a connection writes now (its reserved lock or more taken, by
+    // another program or another connection of this one) may be changing its
+    // schema; the statements wait for it or fail.
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(handle, schema, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
+        int reserved = 0;
+        if (file->pMethods->xCheckReservedLock(file, &reserved) != SQLITE_OK || reserved)
+            return -1;
+    }
+    if (sqlite3_table_column_metadata(handle, schema, table, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+        == SQLITE_OK)
+        return 1;
+    // The engine names a table it does not find so; any other failure
+    // (a schema that could not be read) leaves the question open.
+    static constexpr char notFound[] = "no such table column";
+    return sqlite3_errcode(handle) == SQLITE_ERROR
+                   && std::strncmp(sqlite3_errmsg(handle), notFound, sizeof notFound - 1) == 0
+               ? 0
+               : -1;
+}
+
+namespace {
+
+// sqliteTablePlace through the statements that read the schemas' tables:
+// they fail with the engine's error where a schema cannot be read.
+TSqliteTablePlace tablePlaceByStatements(sqlite3 *handle, const QString &table, QSqlError *error)
+{
     QList<std::pair<QString, QByteArray>> schemas;   // name, file
     if (sqliteExecRows(handle, QStringLiteral("PRAGMA database_list"), {},
                        [&schemas](sqlite3_stmt *st) {
@@ -499,6 +525,41 @@ TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlEr
             return {schema, schema == QLatin1String("temp") ? QByteArray() : file};
     }
     return {};
+}
+
+} // namespace
+
+TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error)
+{
+    if (!handle)
+        return {};
+    // The schemas the engine holds answer without a statement where they
+    // have the table: temp first, then main and the attached ones in their
+    // order. Where none has it, the statements look, which read a schema
+    // another program changed meanwhile afresh; so do a name with letters
+    // beyond ASCII, which the engine compares without regard to case only in
+    // ASCII, and a schema the engine could not read.
+    bool ascii = true;
+    for (const QChar c : table)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        const QByteArray name = table.toUtf8();
+        std::vector<int> order{1};
+        for (int i = 0; sqlite3_db_name(handle, i); ++i)
+            if (i != 1)
+                order.push_back(i);
+        for (const int i : order) {
+            const char *schema = sqlite3_db_name(handle, i);
+            const int has = schema ? sqliteSchemaHasTable(handle, schema, name.constData()) : 0;
+            if (has < 0)
+                break;
+            if (has > 0) {
+                const char *file = i == 1 ? nullptr : sqlite3_db_filename(handle, schema);
+                return {QString::fromUtf8(schema), file ? QByteArray(file) : QByteArray()};
+            }
+        }
+    }
+    return tablePlaceByStatements(handle, table, error);
 }
 
 bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &table, const QString &column)

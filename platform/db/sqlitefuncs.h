@@ -98,6 +98,14 @@ struct TSqliteTablePlace
 };
 TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlError *error = nullptr);
 
+// Whether the schema (its name as SQLite knows it) holds a table (no view) of
+// that name, compared without regard to case in ASCII, as the schema the
+// engine holds tells (read now where it had not been), without a statement:
+// 1 yes, 0 no (another program may have added it since the engine read the
+// schema), -1 the engine could not tell (the schema could not be read, or a
+// connection writes its file now).
+int sqliteSchemaHasTable(sqlite3 *handle, const char *schema, const char *table);
+
 // Whether an index of the table leads with the column in capitals
 // (qv_upper(column)) and holds every row with a value (no condition, or the
 // column or the column in capitals IS NOT NULL), so that a range on

@@ -1,4 +1,5 @@
 #include "platform/db/superjournals.h"
+#include "platform/runtime/folderlisting.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ QString namedSuperJournal(const QString &journal)
 
 QStringList superJournalsIn(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::System | QDir::Hidden);
+    return FileNamesWith(folder, QDir::Files | QDir::System | QDir::Hidden, u"-mj", false);
 }
 
 QStringList superJournalsNamed(const QString &folder)

@@ -17,6 +17,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -121,7 +122,33 @@ QStringList TDatabase::GetTableNames() const
 
 bool TDatabase::TableExists(const QString &table) const
 {
-    return GetTableNames().contains(upperName(table));
+    const QString name = upperName(table);
+    if (driverKind() == TDriverKind::Standard && Connected()) {
+        // The schemas the engine holds answer without a statement where one
+        // has the table. Where none has it, the list looks, which reads a
+        // schema another program changed meanwhile afresh; so it does where a
+        // file is written now or cannot be read (the list reports that), and
+        // for a name beyond ASCII, which the engine compares without regard
+        // to case only in ASCII.
+        bool ascii = true;
+        for (const QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            prepareSql(QString());
+            sqlite3 *h = sqliteHandle(connection());
+            const QByteArray utf8 = name.toUtf8();
+            // Every file is asked, as the list reads every file.
+            bool found = false, answered = true;
+            for (auto it = m_schemaFiles.cbegin(); answered && it != m_schemaFiles.cend(); ++it) {
+                const int has = sqliteSchemaHasTable(h, it.key().toUtf8().constData(), utf8.constData());
+                found = found || has > 0;
+                answered = has >= 0;
+            }
+            if (answered && found)
+                return true;
+        }
+    }
+    return GetTableNames().contains(name);
 }
 
 QStringList TDatabase::primaryKeyOf(const QString &table) const
@@ -501,7 +528,7 @@ void TDatabase::ensureSpeedIndexes()
     // on the name in capitals lets SQLite seek the range prepareSql adds to it
     // (sqllikerange.h); Firebird plans that search its own way.
     const auto &wanted = speedIndexes;
-    const QStringList tables = GetTableNames();
+    std::optional<QStringList> tables;
     // The indexes a database has already: every open looks, and most find
     // all of them.
     QStringList present;
@@ -512,10 +539,16 @@ void TDatabase::ensureSpeedIndexes()
                            [&present](sqlite3_stmt *st) { present << sqliteColumnValue(st, 0).toString().toUpper(); });
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
-        if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
+        if (w.standardOnly && driverKind() != TDriverKind::Standard)
             continue;
+        // Most opens on SQLite find every index: the tables are listed only
+        // where one is missing.
         const QString index = speedIndexName(w);
         if (present.contains(index))
+            continue;
+        if (!tables)
+            tables = GetTableNames();
+        if (!tables->contains(table))
             continue;
         // A database without the column (an older one) is asked again at
         // every open: on SQLite the engine answers from the schema it holds.

@@ -84,13 +84,16 @@ TEST_F(DocTypePictures, EachTypeHasItsPictureInTheGraphicTableOnly)
 
 // The pictures come with the start and with every change of the types: they
 // are read in one statement, not through a dataset that learns the table's
-// keys, columns and rows in statements of its own first.
+// keys, columns and rows in statements of its own first, and of the table's
+// some fifty columns only the name and the picture (the engine lays out each
+// column a statement asks for: all of them cost a second start about 0.9 M
+// instructions).
 TEST_F(DocTypePictures, ThePicturesAreReadInOneStatement)
 {
     start();
     TStatementLog log(&dm().DatabaseAppl);
     window().LoadDocTypeImages();
-    EXPECT_EQ(log.statements(), QStringList{QStringLiteral("SELECT * FROM APPL")});
+    EXPECT_EQ(log.statements(), QStringList{QStringLiteral("SELECT APPLNAME, APPLIMAGE FROM APPL")});
     ASSERT_TRUE(window().ImageListAppl());
     EXPECT_EQ(window().ImageListAppl()->Count(), typeColumn()->Values().size());
     EXPECT_GE(typeColumn()->Values().size(), 2);

@@ -13,11 +13,13 @@
 #include "platform/db/session.h"
 #include "platform/db/tablefolder.h"
 #include "platform/db/transaction.h"
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <chrono>
 #include <optional>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -162,6 +164,56 @@ TEST_F(EngineStandard, TableListFailsWhileAFileCannotBeRead)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tablelist_writer"));
     EXPECT_EQ(db->GetTableNames(), (QStringList{"DOCUMENT", "FTIWID"}));
+}
+
+// Whether a table is there, and where an unqualified name finds it: the
+// schemas the engine holds answer for a table they have, without a statement
+// (each dataset opened at the start of the window asked, one statement per
+// table file). A table another connection adds meanwhile is found all the
+// same, a view is no table, and a file another connection writes is read by
+// the statements (TableListFailsWhileAFileCannotBeRead).
+TEST_F(EngineStandard, TableLookUpsRunNoStatementForATableTheSchemasHold)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, PRIMARY KEY (DOCID))");
+    db->execute("CREATE TABLE DOCVERS (ID INTEGER, PRIMARY KEY (ID))");
+    db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER)");
+    db->execute("CREATE VIEW NEWEST AS SELECT DOCID FROM DOCUMENT");
+    sqlite3 *h = newestSqliteConnection();
+    ASSERT_TRUE(h);
+    int statements = 0;
+    sqlite3_trace_v2(
+        h, SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &statements);
+    const auto stopTrace = qScopeGuard([h] { sqlite3_trace_v2(h, 0, nullptr, nullptr); });
+    struct Case { const char *table; bool exists; bool asked; };
+    const Case cases[] = {{"DOCUMENT", true, false}, {"docvers", true, false}, {"FtiWid", true, false},
+                          {"NOSUCH", false, true},   {"NEWEST", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        statements = 0;
+        EXPECT_EQ(db->TableExists(QString::fromLatin1(c.table)), c.exists);
+        const TSqliteTablePlace place = sqliteTablePlace(h, QString::fromLatin1(c.table));
+        EXPECT_EQ(place.schema.isEmpty(), !c.exists);
+        if (c.exists) {
+            EXPECT_EQ(QFileInfo(QString::fromUtf8(place.file)).fileName(),
+                      QFileInfo(db->tableFilePath(QString::fromLatin1(c.table))).fileName());
+        }
+        EXPECT_EQ(statements > 0, c.asked);
+    }
+    // A table another connection adds to a file of this one's.
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QFileInfo(db->tableFilePath("DOCUMENT")).fileName())).constData(), &other),
+                  SQLITE_OK);
+        const auto close = qScopeGuard([other] { sqlite3_close(other); });
+        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE TODO (ID INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    EXPECT_TRUE(db->TableExists(QStringLiteral("TODO")));
+    EXPECT_FALSE(sqliteTablePlace(h, QStringLiteral("TODO")).schema.isEmpty());
 }
 
 TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)

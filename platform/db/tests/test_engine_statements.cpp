@@ -1,5 +1,6 @@
 // Prepared statements, their results and transaction scopes on both drivers.
 #include "dbfixture.h"
+#include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/sqltokenizer.h"
@@ -243,4 +244,46 @@ TEST_P(EngineStatements, ColumnTypesComeFromTheStatementThatRan)
     EXPECT_EQ(defs[1].DataType, ftString);
     EXPECT_EQ(defs[1].Size, 40);
     EXPECT_EQ(defs[3].Name, "TWICE");
+}
+
+// A dataset opened over a table compiles its statements once each: the
+// statement of its keys, whose names are checked at the opening, is not
+// compiled for the check where the plan of the same statement is looked at
+// for its order (each sorted table the window opens at its start, each search
+// of a sorted document list); a name it does not know still fails the lazy
+// opening, and the dataset reads the whole result instead.
+TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the statements the embedded engine compiles";
+    createCodes();
+    db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
+    sqlite3 *handle = nullptr;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
+            handle = sqliteHandle(c);
+    ASSERT_NE(handle, nullptr);
+    struct Case { const char *sql; int compiled; const char *first; };
+    // Compiled: the probe of the columns, the plan of the key statement
+    // (sorted only), the first keys and the first rows; a sort that reads
+    // the whole file first bounds its first chunk by a sample of the rowids
+    // (one statement of three SELECTs).
+    const Case cases[] = {{"SELECT * FROM CODES ORDER BY NAME", 7, "a"},
+                          {"SELECT * FROM CODES WHERE ID > 1 ORDER BY NAME DESC", 4, "c"},
+                          {"SELECT * FROM CODES", 4, "b"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        TQuery q(&db());
+        q.SQL = QStringList{QString::fromLatin1(c.sql)};
+        SelectCompileCount compiled(handle);
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QString::fromLatin1(c.first));
+        EXPECT_EQ(compiled.count, c.compiled);
+    }
+    // An unknown name in the order: read whole, as the engine refuses the key statement.
+    TQuery q(&db());
+    q.SQL = QStringList{QStringLiteral("SELECT ID, NAME AS N FROM CODES ORDER BY N")};
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("a"));
 }
