@@ -117,10 +117,10 @@ TEST_F(StorageTest, SavingTwiceLeavesNoStaleBars)
     EXPECT_TRUE(manager->Bars()->GetItem(0)->Visible());
 }
 
-// Each value stored for a link is looked up once when the layout loads (a
-// window's layout holds some hundred links, read at every start): two links
-// more cost as many lookups as they have values.
-TEST_F(StorageTest, EachStoredValueOfALinkIsLookedUpOnceWhenLoaded)
+// A stored link's values are read in one look-up when the layout loads (a
+// window's layout holds some hundred links, read at every start, each with
+// four values or more): two links more cost two look-ups, not one per value.
+TEST_F(StorageTest, EachStoredLinkIsReadInOneLookUpWhenLoaded)
 {
     TuxBar *bar = barOf(QStringLiteral("Main"), 6);
     bar->SetVisible(true);
@@ -142,7 +142,7 @@ TEST_F(StorageTest, EachStoredValueOfALinkIsLookedUpOnceWhenLoaded)
     ASSERT_GE(valuesPerLink, 4) << "the item's name, the group, the overrides, whether it is shown";
     bar->ItemLinks()->Delete(5);
     bar->ItemLinks()->Delete(4);
-    EXPECT_EQ(six - lookupsToLoad(), quint64(2 * valuesPerLink));
+    EXPECT_EQ(six - lookupsToLoad(), 2u);
 }
 
 TEST_F(StorageTest, DeletedItemsDropTheirLinksAndTheRestLoads)
