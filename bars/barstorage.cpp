@@ -191,6 +191,7 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
         TuxBarItemLinks *links;
         ~Finish() { links->FinishLoading(true); }
     } finish{links};
+    links->BeginFilling();
     for (int i = 0; i < count; ++i) {
         if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\ItemLink") + QString::number(i)))
             continue;
