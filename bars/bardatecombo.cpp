@@ -7,7 +7,7 @@
 using namespace uxbar;
 
 TuxBarDateCombo::TuxBarDateCombo(TuxBarManager *manager)
-    : TCustomuxBarCombo(manager), m_navigator(std::make_unique<TuxBarDateNavigator>(true))
+    : TCustomuxBarCombo(manager)
 {
     // The calendar is the way to choose: no text editor by default.
     EditorDisabled = true;
@@ -15,6 +15,13 @@ TuxBarDateCombo::TuxBarDateCombo(TuxBarManager *manager)
 }
 
 TuxBarDateCombo::~TuxBarDateCombo() = default;
+
+TuxBarDateNavigator *TuxBarDateCombo::PopupNavigator() const
+{
+    if (!m_navigator)
+        m_navigator = std::make_unique<TuxBarDateNavigator>(true);
+    return m_navigator.get();
+}
 
 void TuxBarDateCombo::SetText(const QString &value)
 {
@@ -32,7 +39,7 @@ QWidget *TuxBarDateCombo::GetDropDownWindow()
 {
     if (QWidget *w = TCustomuxBarCombo::GetDropDownWindow())
         return w;
-    return m_navigator.get();
+    return PopupNavigator();
 }
 
 void TuxBarDateCombo::DropDown(int x, int y)
@@ -40,7 +47,7 @@ void TuxBarDateCombo::DropDown(int x, int y)
     TDateTime date = GetDate();
     if (date == NullDate)
         date = DatePart(Date());
-    TuxBarDateNavigator *nav = m_navigator.get();
+    TuxBarDateNavigator *nav = PopupNavigator();
     if (TuxBarItemLink *link = FindActiveLink(); link && link->Control())
         nav->Font().Assign(link->Control()->Parent()->Font());
     nav->ShowTodayButton = ShowTodayButton;
@@ -54,14 +61,14 @@ void TuxBarDateCombo::DropDown(int x, int y)
 
 void TuxBarDateCombo::CloseUp()
 {
-    if (m_navigator->isVisible())
+    if (m_navigator && m_navigator->isVisible())
         m_navigator->ResetState();
     TCustomuxBarCombo::CloseUp();
 }
 
 void TuxBarDateCombo::dateChosen()
 {
-    const TDateTime date = m_navigator->GetSelStart();
+    const TDateTime date = PopupNavigator()->GetSelStart();
     ValueChosen();
     SetDate(date);
 }

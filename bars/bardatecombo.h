@@ -30,9 +30,11 @@ public:
     void CloseUp() override;
     // Without OnClick handler (and not ReadOnly): the modal date dialog.
     void DoClick() override;
-    TuxBarDateNavigator *PopupNavigator() const { return m_navigator.get(); }
+    // The calendar of the drop-down, made when it is first needed: a window
+    // holds date fields whose calendar is never opened.
+    TuxBarDateNavigator *PopupNavigator() const;
 
 private:
     void dateChosen();
-    std::unique_ptr<TuxBarDateNavigator> m_navigator;
+    mutable std::unique_ptr<TuxBarDateNavigator> m_navigator;
 };

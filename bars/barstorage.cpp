@@ -191,14 +191,18 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
         TuxBarItemLinks *links;
         ~Finish() { links->FinishLoading(true); }
     } finish{links};
+    links->BeginFilling();
     for (int i = 0; i < count; ++i) {
-        if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\ItemLink%1").arg(i)))
+        if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\ItemLink") + QString::number(i)))
             continue;
+        // The link's values read at once: a layout holds some hundred links.
+        const TRegistryKeyValues stored(reg);
+        reg.CloseKey();
         TuxBarItemLink *l = links->Add();
         try {
-            l->SetItem(storedLinkItem(m, links, reg.ReadString(QStringLiteral("ItemName"))));
-            l->SetBeginGroup(reg.ReadBool(QStringLiteral("BeginGroup")));
-            const QByteArray ud = reg.ReadBinaryData(QStringLiteral("UserDefine"));
+            l->SetItem(storedLinkItem(m, links, stored.ReadString(QStringLiteral("ItemName"))));
+            l->SetBeginGroup(stored.ReadBool(QStringLiteral("BeginGroup")));
+            const QByteArray ud = stored.ReadBinaryData(QStringLiteral("UserDefine"));
             TuxBarUserDefines defines = ud.isEmpty() ? 0 : TuxBarUserDefines(ud[0]) & 0x0F;
             l->SetUserDefine(defines);
             // An override whose value is missing or damaged is dropped; the
@@ -215,45 +219,43 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
                     l->SetUserDefine(l->UserDefine() & ~bit);
             };
             readOverride(udCaption, [&] {
-                if (!reg.ValueExists(QStringLiteral("UserCaption")))
+                if (!stored.ValueExists(QStringLiteral("UserCaption")))
                     return false;   // a missing caption is no empty one
-                l->SetUserCaption(reg.ReadString(QStringLiteral("UserCaption")));
+                l->SetUserCaption(stored.ReadString(QStringLiteral("UserCaption")));
                 return true;
             });
             readOverride(udGlyph, [&] {
                 QImage glyph;
-                glyph.loadFromData(reg.ReadBinaryData(QStringLiteral("UserGlyph")));
+                glyph.loadFromData(stored.ReadBinaryData(QStringLiteral("UserGlyph")));
                 if (glyph.isNull())
                     return false;   // nothing to show: no override
                 l->SetUserGlyph(glyph);
                 return true;
             });
             readOverride(udPaintStyle, [&] {
-                const int ps = reg.ReadInteger(QStringLiteral("UserPaintStyle"));
+                const int ps = stored.ReadInteger(QStringLiteral("UserPaintStyle"));
                 if (!validPaintStyle(ps))
                     return false;
                 l->SetUserPaintStyle(TuxBarPaintStyle(ps));
                 return true;
             });
             readOverride(udWidth, [&] {
-                l->SetUserWidth(reg.ReadInteger(QStringLiteral("UserWidth")));
+                l->SetUserWidth(stored.ReadInteger(QStringLiteral("UserWidth")));
                 return true;
             });
-            // Each value looked up once: a layout holds some hundred links.
             if (links->OwnerBar())
-                if (const std::optional<int> visible = reg.FindInteger(QStringLiteral("Visible")))
+                if (const std::optional<int> visible = stored.FindInteger(QStringLiteral("Visible")))
                     l->StoredVisible = *visible != 0 ? 1 : 0;
             if (usage) {
-                if (const std::optional<int> uses = reg.FindInteger(QStringLiteral("UseCount")))
+                if (const std::optional<int> uses = stored.FindInteger(QStringLiteral("UseCount")))
                     l->StoredUseCount = *uses;
-                if (const std::optional<int> recent = reg.FindInteger(QStringLiteral("RecentIndex")))
+                if (const std::optional<int> recent = stored.FindInteger(QStringLiteral("RecentIndex")))
                     l->StoredRecentIndex = *recent;
             }
         } catch (const Exception &) {
             if (!l->Item())
                 links->Delete(links->IndexOf(l));
         }
-        reg.CloseKey();
     }
 }
 
@@ -318,9 +320,10 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     TRegistry reg;
     if (!reg.OpenKeyReadOnly(K))
         return;
+    const TRegistryKeyValues stored(reg);
     auto readBool = [&](const char *name, auto setter) {
         try {
-            if (const std::optional<int> v = reg.FindInteger(QString::fromLatin1(name)))
+            if (const std::optional<int> v = stored.FindInteger(QString::fromLatin1(name)))
                 setter(*v != 0);
         } catch (const ERegistryException &) {
         }
@@ -331,7 +334,7 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     }
     readBool("LargeIcons", [this](bool v) { SetLargeIcons(v); });
     try {
-        const std::optional<int> v = reg.FindInteger(QStringLiteral("MenuAnimations"));
+        const std::optional<int> v = stored.FindInteger(QStringLiteral("MenuAnimations"));
         if (v && *v >= maNone && *v <= maSlide)
             SetMenuAnimations(TuxBarMenuAnimations(*v));
     } catch (const ERegistryException &) {
@@ -339,9 +342,9 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     readBool("ShowHint", [this](bool v) { SetShowHint(v); });
     readBool("ShowShortCutInHint", [this](bool v) { SetShowShortCutInHint(v); });
     int count = -1;
-    if (reg.ValueExists(QStringLiteral("BarCount")))
+    if (stored.ValueExists(QStringLiteral("BarCount")))
         try {
-            count = reg.ReadInteger(QStringLiteral("BarCount"));
+            count = stored.ReadInteger(QStringLiteral("BarCount"));
             count = std::max(0, std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1));
         } catch (const ERegistryException &) {
             count = -1;
@@ -393,29 +396,30 @@ void TuxBarManager::loadBarsFromRegistry(const QString &K, int count)
         }
         if (!reg.OpenKeyReadOnly(bk))
             continue;
+        const TRegistryKeyValues stored(reg);
+        reg.CloseKey();
         try {
-            bar->SetCaption(reg.ReadString(QStringLiteral("Caption")));
-            const int dds = reg.ReadInteger(QStringLiteral("DockedDockingStyle"));
+            bar->SetCaption(stored.ReadString(QStringLiteral("Caption")));
+            const int dds = stored.ReadInteger(QStringLiteral("DockedDockingStyle"));
             if (validDockingStyle(dds))
                 bar->DockedDockingStyle = TuxBarDockingStyle(dds);
-            bar->SetDockedLeft(reg.ReadInteger(QStringLiteral("DockedLeft")));
-            bar->SetDockedTop(reg.ReadInteger(QStringLiteral("DockedTop")));
-            bar->OneOnRow = reg.ReadBool(QStringLiteral("OneOnRow"));
-            bar->SetRow(reg.ReadInteger(QStringLiteral("Row")));
-            bar->SetFloatLeft(reg.ReadInteger(QStringLiteral("FloatLeft")));
-            bar->SetFloatTop(reg.ReadInteger(QStringLiteral("FloatTop")));
-            bar->SetFloatClientWidth(reg.ReadInteger(QStringLiteral("FloatClientWidth")));
-            bar->SetFloatClientHeight(reg.ReadInteger(QStringLiteral("FloatClientHeight")));
-            const int ds = reg.ReadInteger(QStringLiteral("DockingStyle"));
+            bar->SetDockedLeft(stored.ReadInteger(QStringLiteral("DockedLeft")));
+            bar->SetDockedTop(stored.ReadInteger(QStringLiteral("DockedTop")));
+            bar->OneOnRow = stored.ReadBool(QStringLiteral("OneOnRow"));
+            bar->SetRow(stored.ReadInteger(QStringLiteral("Row")));
+            bar->SetFloatLeft(stored.ReadInteger(QStringLiteral("FloatLeft")));
+            bar->SetFloatTop(stored.ReadInteger(QStringLiteral("FloatTop")));
+            bar->SetFloatClientWidth(stored.ReadInteger(QStringLiteral("FloatClientWidth")));
+            bar->SetFloatClientHeight(stored.ReadInteger(QStringLiteral("FloatClientHeight")));
+            const int ds = stored.ReadInteger(QStringLiteral("DockingStyle"));
             if (validDockingStyle(ds))
                 bar->SetDockingStyle(TuxBarDockingStyle(ds));
             FlagScope applying(m_bars->Applying);
-            bar->SetVisible(reg.ReadBool(QStringLiteral("Visible")));
+            bar->SetVisible(stored.ReadBool(QStringLiteral("Visible")));
         } catch (const ERegistryException &) {
             FlagScope applying(m_bars->Applying);
             bar->SetVisible(true);   // never left half-hidden
         }
-        reg.CloseKey();
     }
 }
 

@@ -470,10 +470,20 @@ void TuxBarItemLinks::Move(int from, int to)
         m_barControl->RebuildBar();
 }
 
+namespace {
+quint64 listBuilds = 0;
+} // namespace
+
+quint64 TuxBarItemLinks::ListBuilds()
+{
+    return listBuilds;
+}
+
 void TuxBarItemLinks::RebuildVisibleLists()
 {
     if (m_filling && !m_barControl)
         return;
+    ++listBuilds;
     BarShortCutsChanged();
     m_shown.clear();
     m_visible.clear();

@@ -170,6 +170,9 @@ public:
     // builds them once here instead of after every link.
     void FinishLoading(bool applyVisibility);
     void BeginFilling() { m_filling = !m_barControl; }
+    // How many times any collection built its derived lists since the
+    // program started.
+    static quint64 ListBuilds();
     void CopyUsageFrom(const TuxBarItemLinks &other);
     void MoveInRecentOrder(TuxBarItemLink *link, int position);
 

@@ -116,6 +116,28 @@ TEST_F(DateComboTest, TheGridStartsOnTheFirstDayOfTheWeek)
     }
 }
 
+// A window holds date fields whose calendar is never opened: a field on a
+// shown bar makes its calendar window when it first drops down, once.
+TEST_F(DateComboTest, TheCalendarIsMadeWhenTheFieldFirstDropsDown)
+{
+    const auto calendars = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += dynamic_cast<TuxBarDateNavigator *>(w) ? 1 : 0;
+        return n;
+    };
+    const int before = calendars();
+    TuxBarDateCombo *combo = dateOnToolbar();
+    EXPECT_EQ(calendars(), before);
+    TuxBarDateNavigator *nav = open(combo);
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(nav->isVisible());
+    EXPECT_EQ(calendars(), before + 1);
+    combo->CloseUp();
+    EXPECT_EQ(open(combo), nav);
+    EXPECT_EQ(calendars(), before + 1);
+}
+
 TEST_F(DateComboTest, FieldTextsAreNormalised)
 {
     auto *combo = new TuxBarDateCombo(manager.get());

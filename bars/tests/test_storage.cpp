@@ -117,10 +117,10 @@ TEST_F(StorageTest, SavingTwiceLeavesNoStaleBars)
     EXPECT_TRUE(manager->Bars()->GetItem(0)->Visible());
 }
 
-// Each value stored for a link is looked up once when the layout loads (a
-// window's layout holds some hundred links, read at every start): two links
-// more cost as many lookups as they have values.
-TEST_F(StorageTest, EachStoredValueOfALinkIsLookedUpOnceWhenLoaded)
+// A stored link's values are read in one look-up when the layout loads (a
+// window's layout holds some hundred links, read at every start, each with
+// four values or more): two links more cost two look-ups, not one per value.
+TEST_F(StorageTest, EachStoredLinkIsReadInOneLookUpWhenLoaded)
 {
     TuxBar *bar = barOf(QStringLiteral("Main"), 6);
     bar->SetVisible(true);
@@ -142,7 +142,7 @@ TEST_F(StorageTest, EachStoredValueOfALinkIsLookedUpOnceWhenLoaded)
     ASSERT_GE(valuesPerLink, 4) << "the item's name, the group, the overrides, whether it is shown";
     bar->ItemLinks()->Delete(5);
     bar->ItemLinks()->Delete(4);
-    EXPECT_EQ(six - lookupsToLoad(), quint64(2 * valuesPerLink));
+    EXPECT_EQ(six - lookupsToLoad(), 2u);
 }
 
 TEST_F(StorageTest, DeletedItemsDropTheirLinksAndTheRestLoads)
@@ -510,6 +510,40 @@ protected:
     }
     const QString key = QStringLiteral("Software\\Quarvo\\Menues");
 };
+
+// A menu's stored links are all read before its shown and offered lists
+// are built, once, in both formats: a layout's menus hold some hundred links,
+// read at every start. Four links more cost no more builds.
+TEST_F(MenuStorageTest, AMenusStoredLinksBuildItsListsOnceWhenLoaded)
+{
+    Menus menus = makeMenus(manager.get());
+    const auto buildsToLoad = [&](int links, bool registry) {
+        TuxBarItemLinks *file = menus.file->ItemLinks();
+        file->Clear();
+        for (int i = 0; i < links; ++i)
+            file->Add()->SetItem(manager->FindItemByName(QString::fromLatin1(i % 2 ? "btnNeu" : "btnDrucken")));
+        manager->SaveToIniFile(iniName);
+        manager->SaveToRegistry(key);
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        makeMenus(m.get());
+        const quint64 before = TuxBarItemLinks::ListBuilds();
+        if (registry)
+            m->LoadFromRegistry(key);
+        else
+            m->LoadFromIniFile(iniName);
+        const quint64 builds = TuxBarItemLinks::ListBuilds() - before;
+        auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
+        EXPECT_EQ(readFile->ItemLinks()->Count(), links);
+        EXPECT_EQ(int(readFile->ItemLinks()->ShownList().size()), links);
+        return builds;
+    };
+    for (bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "registry" : "ini");
+        EXPECT_EQ(buildsToLoad(6, registry), buildsToLoad(2, registry));
+    }
+}
 
 TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormats)
 {

@@ -324,13 +324,7 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
         auto *tree = new TTreeCombobox(&container);
         tree->SetStyle(e.Type % 10 == 1 ? TTreeCombobox::csDropDownList : TTreeCombobox::csDropDown);
         tree->DropDownCount = hooks.DropDownCount;
-        tree->Tree()->Items.Assign(choices());
-        tree->Tree()->Items.Sort();
-        try {
-            tree->Tree()->RebuildTree();
-        } catch (const ETreeViewError &) {
-            // A damaged choice list leaves the tree as far as it could be built.
-        }
+        tree->SetChoices(choices());
         tree->setText(readSearchValueString(registry, field));
         QObject::connect(tree, &QLineEdit::textChanged, tree, changed(tree));
         hookExit(tree);

@@ -256,8 +256,7 @@ void TDropDownTree::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- TTreeCombobox
 
-TTreeCombobox::TTreeCombobox(QWidget *parent) : QLineEdit(parent), m_tree(new TDropDownTree(this)),
-    m_button(new QToolButton(this))
+TTreeCombobox::TTreeCombobox(QWidget *parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
     resize(216, 21);
     m_button->setArrowType(Qt::DownArrow);
@@ -268,16 +267,53 @@ TTreeCombobox::TTreeCombobox(QWidget *parent) : QLineEdit(parent), m_tree(new TD
         setFocus();
         DropDown(!DroppedDown());
     });
-    m_tree->OnChoose = [this](QTreeWidgetItem *node) { choose(node); };
-    m_tree->OnCloseUp = [this] { DropDown(false); };
     setTextMargins(0, 0, 19, 0);
 }
 
 TTreeCombobox::~TTreeCombobox() { delete m_tree; }
 
+TDropDownTree *TTreeCombobox::Tree() const
+{
+    if (m_tree)
+        return m_tree;
+    auto *self = const_cast<TTreeCombobox *>(this);
+    m_tree = new TDropDownTree(self);
+    m_tree->TreeDelimeter = m_treeDelimeter;
+    m_tree->OnChoose = [self](QTreeWidgetItem *node) { self->choose(node); };
+    m_tree->OnCloseUp = [self] { self->DropDown(false); };
+    if (const std::optional<QStringList> choices = std::exchange(self->m_choices, std::nullopt)) {
+        m_tree->Items.Assign(*choices);
+        m_tree->Items.Sort();
+        try {
+            m_tree->RebuildTree();
+        } catch (const ETreeViewError &) {
+            // A damaged choice list leaves the tree as far as it could be built.
+        }
+    }
+    return m_tree;
+}
+
+void TTreeCombobox::SetChoices(const QStringList &lines)
+{
+    if (!m_tree) {
+        m_choices = lines;
+        return;
+    }
+    m_tree->Items.Assign(lines);
+    m_tree->Items.Sort();
+    try {
+        m_tree->RebuildTree();
+    } catch (const ETreeViewError &) {
+        // As far as it could be built.
+    }
+}
+
 void TTreeCombobox::SetTreeDelimeter(const QString &delimiter)
 {
-    if (delimiter == m_tree->TreeDelimeter)
+    if (delimiter == m_treeDelimeter)
+        return;
+    m_treeDelimeter = delimiter;
+    if (!m_tree)
         return;
     m_tree->TreeDelimeter = delimiter;
     m_tree->RebuildTree();
@@ -289,12 +325,12 @@ void TTreeCombobox::SetStyle(TComboBoxStyle style)
     setReadOnly(style == csDropDownList);
 }
 
-bool TTreeCombobox::DroppedDown() const { return m_tree->isVisible(); }
+bool TTreeCombobox::DroppedDown() const { return m_tree && m_tree->isVisible(); }
 
 void TTreeCombobox::DropDown(bool open)
 {
     if (!open) {
-        if (m_tree->isVisible()) {
+        if (DroppedDown()) {
             m_tree->releaseMouse();
             m_tree->hide();
         }
@@ -302,6 +338,7 @@ void TTreeCombobox::DropDown(bool open)
     }
     const int captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     TreeHeight = captionHeight * DropDownCount;
+    Tree();
     m_tree->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), TreeHeight)));
     m_tree->show();
     m_tree->raise();
@@ -326,6 +363,7 @@ void TTreeCombobox::choose(QTreeWidgetItem *node)
 
 void TTreeCombobox::StepNext()
 {
+    Tree();
     QTreeWidgetItem *current = m_tree->currentItem();
     QTreeWidgetItem *next = !current ? m_tree->topLevelItem(0)
                             : current->isExpanded() ? followingNode(*m_tree, current)
@@ -350,6 +388,7 @@ void TTreeCombobox::StepNext()
 
 void TTreeCombobox::StepPrevious()
 {
+    Tree();
     QTreeWidgetItem *current = m_tree->currentItem();
     if (!current || current == m_tree->topLevelItem(0))
         return;
@@ -417,6 +456,6 @@ void TTreeCombobox::resizeEvent(QResizeEvent *event)
 void TTreeCombobox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!m_tree->hasFocus())
+    if (!m_tree || !m_tree->hasFocus())
         DropDown(false);
 }

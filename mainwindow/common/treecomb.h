@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 class QToolButton;
 
@@ -89,7 +90,12 @@ public:
     explicit TTreeCombobox(QWidget *parent = nullptr);
     ~TTreeCombobox() override;
 
-    TDropDownTree *Tree() const { return m_tree; }
+    // The drop-down tree, made (and built from SetChoices' lines) when it
+    // is first needed: a search panel holds tree fields never opened.
+    TDropDownTree *Tree() const;
+    // The lines the tree is built from, sorted, duplicates dropped; a line
+    // deeper by more than one level than the one before ends the tree there.
+    void SetChoices(const QStringList &lines);
     void SetTreeDelimeter(const QString &delimiter);
     void SetStyle(TComboBoxStyle style);
     TComboBoxStyle Style() const { return m_style; }
@@ -110,7 +116,9 @@ protected:
 
 private:
     void choose(QTreeWidgetItem *node);
-    TDropDownTree *m_tree;
+    mutable TDropDownTree *m_tree = nullptr;
+    QString m_treeDelimeter = QStringLiteral("\\");
+    std::optional<QStringList> m_choices;   // given before the tree was made
     QToolButton *m_button;
     TComboBoxStyle m_style = csDropDown;
 };

@@ -35,19 +35,35 @@ LineKind classify(QStringView line, QString *name = nullptr, QString *value = nu
     return LineKind::Key;
 }
 
-// The key name and value of a key line ("name = value", trimmed); an empty
-// name when the line holds no key (blank, comment, section, no "=").
-QStringView keyOf(QStringView line, QStringView *value = nullptr)
+// Where the key name and the value of a key line stand ("name = value",
+// each trimmed); false when the line holds no key (blank, comment, section,
+// no "="). A line "= value" is a key of an empty name.
+bool keyParts(QStringView line, qsizetype &nameStart, qsizetype &nameLength, qsizetype &valueStart,
+              qsizetype &valueLength)
 {
-    const QStringView t = line.trimmed();
-    if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
-        return {};
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return {};
-    if (value)
-        *value = t.mid(eq + 1).trimmed();
-    return t.left(eq).trimmed();
+    qsizetype begin = 0, end = line.size();
+    while (begin < end && line[begin].isSpace())
+        ++begin;
+    while (end > begin && line[end - 1].isSpace())
+        --end;
+    if (begin == end || line[begin] == QLatin1Char(';') || line[begin] == QLatin1Char('['))
+        return false;
+    qsizetype eq = begin;
+    while (eq < end && line[eq] != QLatin1Char('='))
+        ++eq;
+    if (eq == end)
+        return false;
+    qsizetype nameEnd = eq;
+    while (nameEnd > begin && line[nameEnd - 1].isSpace())
+        --nameEnd;
+    qsizetype value = eq + 1;
+    while (value < end && line[value].isSpace())
+        ++value;
+    nameStart = begin;
+    nameLength = nameEnd - begin;
+    valueStart = value;
+    valueLength = end - value;
+    return true;
 }
 
 bool isSectionLine(QStringView line)
@@ -118,15 +134,25 @@ void TCustomIniFile::load() const
     bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            m_spans.emplace_back(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
-                crlf = true;
-                ++i;
+    if (!QStringView(text).contains(QLatin1Char('\r'))) {
+        // Our own files end their lines in LF alone: one comparison a character.
+        const QChar *chars = text.constData();
+        for (qsizetype i = 0; i < n; ++i)
+            if (chars[i] == QLatin1Char('\n')) {
+                m_spans.emplace_back(start, i - start);
+                start = i + 1;
             }
-            start = i + 1;
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                m_spans.emplace_back(start, i - start);
+                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+                    crlf = true;
+                    ++i;
+                }
+                start = i + 1;
+            }
         }
     }
     if (start < n)
@@ -181,9 +207,21 @@ void TCustomIniFile::index() const
     // Only the sections here: their keys are found when a section is read.
     const qsizetype count = lineCount();
     std::vector<qsizetype> headers;
-    for (qsizetype i = 0; i < count; ++i)
-        if (isSectionLine(line(i)))
-            headers.push_back(i);
+    if (m_linesBuilt) {
+        for (qsizetype i = 0; i < count; ++i)
+            if (isSectionLine(m_lines[i]))
+                headers.push_back(i);
+    } else {
+        // Straight over the text read: most lines begin with their first
+        // character, which decides.
+        const QChar *text = m_text.constData();
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto [start, length] = m_spans[size_t(i)];
+            if (length > 0 && (text[start] == QLatin1Char('[')
+                               || (text[start].isSpace() && isSectionLine(QStringView(text + start, length)))))
+                headers.push_back(i);
+        }
+    }
     m_sections.reserve(headers.size());
     m_sectionIndex.reserve(qsizetype(headers.size()));
     for (const qsizetype i : headers) {
@@ -197,9 +235,11 @@ void TCustomIniFile::index() const
         sec.end = i + 1;
         m_sections.push_back(std::move(sec));
         cur = &m_sections.back();
-        TCaselessKey key{name};
-        if (!m_sectionIndex.contains(key))
-            m_sectionIndex.insert(std::move(key), m_sections.size() - 1);
+        // One look-up a section: the slot of a new name is made empty (0),
+        // that of a name seen before holds its first section (stored + 1).
+        size_t &first = m_sectionIndex[TCaselessKey{name}];
+        if (first == 0)
+            first = m_sections.size();
         else
             cur->first = false;
     }
@@ -225,7 +265,7 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
             m_lastFound = next;
         } else {
             const auto it = m_sectionIndex.constFind(TCaselessKey{wanted.toString()});
-            m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+            m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it) - 1;
         }
         m_lastSection = section;
         m_lastIndexCount = m_indexCount;
@@ -238,34 +278,44 @@ void TCustomIniFile::indexKeys(const Section &s) const
     if (s.keysIndexed)
         return;
     s.keysIndexed = true;
+    s.keys.reserve(size_t(s.end - s.header - 1));
     for (qsizetype i = s.header + 1; i < s.end; ++i) {
-        const QStringView name = keyOf(line(i));
-        if (name.isEmpty() && !line(i).trimmed().startsWith(QLatin1Char('=')))
+        Section::Key key;
+        key.line = i;
+        if (!keyParts(line(i), key.nameStart, key.nameLength, key.valueStart, key.valueLength))
             continue;
-        if (keyLine(&s, name) >= 0)
+        const QStringView name = keyName(key);
+        if (findKey(&s, name))
             continue;   // the first occurrence counts
-        s.keyLines.push_back(i);
-        s.keyLengths.push_back(name.size());
-        if (s.keyLines.size() == kManyKeys + 1) {
-            for (const qsizetype at : s.keyLines)
-                s.manyKeys.insert(TCaselessKey{keyOf(line(at)).toString()}, at);
-        } else if (s.keyLines.size() > kManyKeys + 1) {
-            s.manyKeys.insert(TCaselessKey{name.toString()}, i);
+        s.keys.push_back(key);
+        if (s.keys.size() == kManyKeys + 1) {
+            for (size_t k = 0; k < s.keys.size(); ++k)
+                s.manyKeys.insert(TCaselessKey{keyName(s.keys[k]).toString()}, qsizetype(k));
+        } else if (s.keys.size() > kManyKeys + 1) {
+            s.manyKeys.insert(TCaselessKey{name.toString()}, qsizetype(s.keys.size() - 1));
         }
     }
 }
 
-qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
+const TCustomIniFile::Section::Key *TCustomIniFile::findKey(const Section *s, QStringView key) const
 {
     if (!s)
-        return -1;
+        return nullptr;
     indexKeys(*s);
-    if (s->keyLines.size() > kManyKeys)
-        return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
-    for (std::size_t k = 0; k < s->keyLines.size(); ++k)
-        if (s->keyLengths[k] == key.size() && sameName(keyOf(line(s->keyLines[k])), key))
-            return s->keyLines[k];
-    return -1;
+    if (s->keys.size() > kManyKeys) {
+        const auto it = s->manyKeys.constFind(TCaselessKey{key.toString()});
+        return it == s->manyKeys.constEnd() ? nullptr : &s->keys[size_t(*it)];
+    }
+    for (const Section::Key &k : s->keys)
+        if (k.nameLength == key.size() && sameName(keyName(k), key))
+            return &k;
+    return nullptr;
+}
+
+qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
+{
+    const Section::Key *k = findKey(s, key);
+    return k ? k->line : -1;
 }
 
 void TCustomIniFile::changed()
@@ -312,32 +362,25 @@ void TCustomIniFile::UpdateFile()
 
 QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
-    if (line < 0)
-        return def;
-    QStringView value;
-    keyOf(this->line(line), &value);
-    return value.toString();
+    const Section::Key *k = findKey(find(section), QStringView(key).trimmed());
+    return k ? keyValue(*k).toString() : def;
 }
 
 bool TCustomIniFile::FindString(const QString &section, const QString &key, QString &value) const
 {
-    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
-    if (line < 0)
+    const Section::Key *k = findKey(find(section), QStringView(key).trimmed());
+    if (!k)
         return false;
-    QStringView text;
-    keyOf(this->line(line), &text);
-    value = text.toString();
+    value = keyValue(*k).toString();
     return true;
 }
 
 int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
-    if (line < 0)
+    const Section::Key *k = findKey(find(section), QStringView(key).trimmed());
+    if (!k)
         return def;
-    QStringView value;
-    keyOf(this->line(line), &value);
+    const QStringView value = keyValue(*k);
     // Plain decimal numbers, the bulk of what is stored, without a copy.
     if (!value.isEmpty() && value.size() <= 9) {
         const bool minus = value.front() == QLatin1Char('-');
@@ -444,8 +487,8 @@ QStringList TCustomIniFile::ReadSection(const QString &section) const
     if (!s)
         return out;
     indexKeys(*s);
-    for (const qsizetype at : s->keyLines)
-        out << keyOf(line(at)).toString();
+    for (const Section::Key &k : s->keys)
+        out << keyName(k).toString();
     return out;
 }
 
@@ -457,6 +500,17 @@ QStringList TCustomIniFile::ReadSections() const
         if (m_sections[i].first)
             out << m_sections[i].name;
     return out;
+}
+
+void TCustomIniFile::ForEachKey(const QString &section,
+                                const std::function<void(QStringView key, QStringView value)> &f) const
+{
+    const Section *s = find(section);
+    if (!s)
+        return;
+    indexKeys(*s);
+    for (const Section::Key &k : s->keys)
+        f(keyName(k), keyValue(k));
 }
 
 QStringList TCustomIniFile::ReadSectionValues(const QString &section) const

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class EIniFileException : public Exception
@@ -53,6 +54,11 @@ public:
     QStringList ReadSection(const QString &section) const;         // key names
     QStringList ReadSections() const;                              // section names, first spelling, in order
     QStringList ReadSectionValues(const QString &section) const;   // raw lines (no blanks, no comments)
+    // Calls f with each key of a section and its text, as FindString gives
+    // it, in file order (a key written twice: its first line): for a reader
+    // that wants most of a section's values and would otherwise look each up.
+    // The views hold while the file's text stays as it is.
+    void ForEachKey(const QString &section, const std::function<void(QStringView key, QStringView value)> &f) const;
     bool SectionExists(const QString &section) const;
     // Changes whenever the sections may have changed (a write, a reread of
     // the file), and is never the same for two files: what a caller worked
@@ -88,12 +94,18 @@ private:
         qsizetype header = 0;    // line of "[name]"
         qsizetype end = 0;       // first line after the section
         bool first = true;       // the first section of its name (the one read)
-        // The keys are found when the section is first read: the line of each
-        // key's first occurrence, in file order; a section of many keys also
-        // gets a hash by case-folded name.
+        // The keys are found when the section is first read: each key's
+        // first occurrence, in file order, with where its name and its value
+        // stand on its line (trimmed); a section of many keys also gets a
+        // hash by case-folded name (to the index in keys).
+        struct Key
+        {
+            qsizetype line = 0;
+            qsizetype nameStart = 0, nameLength = 0;
+            qsizetype valueStart = 0, valueLength = 0;
+        };
         mutable bool keysIndexed = false;
-        mutable std::vector<qsizetype> keyLines;
-        mutable std::vector<qsizetype> keyLengths;   // of each key's name, to skip others quickly
+        mutable std::vector<Key> keys;
         mutable QHash<TCaselessKey, qsizetype> manyKeys;
     };
 
@@ -102,8 +114,12 @@ private:
     void index() const;
     const Section *find(const QString &section) const;
     void indexKeys(const Section &s) const;
+    // A key of a section, nullptr when it is not there.
+    const Section::Key *findKey(const Section *s, QStringView key) const;
     // The line of a key in a section, -1 when it is not there.
     qsizetype keyLine(const Section *s, QStringView key) const;
+    QStringView keyName(const Section::Key &k) const { return line(k.line).mid(k.nameStart, k.nameLength); }
+    QStringView keyValue(const Section::Key &k) const { return line(k.line).mid(k.valueStart, k.valueLength); }
     static QString fold(const QString &s) { return s.toCaseFolded(); }
 
     QString m_fileName;
@@ -122,7 +138,7 @@ private:
     mutable QString m_eol = QStringLiteral("\n");
     mutable bool m_bom = false;
     mutable std::vector<Section> m_sections;
-    mutable QHash<TCaselessKey, size_t> m_sectionIndex;   // name -> first section of that name
+    mutable QHash<TCaselessKey, size_t> m_sectionIndex;   // name -> first section of that name, + 1
     mutable bool m_indexed = false;
     // The last section looked up: reads come in runs on one section.
     mutable QString m_lastSection;

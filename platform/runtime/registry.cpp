@@ -422,6 +422,95 @@ QStringList TRegistry::GetValueNames() const
 }
 
 
+namespace {
+
+// A plain decimal number of up to nine digits (most stored numbers), read
+// without the general conversion; false for anything else.
+bool plainNumber(QStringView text, qint64 &n)
+{
+    const bool minus = !text.isEmpty() && text.front() == QLatin1Char('-');
+    const qsizetype digits = text.size() - (minus ? 1 : 0);
+    if (digits < 1 || digits > 9)
+        return false;
+    qint64 value = 0;
+    for (qsizetype i = minus ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    n = minus ? -value : value;
+    return true;
+}
+
+// A value's stored text ("<type>:<data>") taken apart in place: a window's
+// start reads some thousand values.
+void parseValue(QStringView raw, TRegistry::Value &v)
+{
+    const qsizetype colon = raw.indexOf(QLatin1Char(':'));
+    const QStringView tag = colon < 0 ? raw : raw.left(colon);
+    const QStringView data = colon < 0 ? QStringView() : raw.mid(colon + 1);
+    v = TRegistry::Value();
+    if (tag == QLatin1String("sz") || tag == QLatin1String("expand")) {
+        v.type = tag == QLatin1String("sz") ? rdString : rdExpandString;
+        v.text = data.toString();
+    } else if (tag == QLatin1String("szx") || tag == QLatin1String("expandx")) {
+        v.type = tag == QLatin1String("szx") ? rdString : rdExpandString;
+        v.text = unescapeText((data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data).toString());
+    } else if (tag == QLatin1String("dword")) {
+        v.type = rdInteger;
+        if (!plainNumber(data, v.integer)) {
+            bool ok = false;
+            v.integer = data.toLongLong(&ok);
+            v.type = ok ? rdInteger : rdUnknown;
+        }
+    } else if (tag == QLatin1String("hex")) {
+        v.type = rdBinary;
+        v.bytes = QByteArray::fromHex(data.toLatin1());
+    } else {
+        v.type = rdUnknown;
+        v.text = raw.toString();
+    }
+}
+
+[[noreturn]] void throwWrongType(const QString &name, TRegDataType found, TRegDataType wanted)
+{
+    throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
+                                 .arg(name, typeName(found), typeName(wanted)));
+}
+
+// The typed reads of TRegistry and TRegistryKeyValues, on a value found or not.
+TRegistry::Value expectValue(const QString &name, bool found, TRegistry::Value &&v, TRegDataType type)
+{
+    if (!found)
+        throw ERegistryException(QStringLiteral("Fehler beim Lesen der Daten für '%1'").arg(name));
+    const bool textual = type == rdString && (v.type == rdString || v.type == rdExpandString);
+    if (v.type != type && !textual)
+        throwWrongType(name, v.type, type);
+    return std::move(v);
+}
+
+// A missing string is empty, one of another type an error.
+QString stringValue(const QString &name, bool found, TRegistry::Value &&v)
+{
+    if (!found)
+        return QString();
+    if (v.type != rdString && v.type != rdExpandString)
+        throwWrongType(name, v.type, rdString);
+    return std::move(v.text);
+}
+
+std::optional<int> foundInteger(const QString &name, bool found, const TRegistry::Value &v)
+{
+    if (!found)
+        return std::nullopt;
+    if (v.type != rdInteger)
+        throwWrongType(name, v.type, rdInteger);
+    return int(v.integer);
+}
+
+} // namespace
+
 bool TRegistry::readValue(const QString &name, Value &v) const
 {
     valueLookups.fetch_add(1, std::memory_order_relaxed);
@@ -430,28 +519,7 @@ bool TRegistry::readValue(const QString &name, Value &v) const
     QString raw;
     if (!ini.FindString(m_currentPath, encodeName(name), raw))
         return false;
-    // Taken apart in place: a window's start reads some thousand values.
-    const qsizetype colon = raw.indexOf(QLatin1Char(':'));
-    const QStringView tag = colon < 0 ? QStringView(raw) : QStringView(raw).left(colon);
-    const QStringView data = colon < 0 ? QStringView() : QStringView(raw).mid(colon + 1);
-    v = Value();
-    if (tag == QLatin1String("sz") || tag == QLatin1String("expand")) {
-        v.type = tag == QLatin1String("sz") ? rdString : rdExpandString;
-        v.text = data.toString();
-    } else if (tag == QLatin1String("szx") || tag == QLatin1String("expandx")) {
-        v.type = tag == QLatin1String("szx") ? rdString : rdExpandString;
-        v.text = unescapeText((data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data).toString());
-    } else if (tag == QLatin1String("dword")) {
-        bool ok = false;
-        v.integer = data.toLongLong(&ok);
-        v.type = ok ? rdInteger : rdUnknown;
-    } else if (tag == QLatin1String("hex")) {
-        v.type = rdBinary;
-        v.bytes = QByteArray::fromHex(data.toLatin1());
-    } else {
-        v.type = rdUnknown;
-        v.text = raw;
-    }
+    parseValue(raw, v);
     return true;
 }
 
@@ -483,25 +551,16 @@ int TRegistry::GetDataSize(const QString &name) const
 TRegistry::Value TRegistry::expect(const QString &name, TRegDataType type) const
 {
     Value v;
-    if (!readValue(name, v))
-        throw ERegistryException(QStringLiteral("Fehler beim Lesen der Daten für '%1'").arg(name));
-    const bool textual = type == rdString && (v.type == rdString || v.type == rdExpandString);
-    if (v.type != type && !textual)
-        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
-                                     .arg(name, typeName(v.type), typeName(type)));
-    return v;
+    const bool found = readValue(name, v);
+    return expectValue(name, found, std::move(v), type);
 }
 
 QString TRegistry::ReadString(const QString &name) const
 {
     // One read of the value: a missing one is empty, one of another type an error.
     Value v;
-    if (!readValue(name, v))
-        return QString();
-    if (v.type != rdString && v.type != rdExpandString)
-        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
-                                     .arg(name, typeName(v.type), typeName(rdString)));
-    return v.text;
+    const bool found = readValue(name, v);
+    return stringValue(name, found, std::move(v));
 }
 
 int TRegistry::ReadInteger(const QString &name) const
@@ -512,12 +571,8 @@ int TRegistry::ReadInteger(const QString &name) const
 std::optional<int> TRegistry::FindInteger(const QString &name) const
 {
     Value v;
-    if (!readValue(name, v))
-        return std::nullopt;
-    if (v.type != rdInteger)
-        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
-                                     .arg(name, typeName(v.type), typeName(rdInteger)));
-    return int(v.integer);
+    const bool found = readValue(name, v);
+    return foundInteger(name, found, v);
 }
 
 int TRegistry::ReadNumber(const QString &name, int def) const
@@ -528,8 +583,7 @@ int TRegistry::ReadNumber(const QString &name, int def) const
     if (v.type == rdString || v.type == rdExpandString)
         return StrToIntDef(v.text.trimmed(), def);
     if (v.type != rdInteger)
-        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
-                                     .arg(name, typeName(v.type), typeName(rdInteger)));
+        throwWrongType(name, v.type, rdInteger);
     return int(v.integer);
 }
 
@@ -628,6 +682,80 @@ bool TRegistry::DeleteValue(const QString &name)
         return false;
     ini.DeleteKey(m_currentPath, encodeName(name));
     return true;
+}
+
+// --- TRegistryKeyValues ----------------------------------------------------------
+
+TRegistryKeyValues::TRegistryKeyValues(const TRegistry &registry)
+{
+    valueLookups.fetch_add(1, std::memory_order_relaxed);
+    // Room for a stored link or bar, a dozen values or fewer.
+    m_stored.reserve(16);
+    m_names.reserve(256);
+    QMutexLocker lock(&hiveMutex());
+    hive(registry.RootKey()).ForEachKey(registry.CurrentPath(), [this](QStringView name, QStringView raw) {
+        Stored &stored = m_stored.emplace_back();
+        stored.nameStart = m_names.size();
+        stored.nameLength = name.size();
+        m_names += name;
+        parseValue(raw, stored.value);
+    });
+}
+
+bool TRegistryKeyValues::find(const QString &name, TRegistry::Value &v) const
+{
+    // The stored names are compared as the hive's file compares them.
+    const QString encoded = encodeName(name);
+    const QStringView key = QStringView(encoded).trimmed();
+    for (const Stored &stored : m_stored) {
+        if (stored.nameLength != key.size())
+            continue;
+        const QStringView storedName = QStringView(m_names).mid(stored.nameStart, stored.nameLength);
+        if (storedName == key || storedName.compare(key, Qt::CaseInsensitive) == 0) {
+            v = stored.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TRegistryKeyValues::ValueExists(const QString &name) const
+{
+    TRegistry::Value v;
+    return find(name, v);
+}
+
+QString TRegistryKeyValues::ReadString(const QString &name) const
+{
+    TRegistry::Value v;
+    const bool found = find(name, v);
+    return stringValue(name, found, std::move(v));
+}
+
+int TRegistryKeyValues::ReadInteger(const QString &name) const
+{
+    TRegistry::Value v;
+    const bool found = find(name, v);
+    return int(expectValue(name, found, std::move(v), rdInteger).integer);
+}
+
+std::optional<int> TRegistryKeyValues::FindInteger(const QString &name) const
+{
+    TRegistry::Value v;
+    const bool found = find(name, v);
+    return foundInteger(name, found, v);
+}
+
+bool TRegistryKeyValues::ReadBool(const QString &name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+QByteArray TRegistryKeyValues::ReadBinaryData(const QString &name) const
+{
+    TRegistry::Value v;
+    const bool found = find(name, v);
+    return expectValue(name, found, std::move(v), rdBinary).bytes;
 }
 
 // --- TRegIniFile ---------------------------------------------------------------

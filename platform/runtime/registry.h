@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ERegistryException : public Exception
 {
@@ -52,7 +54,8 @@ private:
 void SetRegistryFolder(const QString &folder);
 QString RegistryFileName(HKEY root);
 // How many values were looked up in the hives since the program started
-// (each read of a value, and each question whether it exists, is one).
+// (each read of a value, each question whether it exists, and each reading
+// of a key's values at once (TRegistryKeyValues), is one).
 quint64 RegistryValueLookups();
 // How many times the names of the keys below a key were asked for (each a
 // walk over every key of its hive).
@@ -115,12 +118,14 @@ public:
     void WriteTime(const QString &name, TDateTime value) { WriteDateTime(name, value); }
     void WriteBinaryData(const QString &name, const QByteArray &value);
 
+    // A stored value with its type.
+    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
+
 protected:
     struct KeyState { QString path; bool open; bool readOnly; };
     KeyState SaveKeyState() const { return {m_currentPath, m_open, m_readOnly}; }
     void RestoreKeyState(const KeyState &s) { m_currentPath = s.path; m_open = s.open; m_readOnly = s.readOnly; }
     // A value of the current key with its type, read once; false when missing.
-    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
     bool readValue(const QString &name, Value &v) const;
 
 private:
@@ -135,6 +140,33 @@ private:
     QString m_currentPath;
     bool m_open = false;
     bool m_readOnly = false;
+};
+
+// The values of a registry's current key, read from the hive in one look-up
+// (the key's stored text as it was then) for a reader that wants most of them,
+// such as a stored bar or one of its links; each is read as TRegistry reads it,
+// with the same types, results for missing values and errors.
+class TRegistryKeyValues
+{
+public:
+    explicit TRegistryKeyValues(const TRegistry &registry);
+
+    bool ValueExists(const QString &name) const;
+    QString ReadString(const QString &name) const;   // "" when missing
+    int ReadInteger(const QString &name) const;
+    std::optional<int> FindInteger(const QString &name) const;
+    bool ReadBool(const QString &name) const;
+    QByteArray ReadBinaryData(const QString &name) const;
+
+private:
+    bool find(const QString &name, TRegistry::Value &v) const;
+    struct Stored
+    {
+        qsizetype nameStart, nameLength;   // in m_names
+        TRegistry::Value value;
+    };
+    QString m_names;   // the names as stored, one after the other
+    std::vector<Stored> m_stored;
 };
 
 // Makes a key current while the scope lasts (a key beginning with "\" from

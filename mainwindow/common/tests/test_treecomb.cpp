@@ -132,6 +132,37 @@ TEST(TreeCombo, ADropTargetIsDrawnAsSelectedWithoutBeingSelected)
     EXPECT_EQ(view.DropTarget(), nullptr);
 }
 
+// A search panel holds tree fields that are never opened: the tree window
+// is made and built from the choices given when first needed (stepping,
+// dropping down), sorted, each line once, a damaged list as far as it goes.
+TEST(TreeCombo, TheTreeIsMadeWhenFirstNeeded)
+{
+    const auto trees = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += dynamic_cast<TDropDownTree *>(w) ? 1 : 0;
+        return n;
+    };
+    const int before = trees();
+    TTreeCombobox combo;
+    combo.SetChoices({QStringLiteral("D"), QStringLiteral("A\\B"), QStringLiteral("A"), QStringLiteral("D")});
+    combo.setText(QStringLiteral("gespeichert"));
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(trees(), before);
+    combo.StepNext();
+    EXPECT_EQ(trees(), before + 1);
+    EXPECT_EQ(combo.text(), QStringLiteral("A"));
+    EXPECT_EQ(shape(*combo.Tree()), QStringLiteral("A(B),D"));
+
+    TTreeCombobox damaged;
+    damaged.SetChoices({QStringLiteral("A"), QStringLiteral("A\\B\\C"), QStringLiteral("E")});
+    damaged.DropDown(true);
+    EXPECT_TRUE(damaged.DroppedDown());
+    EXPECT_EQ(shape(*damaged.Tree()), QStringLiteral("A"));
+    damaged.DropDown(false);
+    EXPECT_EQ(trees(), before + 2);
+}
+
 TEST(TreeCombo, ChoosingAndSteppingPutTheFullPathIntoTheEdit)
 {
     TTreeCombobox combo;

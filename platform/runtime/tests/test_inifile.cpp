@@ -166,3 +166,34 @@ TEST_F(IniFile, UnreadableAndUnwritableFilesRaise)
 }
 
 } // namespace
+
+// The names of sections and keys match as Qt compares them without regard
+// to case, and names that match hash alike: letters of any script, the
+// characters beside the ASCII letters, long names that differ only at one
+// end, characters outside the basic plane.
+TEST(CaselessKey, MatchesAsQtComparesLetterCaseAside)
+{
+    const char *const pairs[][2] = {
+        {"Bar0", "BAR0"},          {"Bar0", "Bar1"},           {"Bar1", "Bar10"},
+        {"@", "`"},                {"[", "{"},                 {"]", "}"},
+        {"^", "~"},                {"Größe", "GRÖSSE"},        {"Größe", "GRÖßE"},
+        {"Ärger", "ärger"},        {"Ärger", "Arger"},         {"Δelta", "δELTA"},
+        {"", ""},                  {"a", ""},                  {"𐐀x", "𐐨X"},
+        {"𐐀x", "𐐀y"},
+        {"SOFTWARE\\Helmark\\Quarvo Pro\\Component Settings\\FormMain.MainMenu\\Bar0\\ItemLink12",
+         "software\\helmark\\quarvo pro\\component settings\\formmain.mainmenu\\bar0\\itemlink12"},
+        {"SOFTWARE\\Helmark\\Quarvo Pro\\Component Settings\\FormMain.MainMenu\\Bar0\\ItemLink12",
+         "SOFTWARE\\Helmark\\Quarvo Pro\\Component Settings\\FormMain.MainMenu\\Bar0\\ItemLink13"},
+        {"XOFTWARE\\Helmark\\Quarvo Pro\\Component Settings\\FormMain.MainMenu\\Bar0\\ItemLink12",
+         "SOFTWARE\\Helmark\\Quarvo Pro\\Component Settings\\FormMain.MainMenu\\Bar0\\ItemLink12"},
+    };
+    for (const auto &pair : pairs) {
+        const QString a = QString::fromUtf8(pair[0]), b = QString::fromUtf8(pair[1]);
+        const bool same = a.compare(b, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(TCaselessKey{a} == TCaselessKey{b}, same) << pair[0] << " / " << pair[1];
+        EXPECT_EQ(TCaselessKey{b} == TCaselessKey{a}, same) << pair[1] << " / " << pair[0];
+        if (same) {
+            EXPECT_EQ(qHash(TCaselessKey{a}, 7), qHash(TCaselessKey{b}, 7)) << pair[0];
+        }
+    }
+}

@@ -387,3 +387,75 @@ TEST_F(Registry, KeyNamesBelowAKeyLetterCaseAside)
         EXPECT_EQ(reg.GetKeyNames(), c.children);
     }
 }
+
+// A key's values read at once answer every read as the registry does alone:
+// the same text, numbers and bytes, the same results for missing values and
+// the same errors, whatever the letter case of the name, with the format's
+// characters in it, for a key of a few values and one of many, from a file a
+// program wrote and one damaged by hand (a key written twice: its first line).
+TEST_F(Registry, AKeysValuesReadAtOnceReadAsEachAlone)
+{
+    QStringList names{"Text", "Expand", "Multi", "Number", "Flag", "Bytes", "Zoom", "NotANumber", "Twice",
+                      "", "a=b", "100%", " lead", "trail ", ";comment", "[section", "@at", "Missing"};
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Layout\\Few", true));
+        reg.WriteString("Text", "12");
+        reg.WriteExpandString("Expand", "$HOME/x");
+        reg.WriteString("Multi", "zwei\r\nZeilen \\ mit Rand ");
+        reg.WriteInteger("Number", -3);
+        reg.WriteBool("Flag", true);
+        reg.WriteBinaryData("Bytes", QByteArray("\x00\x01\xFF=;[", 6));
+        reg.WriteFloat("Zoom", 1.25);
+        for (const char *odd : {"", "a=b", "100%", " lead", "trail ", ";comment", "[section", "@at"})
+            reg.WriteInteger(QString::fromLatin1(odd), int(qstrlen(odd)));
+        ASSERT_TRUE(reg.OpenKey("\\Layout\\Many", true));
+        for (int i = 0; i < 40; ++i) {
+            reg.WriteInteger(QStringLiteral("Value%1").arg(i), i);
+            names << QStringLiteral("value%1").arg(i);
+        }
+        reg.WriteString("Text", "viele");
+    }
+    {
+        // Damaged by hand: a number that is none, a value of no known type,
+        // a name written twice, a line without "=".
+        QFile hive(RegistryFileName(HKEY_CURRENT_USER));
+        ASSERT_TRUE(hive.open(QIODevice::Append));
+        hive.write("\n[Layout\\Damaged]\nNotANumber=dword:zwölf\nText=text ohne Typ\nTwice=dword:1\n"
+                   "TWICE=dword:2\nkein Wert\nNumber=dword:7\n");
+    }
+    const auto outcome = [](const auto &read) -> QString {
+        try {
+            return QStringLiteral("= ") + read();
+        } catch (const ERegistryException &e) {
+            return QStringLiteral("! ") + e.message();
+        }
+    };
+    for (const char *key : {"Layout\\Few", "LAYOUT\\many", "Layout\\Damaged", "Layout\\Missing"}) {
+        SCOPED_TRACE(key);
+        TRegistry reg(KEY_READ);
+        reg.OpenKeyReadOnly(QString::fromLatin1(key));
+        const TRegistryKeyValues once(reg);
+        for (const QString &name : names + QStringList{"TEXT", "number", "BYTES"}) {
+            SCOPED_TRACE(qPrintable(name));
+            EXPECT_EQ(once.ValueExists(name), reg.ValueExists(name));
+            EXPECT_EQ(outcome([&] { return once.ReadString(name); }), outcome([&] { return reg.ReadString(name); }));
+            EXPECT_EQ(outcome([&] { return QString::number(once.ReadInteger(name)); }),
+                      outcome([&] { return QString::number(reg.ReadInteger(name)); }));
+            EXPECT_EQ(outcome([&] { return QString::number(once.FindInteger(name).value_or(-999)); }),
+                      outcome([&] { return QString::number(reg.FindInteger(name).value_or(-999)); }));
+            EXPECT_EQ(outcome([&] { return QString::number(once.ReadBool(name)); }),
+                      outcome([&] { return QString::number(reg.ReadBool(name)); }));
+            EXPECT_EQ(outcome([&] { return QString::fromLatin1(once.ReadBinaryData(name).toHex()); }),
+                      outcome([&] { return QString::fromLatin1(reg.ReadBinaryData(name).toHex()); }));
+        }
+    }
+    // One look-up for all of a key's values.
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Layout\\Many"));
+    const quint64 before = RegistryValueLookups();
+    const TRegistryKeyValues once(reg);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(once.ReadInteger(QStringLiteral("Value%1").arg(i)), i);
+    EXPECT_EQ(RegistryValueLookups() - before, 1u);
+}
