@@ -511,7 +511,18 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect *rect, cons
         RestoreClip();
 }
 
+// A line that is drawn is measured on the layout it is drawn with (kept for
+// the canvas's life, see shaped()); a tab-expanded line in its parts.
 int TCanvas::lineWidth(const QString &s, bool expandTabs) const
+{
+    if (!expandTabs || !s.contains(QLatin1Char('\t')))
+        return shaped(s).width;
+    return probeWidth(s, expandTabs);
+}
+
+// The width of a text only tried while a line is broken or shortened, mostly
+// never drawn: measured without keeping its layout.
+int TCanvas::probeWidth(const QString &s, bool expandTabs) const
 {
     const QFontMetrics fm = FontMetrics();
     if (!expandTabs || !s.contains(QLatin1Char('\t')))
@@ -544,7 +555,7 @@ void TCanvas::drawTextLine(int x, int y, const QString &s, int underlineAt, bool
                 cx = (cx / stop + 1) * stop;
         }
     } else {
-        m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+        drawShaped(x, y, s);
     }
     if (underlineAt >= 0 && underlineAt < s.size()) {
         const int ux = x + fm.horizontalAdvance(s.left(underlineAt));
@@ -595,7 +606,7 @@ int TCanvas::DrawText(const QString &str, TRect &r, unsigned fmt, int length)
                     int next = i;
                     while (next < n && l[next] != QLatin1Char(' '))
                         ++next;
-                    if (lineWidth(l.mid(start, next - start), tabs) > maxW)
+                    if (probeWidth(l.mid(start, next - start), tabs) > maxW)
                         break;
                     best = next;
                     i = next;
@@ -629,9 +640,9 @@ int TCanvas::DrawText(const QString &str, TRect &r, unsigned fmt, int length)
                 if (sep > 0) {
                     const QString tail = ln.text.mid(sep);
                     QString head = ln.text.left(sep);
-                    while (!head.isEmpty() && lineWidth(head + ell + tail, tabs) > maxW)
+                    while (!head.isEmpty() && probeWidth(head + ell + tail, tabs) > maxW)
                         head.chop(1);
-                    if (lineWidth(head + ell + tail, tabs) <= maxW) {
+                    if (probeWidth(head + ell + tail, tabs) <= maxW) {
                         ln.text = head + ell + tail;
                         ln.underline = -1;
                         continue;
@@ -639,7 +650,7 @@ int TCanvas::DrawText(const QString &str, TRect &r, unsigned fmt, int length)
                 }
             }
             QString t = ln.text;
-            while (!t.isEmpty() && lineWidth(t + ell, tabs) > maxW)
+            while (!t.isEmpty() && probeWidth(t + ell, tabs) > maxW)
                 t.chop(1);
             ln.text = t + ell;
             if (ln.underline >= t.size())

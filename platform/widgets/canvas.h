@@ -128,6 +128,7 @@ private:
     void vLine(int x, int y1, int y2, const QColor &c);
     void drawTextLine(int x, int y, const QString &s, int underlineAt, bool expandTabs);
     int lineWidth(const QString &s, bool expandTabs) const;
+    int probeWidth(const QString &s, bool expandTabs) const;
     void drawCheckMark(const TRect &box, const QColor &c);
     void drawArrow(const TRect &r, int dir, const QColor &c);
     const QFont &qfont() const;

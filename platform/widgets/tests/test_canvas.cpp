@@ -1,6 +1,8 @@
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/tests/pixeltesting.h"
 #include <gtest/gtest.h>
+#include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -315,6 +317,50 @@ TEST(Canvas, RepeatedTextsAreShapedOncePerFontAndDrawnAsQtDraws)
         c.Font.SetStyle(0);
         c.TextExtent(values.first());
         EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)) + 1);
+    }
+    EXPECT_EQ(ours, qt);
+}
+
+// A caption is measured and drawn on one layout: drawn twice (embossed, as
+// a disabled bar item), left, centred or right, each line is laid out once
+// for the paint, and the pixels are those Qt draws at the same place.
+TEST(Canvas, DrawTextLaysOutEachLineOnceAndDrawsAsQtDraws)
+{
+    struct CaptionCase { const char *text; unsigned align; };
+    const CaptionCase cases[] = {
+        {"Neues Dokument", DT_LEFT}, {"Öffnen", DT_CENTER}, {"Ansicht  ", DT_RIGHT}, {"Документы", DT_LEFT},
+    };
+    const int rowH = 24;
+    QImage ours = blank(140, rowH * int(std::size(cases)));
+    QImage qt = ours;
+    {
+        TCanvas c(&ours);
+        QPainter p(&qt);
+        c.Font.SetColor(clBlack);
+        const QFont f = c.Font.toQFont();
+        const QFontMetrics fm(f, &qt);
+        p.setFont(f);
+        int y = 0;
+        for (const CaptionCase &k : cases) {
+            const QString text = QString::fromUtf8(k.text);
+            const TRect r(4, y, 136, y + rowH);
+            const int w = fm.horizontalAdvance(text);
+            const int x = k.align == DT_CENTER ? r.left + (r.Width() - w) / 2 : k.align == DT_RIGHT ? r.right - w : r.left;
+            const int top = r.top + (rowH - fm.height()) / 2;
+            c.SetBkMode(TRANSPARENT);
+            for (const auto &[d, color] : {std::pair{1, clWhite}, std::pair{0, clGray}}) {
+                TRect shifted = r.Offsetted(d, d);
+                c.SetTextColor(color);
+                c.DrawText(text, shifted, k.align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+                p.setPen(ColorToQColor(color));
+                p.drawText(QPoint(x + d, top + d + fm.ascent()), text);
+            }
+            TRect measured(0, 0, 500, 0);
+            c.DrawText(text, measured, DT_CALCRECT | DT_SINGLELINE);
+            EXPECT_EQ(measured.Width(), w) << k.text;
+            y += rowH;
+        }
+        EXPECT_EQ(c.ShapedTextCount(), int(std::size(cases)));
     }
     EXPECT_EQ(ours, qt);
 }
