@@ -188,8 +188,14 @@ void TRowCursor::prepareNextKeystroke(int column, const QString &typed, qint64 b
     if (typed.isEmpty() || !isSqlite(m_db) || !m_lazy || column < 0 || column >= m_defs.size()
         || m_parts.orderDesc.value(0) || !rangeSeekable(column))
         return;
+    if (!typed.isValidUtf16())
+        return;
+    // Marked as a search before the connection is asked for: asked outside
+    // one, it ends the transaction the key's search left open, and the
+    // readying would begin another at once, with a lock cycle of its own.
+    const TSqliteReadHold::Searching searching(m_db->readHold());
     sqlite3 *h = m_db->sqliteConnection();
-    if (!h || !typed.isValidUtf16())
+    if (!h)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -198,7 +204,6 @@ void TRowCursor::prepareNextKeystroke(int column, const QString &typed, qint64 b
     const bool held = m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);
     if (!held)
         return;
-    const TSqliteReadHold::Searching searching(m_db->readHold());
     QList<Variant> whereParams;
     const QString where = whereClause(whereParams);
     // The memos of a table that changed go first; those of the same text

@@ -249,6 +249,23 @@ TEST_P(DataSetSearchPrepare, TheNextKeyIsReadiedAfterAKey)
     EXPECT_EQ(keystroke(*q, utf8Text("ma")), utf8Text("MA"));
 }
 
+TEST_P(DataSetSearchPrepare, TheReadyingAfterAKeyReadsInTheTransactionTheKeyLeftOpen)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the transaction kept across keys is SQLite's";
+    auto q = openNames();
+    // Both with the read transaction the key began and with one it found
+    // open from the key before.
+    for (const char *prefix : {"m", "mü"}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_FALSE(keystroke(*q, utf8Text(prefix)).isEmpty());
+        TStatementLog log(&db());
+        q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text(prefix), 10000);
+        EXPECT_FALSE(log.statements().contains(QStringLiteral("COMMIT"))) << log.statements().join(u'\n').toStdString();
+        EXPECT_FALSE(log.statements().contains(QStringLiteral("BEGIN"))) << log.statements().join(u'\n').toStdString();
+    }
+}
+
 TEST_P(DataSetSearchPrepare, ReadyingTheSameTextAgainReadsNothing)
 {
     if (!isStandard())
