@@ -33,6 +33,7 @@ class TTableFolder;
 class TUsersLock;
 class TSqliteReadHold;
 struct sqlite3;
+struct sqlite3_stmt;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -245,6 +246,13 @@ private:
     // from the statement the query holds.
     TFieldDefs describeResult(const QSqlQuery &query, const QString &preparedSql) const;
     TFieldDefs describeColumns(const QStringList &declared, const QSqlRecord &record) const;
+    // SQLite: what describeResult gives for the empty result the statement
+    // ran to (its step done), from the statement itself, without the record
+    // the driver makes of each column.
+    TFieldDefs describeEmptyResult(sqlite3_stmt *stmt) const;
+    // The type of a column its declared type does not tell, from the type
+    // the driver reports (and the length, -1 when not known).
+    void typeFromDriver(TFieldDef &def, int metaTypeId, qsizetype length) const;
     // execute() on the Qt query; preparedSql receives the text as run.
     QSqlQuery executeQuery(const QString &sql, const TSqlParams &params, bool checkParams, QString *preparedSql = nullptr);
     void openStandard();

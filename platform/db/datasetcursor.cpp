@@ -354,6 +354,30 @@ void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns, b
     }
 }
 
+bool TRowCursor::probeDirect(const QString &sql)
+{
+    if (!isSqlite(m_db))
+        return false;
+    m_db->checkTransactionUsable();
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto finish = onScopeExit([&st] { sqlite3_finalize(st); });
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+        return false;
+    NoteStatement(m_db, sql);
+    // Run to its end (it has no row), as the driver runs it: a schema another
+    // connection changed is read anew, and the columns are the table's as
+    // it is now.
+    if (sqlite3_step(st) != SQLITE_DONE)
+        return false;
+    m_columns = sqlite3_column_count(st) - int(m_idColumns.size());
+    m_defs = m_db->describeEmptyResult(st).mid(0, m_columns);
+    return true;
+}
+
 void TRowCursor::openLazy()
 {
     // A probe without rows gives the columns and checks that the table has the
@@ -362,9 +386,11 @@ void TRowCursor::openLazy()
     const QString sql = QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
                         + (m_parts.alias.isEmpty() ? QString() : QLatin1Char(' ') + m_parts.alias)
                         + QLatin1String(" WHERE 1 = 0");
-    QSqlQuery q = run(sql, {}, QStringLiteral("Öffnen"));
-    m_columns = q.record().count() - int(m_idColumns.size());
-    readDefs(q, sql, m_columns, true);
+    if (!probeDirect(sql)) {
+        QSqlQuery q = run(sql, {}, QStringLiteral("Öffnen"));
+        m_columns = q.record().count() - int(m_idColumns.size());
+        readDefs(q, sql, m_columns, true);
+    }
     // The key statement must work with the ORDER BY and the conditions.
     m_count = -1;
     m_chunks.clear();

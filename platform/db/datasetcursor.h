@@ -367,6 +367,11 @@ private:
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
+    // SQLite: the columns and their definitions of the lazy opening's probe
+    // (a statement without rows) from the engine's statement itself, without
+    // the record the driver makes of each column; false where the statement
+    // fails (the driver then runs it and reports why) or on a server.
+    bool probeDirect(const QString &sql);
     void openLazy();
     void openMaterialized();
     // anchor: a row known to stand at anchorPos in this chunk; on SQLite the

@@ -263,6 +263,22 @@ TFieldDefs TDatabase::fieldDefsOf(const QString &table) const
 
 namespace {
 
+// The type Qt's SQLite driver gives a column by its declared type.
+int sqliteDriverColumnType(const QString &declared)
+{
+    const QString type = declared.toLower();
+    if (type == QLatin1String("integer") || type == QLatin1String("int"))
+        return QMetaType::Int;
+    if (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real")
+        || type.startsWith(QLatin1String("numeric")))
+        return QMetaType::Double;
+    if (type == QLatin1String("blob"))
+        return QMetaType::QByteArray;
+    if (type == QLatin1String("boolean") || type == QLatin1String("bool"))
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
 // The declared types of a SQLite statement's columns ("" where a column is
 // no table column).
 QStringList declaredTypes(sqlite3_stmt *stmt)
@@ -316,49 +332,81 @@ TFieldDefs TDatabase::describeColumns(const QStringList &declared, const QSqlRec
             def.DataType = t.DataType;
             def.Size = t.Size;
         }
-        if (def.DataType == ftUnknown) {
-            switch (f.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-                def.DataType = ftInteger;
-                break;
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                def.DataType = driverKind() == TDriverKind::Standard ? ftInteger : ftLargeint;
-                break;
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                def.DataType = ftSmallint;
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                def.DataType = ftFloat;
-                break;
-            case QMetaType::QDate:
-                def.DataType = ftDate;
-                break;
-            case QMetaType::QTime:
-                def.DataType = ftTime;
-                break;
-            case QMetaType::QDateTime:
-                def.DataType = ftDateTime;
-                break;
-            case QMetaType::QByteArray:
-                def.DataType = ftBlob;
-                break;
-            case QMetaType::Bool:
-                def.DataType = ftBoolean;
-                break;
-            default:
-                // Text: a sized column is a string, an unsized one (a text blob) a memo.
-                def.DataType = f.length() > 0 && f.length() < 32768 ? ftString : (driverKind() == TDriverKind::Standard ? ftString : ftMemo);
-                def.Size = def.DataType == ftString ? (f.length() > 0 ? int(f.length()) : 254) : 0;
-                break;
-            }
-        }
+        if (def.DataType == ftUnknown)
+            typeFromDriver(def, f.metaType().id(), f.length());
         defs.append(def);
     }
     return defs;
+}
+
+TFieldDefs TDatabase::describeEmptyResult(sqlite3_stmt *stmt) const
+{
+    // As describeColumns describes the record Qt's driver gives for such a
+    // result: each name without its quotes, no length, nothing required, and
+    // for a type the declared one does not tell the driver's own reading of
+    // it (the values' kind, which an empty result does not have, for a
+    // column without one).
+    TFieldDefs defs;
+    const int n = sqlite3_column_count(stmt);
+    defs.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        name.remove(u'"');
+        TFieldDef def{name.trimmed(), ftUnknown, 0, false};
+        const char *declaredType = sqlite3_column_decltype(stmt, i);
+        const QString declared = declaredType ? QString::fromUtf8(declaredType) : QString();
+        if (!declared.isEmpty()) {
+            const TDeclaredType t = fieldTypeFromDeclared(declared);
+            def.DataType = t.DataType;
+            def.Size = t.Size;
+        }
+        if (def.DataType == ftUnknown)
+            typeFromDriver(def, declared.isEmpty() ? QMetaType::UnknownType : sqliteDriverColumnType(declared), -1);
+        defs.append(def);
+    }
+    return defs;
+}
+
+void TDatabase::typeFromDriver(TFieldDef &def, int metaTypeId, qsizetype length) const
+{
+    switch (metaTypeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        def.DataType = ftInteger;
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        def.DataType = driverKind() == TDriverKind::Standard ? ftInteger : ftLargeint;
+        break;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        def.DataType = ftSmallint;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        def.DataType = ftFloat;
+        break;
+    case QMetaType::QDate:
+        def.DataType = ftDate;
+        break;
+    case QMetaType::QTime:
+        def.DataType = ftTime;
+        break;
+    case QMetaType::QDateTime:
+        def.DataType = ftDateTime;
+        break;
+    case QMetaType::QByteArray:
+        def.DataType = ftBlob;
+        break;
+    case QMetaType::Bool:
+        def.DataType = ftBoolean;
+        break;
+    default:
+        // Text: a sized column is a string, an unsized one (a text blob) a memo.
+        def.DataType = length > 0 && length < 32768 ? ftString : (driverKind() == TDriverKind::Standard ? ftString : ftMemo);
+        def.Size = def.DataType == ftString ? (length > 0 ? int(length) : 254) : 0;
+        break;
+    }
 }
 
 QVariant TDatabase::readValue(const QVariant &v, TFieldType type)

@@ -246,6 +246,40 @@ TEST_P(EngineStatements, ColumnTypesComeFromTheStatementThatRan)
     EXPECT_EQ(defs[3].Name, "TWICE");
 }
 
+// A dataset opened over a table learns its columns from the engine's statement
+// of its probe, without the driver's record of each column: the same names,
+// types and sizes the driver's record gives, for every kind of declared type
+// (known ones, unknown ones the driver reads by its own rules, none) and for
+// names in quotes.
+TEST_P(EngineStatements, ADatasetsColumnsAreThoseTheDriverDescribes)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the embedded engine's statements";
+    db().execute("CREATE TABLE KINDS (ID INTEGER NOT NULL, I INT, S VARCHAR(40), C CHAR(10), N NUMERIC(15,2), "
+                 "D DOUBLE, F FLOAT, R REAL, B BLOB, BO BOOLEAN, BL BOOL, DA DATE, TI TIME, TS TIMESTAMP, "
+                 "M BLOB SUB_TYPE TEXT, SM SMALLINT, BI BIGINT, W WEIRDTYPE, NT, NU NUMBER, "
+                 "\"Mit Leerzeichen\" VARCHAR(5), \"A\"\"B\" INTEGER, PRIMARY KEY (ID))");
+    db().execute("INSERT INTO KINDS (ID, NT) VALUES (1, 'x')");
+    TSqlResult probe = db().execute("SELECT KINDS.*, KINDS.rowid AS QV_K0 FROM KINDS WHERE 1 = 0", {}, false);
+    TFieldDefs expected = probe.fieldDefs();
+    probe.finish();
+    ASSERT_EQ(expected.size(), 23);
+    expected.removeLast();   // the identity
+    TQuery q(&db());
+    q.SQL = QStringList{QStringLiteral("SELECT * FROM KINDS")};
+    q.Open();
+    const TFieldDefs got = q.FieldDefs();
+    ASSERT_EQ(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(expected[i].Name.toStdString());
+        EXPECT_EQ(got[i].Name, expected[i].Name);
+        EXPECT_EQ(got[i].DataType, expected[i].DataType);
+        EXPECT_EQ(got[i].Size, expected[i].Size);
+        EXPECT_EQ(got[i].Required, expected[i].Required);
+    }
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NT"))->AsString(), QStringLiteral("x"));
+}
+
 // A dataset opened over a table compiles its statements once each: the
 // statement of its keys, whose names are checked at the opening, is not
 // compiled for the check where the plan of the same statement is looked at
