@@ -5,6 +5,7 @@
 #include <QHash>
 #include "bars/barcontrol.h"
 #include "bars/itemcontrols.h"
+#include "platform/widgets/fontfamilies.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/rotatedtext.h"
@@ -425,7 +426,7 @@ int CachedTextWidth(const TFont &font, const QString &text)
         return it.value();
     if (widths.size() > 50000)
         widths.clear();
-    const int w = QFontMetrics(font.toQFont()).horizontalAdvance(text);
+    const int w = QFontMetrics(FontForDrawing(font.toQFont())).horizontalAdvance(text);
     widths.insert(key, w);
     return w;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/runtime/scopeguard.h"
+#include "platform/widgets/fontfamilies.h"
 #include "treelist/editors/editmask.h"
 #include "treelist/tree/tlcolumnedit.h"
 
@@ -794,9 +795,9 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
         return memo.width;
     int width = 0;
     if (!caption.isEmpty())
-        width = QFontMetrics(control->HeaderFont().toQFont()).horizontalAdvance(caption) + 6;
+        width = QFontMetrics(FontForDrawing(control->HeaderFont().toQFont())).horizontalAdvance(caption) + 6;
     if (m_field) {
-        const int digit = QFontMetrics(ownFont ? *ownFont : control->Font().toQFont()).horizontalAdvance(QLatin1Char('0'));
+        const int digit = QFontMetrics(FontForDrawing(ownFont ? *ownFont : control->Font().toQFont())).horizontalAdvance(QLatin1Char('0'));
         width = std::max(width, digit * digits + 4);
     }
     memo = TWidthMemo{caption, header, body, ownFont, digits, width, memo.measures + 1};

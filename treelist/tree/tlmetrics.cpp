@@ -5,6 +5,7 @@
 #include "treelist/tree/treelist.h"
 
 #include "platform/runtime/scopeguard.h"
+#include "platform/widgets/fontfamilies.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -75,7 +76,7 @@ int TCustomuxTreeList::GetColumnLineHeight(int column) const
 {
     if (!HasColumnFont(column))
         return 0;
-    return QFontMetrics(GetColumnFont(column)).height() + 3;
+    return QFontMetrics(FontForDrawing(GetColumnFont(column))).height() + 3;
 }
 
 int TCustomuxTreeList::GetMaxColumnLineHeight() const
@@ -86,6 +87,33 @@ int TCustomuxTreeList::GetMaxColumnLineHeight() const
     return result;
 }
 
+void TCustomuxTreeList::measureFonts()
+{
+    using Face = Impl::FontFace;
+    const auto faceOf = [](const TFont &f) { return Face{f.Name(), f.Size(), f.Style()}; };
+    auto &memo = d->fontMetrics;
+    const Face band = faceOf(m_bandFont), header = faceOf(m_headerFont), font = faceOf(Font()), preview = faceOf(m_previewFont);
+    if (memo.valid && memo.band == band && memo.header == header && memo.font == font && memo.preview == preview)
+        return;
+    const QFontMetrics fm(FontForDrawing(Font().toQFont()));
+    memo.band = band;
+    memo.header = header;
+    memo.font = font;
+    memo.preview = preview;
+    memo.bandHeight = QFontMetrics(FontForDrawing(m_bandFont.toQFont())).height();
+    memo.headerHeight = QFontMetrics(FontForDrawing(m_headerFont.toQFont())).height();
+    memo.textHeight = fm.height();
+    memo.digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    memo.previewHeight = QFontMetrics(FontForDrawing(m_previewFont.toQFont())).height();
+    memo.valid = true;
+    ++memo.measures;
+}
+
+int TCustomuxTreeList::FontMeasureCount() const
+{
+    return d->fontMetrics.measures;
+}
+
 void TCustomuxTreeList::RecalcMetrics()
 {
     if (m_loading || m_destroying)
@@ -94,19 +122,20 @@ void TCustomuxTreeList::RecalcMetrics()
     const bool flat = m_lookAndFeel != lfStandard;
     const int headerPanelRows = GetHeaderPanelRowCount();
     const int headerLines = std::max(GetHeaderMinRowCount(), 1);
-    m_bandLineHeight = QFontMetrics(m_bandFont.toQFont()).height();
+    measureFonts();
+    const auto &measured = d->fontMetrics;
+    m_bandLineHeight = measured.bandHeight;
     m_bandPanelHeight = GetBandPanelHeight(GetBandPanelRowCount());
-    m_headerLineHeight = QFontMetrics(m_headerFont.toQFont()).height() * headerLines + 5 + (flat ? 0 : 1);
+    m_headerLineHeight = measured.headerHeight * headerLines + 5 + (flat ? 0 : 1);
     m_headerPanelHeight = m_showHeader ? m_headerLineHeight * headerPanelRows : 0;
     m_indicatorWidth = m_showIndicator ? GetGrIndicatorWidth() : 0;
-    const QFontMetrics fm(Font().toQFont());
-    m_textHeight = fm.height();
+    m_textHeight = measured.textHeight;
     m_footerLineHeight = m_textHeight + 7;
     m_footerHeight = m_showFooter ? m_footerLineHeight * headerPanelRows + 3 + (flat ? 0 : 1) : 0;
     const int gridGap = m_showGrid && m_showPreviewGrid ? 1 : 0;
     m_rowFooterHeight = m_footerLineHeight * headerPanelRows + 2 + gridGap;
     m_statusPanelHeight = IsStatusPanelVisible() ? std::max(m_textHeight + 5, 17) : 0;
-    d->digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    d->digitWidth = measured.digitWidth;
 
     int h = std::max(GetMinRowLineHeight(), 16);
     for (int x : {ImagesSize().height(), StateImagesSize().height(), GetMaxColumnLineHeight()})
@@ -124,7 +153,7 @@ void TCustomuxTreeList::RecalcMetrics()
     m_rowLineHeight = m_defaultRowHeight;
     m_newItemRowHeight = headerPanelRows == 1 && m_showNewItemRow && GetVisibleBandCount() > 0
         ? m_rowLineHeight + (flat ? 5 : 6) : 0;
-    m_previewLineHeight = QFontMetrics(m_previewFont.toQFont()).height();
+    m_previewLineHeight = measured.previewHeight;
     refreshCustomizeBox();
 
     // A relayout keeps a row list that still matches the tree.

@@ -502,6 +502,8 @@ public:
 
     // ---- metrics, widths, heights and scrolling ----
     void RecalcMetrics();
+    // How often RecalcMetrics measured its fonts (once while they stay the same).
+    int FontMeasureCount() const;
     int GetBandMinWidth(int visibleBand) const;
     int GetBandPreferredWidth(int visibleBand) const;
     int GetBandDisplayWidth(int visibleBand) const;
@@ -1065,6 +1067,8 @@ private:
     // The control's internal state (tlimpl.h).
     struct Impl;
     std::unique_ptr<Impl> d;
+    // The heights and digit width of the fonts, measured when one changed.
+    void measureFonts();
     void rootLeft(TuxTreeListNode *node);
     // ClearNodes of a large tree: every node hears that it goes at once
     // (NodeDeleted), their memory is freed while the application is idle

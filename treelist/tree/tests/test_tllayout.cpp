@@ -161,6 +161,36 @@ TEST(TreeListMetrics, PanelsAndRowHeights)
     EXPECT_EQ(tree.GetRowHeight(n, tree.RowLineHeight(), false), minimal + 10 + 1 - 1);
 }
 
+// Every layout change recalculates the metrics; the fonts are measured again
+// only when one of them changed, and the heights follow that change.
+TEST(TreeListMetrics, FontsAreMeasuredOnceWhileTheyStayTheSame)
+{
+    TCustomuxTreeListControl tree;
+    tree.SetShowBands(true);
+    const int measures = tree.FontMeasureCount();
+    const int text = tree.TextHeight(), band = tree.BandLineHeight();
+    for (int i = 0; i < 5; ++i)
+        tree.LayoutChanged();
+    tree.SetShowGrid(true);
+    tree.SetBandRowCount(2);
+    EXPECT_EQ(tree.FontMeasureCount(), measures);
+
+    struct Change { const char *what; std::function<void(TCustomuxTreeListControl &)> apply; };
+    const Change changes[] = {
+        {"control font", [](auto &t) { TFont f = t.Font(); f.SetSize(16); t.Font().Assign(f); }},
+        {"band font", [](auto &t) { TFont f = t.BandFont(); f.SetSize(20); t.SetBandFont(f); }},
+        {"header font", [](auto &t) { TFont f = t.HeaderFont(); f.SetStyle(fsBold); t.SetHeaderFont(f); }},
+    };
+    for (const Change &c : changes) {
+        const int before = tree.FontMeasureCount();
+        c.apply(tree);
+        tree.LayoutChanged();
+        EXPECT_EQ(tree.FontMeasureCount(), before + 1) << c.what;
+    }
+    EXPECT_GT(tree.TextHeight(), text);
+    EXPECT_GT(tree.BandLineHeight(), band);
+}
+
 TEST(TreeListMetrics, ScrollingStaysInRange)
 {
     TCustomuxTreeListControl tree;
