@@ -13,6 +13,8 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/textboxselection.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 void registerLookupComboClass()
@@ -85,15 +87,31 @@ TuxBarLookupCombo::TuxBarLookupCombo(TuxBarManager *manager)
     m_prepareSearch.setInterval(0);
     QObject::connect(&m_prepareSearch, &QTimer::timeout, &m_prepareSearch, [this] {
         if (m_fieldsValid && linkActive())
-            dataSet()->PrepareKeystrokeSearch(m_listField->FieldName());
+            readyInSlices(m_prepareSearch, m_prepareSearchSlices, kFirstKeySliceMs,
+                          [this] { dataSet()->PrepareKeystrokeSearch(m_listField->FieldName(), kFirstKeySliceMs); });
     });
     // What the next key's search reads, read before the user types it.
     m_prepareNextKey.setSingleShot(true);
     m_prepareNextKey.setInterval(0);
     QObject::connect(&m_prepareNextKey, &QTimer::timeout, &m_prepareNextKey, [this] {
         if (m_searching && m_fieldsValid && linkActive())
-            dataSet()->PrepareNextKeystroke(m_listField->FieldName(), m_searchText);
+            readyInSlices(m_prepareNextKey, m_prepareNextKeySlices, kNextKeySliceMs, [this] {
+                dataSet()->PrepareNextKeystroke(m_listField->FieldName(), m_searchText, kNextKeySliceMs);
+            });
     });
+}
+
+void TuxBarLookupCombo::readyInSlices(QTimer &timer, int &slices, qint64 sliceMs, const std::function<void()> &ready)
+{
+    // The readying stops when its time is up (a large table read for the
+    // first time, a busy machine) and goes on at the next idle moment, where
+    // the memos already kept are not read again: a key that comes after a
+    // few idle moments still finds its search readied.
+    QElapsedTimer slice;
+    slice.start();
+    ready();
+    if (slice.elapsed() >= sliceMs && ++slices < kReadyingSlices)
+        timer.start();
 }
 
 TuxBarLookupCombo::~TuxBarLookupCombo()
@@ -173,8 +191,10 @@ void TuxBarLookupCombo::UpdateListFields()
     if (!m_listFields.empty())
         m_listField = m_listFields[size_t(m_listFieldIndex < int(m_listFields.size()) ? m_listFieldIndex : 0)];
     m_fieldsValid = m_listField != nullptr;
-    if (m_fieldsValid)
+    if (m_fieldsValid) {
+        m_prepareSearchSlices = 0;
         m_prepareSearch.start();
+    }
 }
 
 void TuxBarLookupCombo::ListDataChanged()
@@ -319,6 +339,7 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
     }
     if (found) {
         setEditorText(text, int(m_searchText.size()));
+        m_prepareNextKeySlices = 0;
         m_prepareNextKey.start();
         return;
     }

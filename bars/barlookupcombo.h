@@ -9,6 +9,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,17 @@ private:
     // Readies the next key's search after a search found its row, when the
     // event loop is next idle.
     QTimer m_prepareNextKey;
+    // Each readying takes at most about a slice of the idle time; one that
+    // used all of it goes on at the next idle moment, up to kReadyingSlices
+    // slices (the counts: slices taken since the binding or the key).
+    static constexpr qint64 kFirstKeySliceMs = 5;
+    static constexpr qint64 kNextKeySliceMs = 5;
+    static constexpr int kReadyingSlices = 8;
+    int m_prepareSearchSlices = 0;
+    int m_prepareNextKeySlices = 0;
+    // Runs ready (a readying of at most sliceMs) and starts timer again when
+    // it used its whole time.
+    void readyInSlices(QTimer &timer, int &slices, qint64 sliceMs, const std::function<void()> &ready);
 };
 
 class TuxBarLookupComboControl : public TCustomuxBarComboControl
