@@ -8,6 +8,7 @@
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter btreepage superjournal
 #                                    desktopfiles urilist inotifyrecords mimeicons
+#                                    fontfamilies
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
@@ -62,6 +63,8 @@ all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform [mimeicons]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords mimeicons)
+project_of+=([fontfamilies]=platform)
+all_targets+=(fontfamilies)
 project_of+=([dib]=scan)
 all_targets+=(dib)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
