@@ -354,18 +354,28 @@ void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns, b
     }
 }
 
+void TRowCursor::StatementFinalizer::operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+
+TRowCursor::DirectStatement TRowCursor::prepareDirect(const QString &sql)
+{
+    m_db->checkTransactionUsable();
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h)
+        return {};
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr);
+    DirectStatement statement(st);
+    return rc == SQLITE_OK ? std::move(statement) : DirectStatement();
+}
+
 bool TRowCursor::probeDirect(const QString &sql)
 {
     if (!isSqlite(m_db))
         return false;
-    m_db->checkTransactionUsable();
-    sqlite3 *h = sqliteHandle(m_db->connection());
-    if (!h)
-        return false;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const auto finish = onScopeExit([&st] { sqlite3_finalize(st); });
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+    const DirectStatement statement = prepareDirect(sql);
+    sqlite3_stmt *st = statement.get();
+    if (!st)
         return false;
     NoteStatement(m_db, sql);
     // Run to its end (it has no row), as the driver runs it: a schema another

@@ -372,6 +372,15 @@ private:
     // the record the driver makes of each column; false where the statement
     // fails (the driver then runs it and reports why) or on a server.
     bool probeDirect(const QString &sql);
+    // SQLite: sql compiled on the engine's own handle, finalized when the
+    // holder goes; empty where the connection has no handle or sql does not
+    // compile.
+    struct StatementFinalizer
+    {
+        void operator()(sqlite3_stmt *st) const;
+    };
+    using DirectStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    DirectStatement prepareDirect(const QString &sql);
     void openLazy();
     void openMaterialized();
     // anchor: a row known to stand at anchorPos in this chunk; on SQLite the

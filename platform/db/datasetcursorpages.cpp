@@ -185,14 +185,9 @@ bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
     QElapsedTimer timer;
     if (trace)
         timer.start();
-    m_db->checkTransactionUsable();
-    sqlite3 *h = sqliteHandle(m_db->connection());
-    if (!h)
-        return false;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const auto finish = onScopeExit([&] { sqlite3_finalize(st); });
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+    const DirectStatement statement = prepareDirect(sql);
+    sqlite3_stmt *st = statement.get();
+    if (!st)
         return false;
     // Bound as the driver binds the same values.
     NoteStatement(m_db, sql);
