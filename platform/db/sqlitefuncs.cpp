@@ -477,6 +477,11 @@ QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges)
 
 int sqliteSchemaHasTable(sqlite3 *handle, const char *schema, const char *table)
 {
+    // The engine compares names without regard to case only in ASCII: of a
+    // name beyond it, only the statements can tell.
+    for (const char *c = table; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return -1;
     // A file a connection writes now (its reserved lock or more taken, by
     // another program or another connection of this one) may be changing its
     // schema; the statements wait for it or fail.
@@ -536,27 +541,21 @@ TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlEr
     // The schemas the engine holds answer without a statement where they
     // have the table: temp first, then main and the attached ones in their
     // order. Where none has it, the statements look, which read a schema
-    // another program changed meanwhile afresh; so do a name with letters
-    // beyond ASCII, which the engine compares without regard to case only in
-    // ASCII, and a schema the engine could not read.
-    bool ascii = true;
-    for (const QChar c : table)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        const QByteArray name = table.toUtf8();
-        std::vector<int> order{1};
-        for (int i = 0; sqlite3_db_name(handle, i); ++i)
-            if (i != 1)
-                order.push_back(i);
-        for (const int i : order) {
-            const char *schema = sqlite3_db_name(handle, i);
-            const int has = schema ? sqliteSchemaHasTable(handle, schema, name.constData()) : 0;
-            if (has < 0)
-                break;
-            if (has > 0) {
-                const char *file = i == 1 ? nullptr : sqlite3_db_filename(handle, schema);
-                return {QString::fromUtf8(schema), file ? QByteArray(file) : QByteArray()};
-            }
+    // another program changed meanwhile afresh; so do they where the schemas
+    // cannot tell (sqliteSchemaHasTable).
+    const QByteArray name = table.toUtf8();
+    std::vector<int> order{1};
+    for (int i = 0; sqlite3_db_name(handle, i); ++i)
+        if (i != 1)
+            order.push_back(i);
+    for (const int i : order) {
+        const char *schema = sqlite3_db_name(handle, i);
+        const int has = schema ? sqliteSchemaHasTable(handle, schema, name.constData()) : 0;
+        if (has < 0)
+            break;
+        if (has > 0) {
+            const char *file = i == 1 ? nullptr : sqlite3_db_filename(handle, schema);
+            return {QString::fromUtf8(schema), file ? QByteArray(file) : QByteArray()};
         }
     }
     return tablePlaceByStatements(handle, table, error);

@@ -102,8 +102,8 @@ TSqliteTablePlace sqliteTablePlace(sqlite3 *handle, const QString &table, QSqlEr
 // that name, compared without regard to case in ASCII, as the schema the
 // engine holds tells (read now where it had not been), without a statement:
 // 1 yes, 0 no (another program may have added it since the engine read the
-// schema), -1 the engine could not tell (the schema could not be read, or a
-// connection writes its file now).
+// schema), -1 the engine could not tell (the schema could not be read, a
+// connection writes its file now, or the name has letters beyond ASCII).
 int sqliteSchemaHasTable(sqlite3 *handle, const char *schema, const char *table);
 
 // Whether an index of the table leads with the column in capitals

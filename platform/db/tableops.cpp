@@ -126,27 +126,21 @@ bool TDatabase::TableExists(const QString &table) const
     if (driverKind() == TDriverKind::Standard && Connected()) {
         // The schemas the engine holds answer without a statement where one
         // has the table. Where none has it, the list looks, which reads a
-        // schema another program changed meanwhile afresh; so it does where a
-        // file is written now or cannot be read (the list reports that), and
-        // for a name beyond ASCII, which the engine compares without regard
-        // to case only in ASCII.
-        bool ascii = true;
-        for (const QChar c : name)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii) {
-            prepareSql(QString());
-            sqlite3 *h = sqliteHandle(connection());
-            const QByteArray utf8 = name.toUtf8();
-            // Every file is asked, as the list reads every file.
-            bool found = false, answered = true;
-            for (auto it = m_schemaFiles.cbegin(); answered && it != m_schemaFiles.cend(); ++it) {
-                const int has = sqliteSchemaHasTable(h, it.key().toUtf8().constData(), utf8.constData());
-                found = found || has > 0;
-                answered = has >= 0;
-            }
-            if (answered && found)
-                return true;
+        // schema another program changed meanwhile afresh; so it does where
+        // the schemas cannot tell (sqliteSchemaHasTable: a file written now
+        // or unreadable, which the list reports, or a name beyond ASCII).
+        prepareSql(QString());
+        sqlite3 *h = sqliteHandle(connection());
+        const QByteArray utf8 = name.toUtf8();
+        // Every file is asked, as the list reads every file.
+        bool found = false, answered = true;
+        for (auto it = m_schemaFiles.cbegin(); answered && it != m_schemaFiles.cend(); ++it) {
+            const int has = sqliteSchemaHasTable(h, it.key().toUtf8().constData(), utf8.constData());
+            found = found || has > 0;
+            answered = has >= 0;
         }
+        if (answered && found)
+            return true;
     }
     return GetTableNames().contains(name);
 }
