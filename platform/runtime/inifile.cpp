@@ -381,16 +381,8 @@ int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int 
     if (!k)
         return def;
     const QStringView value = keyValue(*k);
-    // Plain decimal numbers, the bulk of what is stored, without a copy.
-    if (!value.isEmpty() && value.size() <= 9) {
-        const bool minus = value.front() == QLatin1Char('-');
-        qsizetype i = minus ? 1 : 0;
-        int n = 0;
-        for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
-            n = n * 10 + (value[i].unicode() - '0');
-        if (i == value.size() && i > (minus ? 1 : 0))
-            return minus ? -n : n;
-    }
+    if (qint64 n = 0; TryPlainDecimal(value, n))
+        return int(n);
     return StrToIntDef(value.toString(), def);
 }
 

@@ -540,6 +540,23 @@ int StrToIntDef(const QString &text, int def)
     return TryStrToInt(text, v) ? v : def;
 }
 
+bool TryPlainDecimal(QStringView text, qint64 &result)
+{
+    const bool minus = !text.isEmpty() && text.front() == QLatin1Char('-');
+    const qsizetype digits = text.size() - (minus ? 1 : 0);
+    if (digits < 1 || digits > 9)
+        return false;
+    qint64 value = 0;
+    for (qsizetype i = minus ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    result = minus ? -value : value;
+    return true;
+}
+
 qint64 StrToInt64Def(const QString &text, qint64 def)
 {
     qint64 v;

@@ -27,6 +27,10 @@ bool TryStrToInt(const QString &text, int &result);
 bool TryStrToInt64(const QString &text, qint64 &result);
 int StrToIntDef(const QString &text, int def);
 qint64 StrToInt64Def(const QString &text, qint64 def);
+// A plain decimal number of one to nine digits, "-" before them or not (the
+// bulk of what settings files store), read without a copy of the text;
+// false for anything else, which the general conversions above then read.
+bool TryPlainDecimal(QStringView text, qint64 &result);
 
 // Banker's rounding: halves go to the even neighbour (Round(2.5) = 2, Round(3.5) = 4).
 // Raises EInvalidOp for NaN, infinities and values beyond 64 bits.

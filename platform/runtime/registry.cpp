@@ -424,25 +424,6 @@ QStringList TRegistry::GetValueNames() const
 
 namespace {
 
-// A plain decimal number of up to nine digits (most stored numbers), read
-// without the general conversion; false for anything else.
-bool plainNumber(QStringView text, qint64 &n)
-{
-    const bool minus = !text.isEmpty() && text.front() == QLatin1Char('-');
-    const qsizetype digits = text.size() - (minus ? 1 : 0);
-    if (digits < 1 || digits > 9)
-        return false;
-    qint64 value = 0;
-    for (qsizetype i = minus ? 1 : 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-    }
-    n = minus ? -value : value;
-    return true;
-}
-
 // A value's stored text ("<type>:<data>") taken apart in place: a window's
 // start reads some thousand values.
 void parseValue(QStringView raw, TRegistry::Value &v)
@@ -459,7 +440,7 @@ void parseValue(QStringView raw, TRegistry::Value &v)
         v.text = unescapeText((data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data).toString());
     } else if (tag == QLatin1String("dword")) {
         v.type = rdInteger;
-        if (!plainNumber(data, v.integer)) {
+        if (!TryPlainDecimal(data, v.integer)) {
             bool ok = false;
             v.integer = data.toLongLong(&ok);
             v.type = ok ? rdInteger : rdUnknown;
