@@ -4,7 +4,6 @@
 #include "bars/barmanager.h"
 #include "bars/itemcontrols.h"
 #include "bars/subitemcontrols.h"
-#include "platform/widgets/fontfamilies.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
 #include <QEvent>
@@ -140,9 +139,9 @@ void TCustomuxBarControl::DestroyItemControls()
 
 void TCustomuxBarControl::CalcMetrics()
 {
-    const QFontMetrics fm(FontForDrawing(Font().toQFont()));
+    const QFontMetrics fm(Font().toDrawingFont());
     m_textItemHeight = fm.height() + 6;
-    const QFontMetrics mf(FontForDrawing(MenuFont().toQFont()));
+    const QFontMetrics mf(MenuFont().toDrawingFont());
     m_editItemHeight = mf.height() + 6;
     m_menuArrowWidth = m_textItemHeight / 4 * 3 + 1;
     m_comboButtonWidth = 2 * mf.horizontalAdvance(QLatin1Char('0')) - 1;

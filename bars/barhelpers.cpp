@@ -5,7 +5,6 @@
 #include <QHash>
 #include "bars/barcontrol.h"
 #include "bars/itemcontrols.h"
-#include "platform/widgets/fontfamilies.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/rotatedtext.h"
@@ -426,7 +425,7 @@ int CachedTextWidth(const TFont &font, const QString &text)
         return it.value();
     if (widths.size() > 50000)
         widths.clear();
-    const int w = QFontMetrics(FontForDrawing(font.toQFont())).horizontalAdvance(text);
+    const int w = QFontMetrics(font.toDrawingFont()).horizontalAdvance(text);
     widths.insert(key, w);
     return w;
 }

@@ -3,7 +3,6 @@
 #include "bars/bartypes.h"
 #include "bars/monthlist.h"
 #include "platform/runtime/formatsettings.h"
-#include "platform/widgets/fontfamilies.h"
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -139,7 +138,7 @@ void TuxBarDateNavigator::FontChanged()
 
 void TuxBarDateNavigator::CalcMetrics()
 {
-    const QFontMetrics fm(FontForDrawing(Font().toQFont()));
+    const QFontMetrics fm(Font().toDrawingFont());
     const int zero = fm.horizontalAdvance(QLatin1Char('0'));
     const int th = fm.height();
     m_colWidth = 3 * zero;

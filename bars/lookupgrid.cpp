@@ -5,7 +5,6 @@
 #include "platform/db/datalink.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/widgets/fontfamilies.h"
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -124,7 +123,7 @@ void TuxBarPopupLookupControl::dataChanged()
 
 int TuxBarPopupLookupControl::RowHeight() const
 {
-    return std::max(1, QFontMetrics(FontForDrawing(Font().toQFont())).height());
+    return std::max(1, QFontMetrics(Font().toDrawingFont()).height());
 }
 
 int TuxBarPopupLookupControl::HeightForRows(int rows) const
@@ -215,7 +214,7 @@ void TuxBarPopupLookupControl::drawRow(TCanvas &c, const TRect &r, bool active)
 {
     const TColor back = active ? clHighlight : Color();
     c.FillRect(r, back);
-    const int zero = QFontMetrics(FontForDrawing(Font().toQFont())).horizontalAdvance(u'0');
+    const int zero = QFontMetrics(Font().toDrawingFont()).horizontalAdvance(u'0');
     const TColor lineColor = Color() == clBtnFace ? clBtnShadow : clBtnFace;
     int left = r.left;
     for (size_t i = 0; i < m_listFields.size(); ++i) {

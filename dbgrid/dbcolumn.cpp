@@ -781,10 +781,9 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
     TCustomuxDBTreeListControl *control = GetOwnerControl();
     if (!control)
         return 64;
-    const auto face = [](const TFont &f) { return TFontFace{f.Name(), f.Size(), f.Style()}; };
     const QString caption = Caption();
-    const TFontFace header = face(control->HeaderFont());
-    const TFontFace body = face(control->Font());
+    const TFontFace header = control->HeaderFont().Face();
+    const TFontFace body = control->Font().Face();
     std::optional<QFont> ownFont;
     if (AssignedValues() & cavFont)
         ownFont = Font();
@@ -795,7 +794,7 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
         return memo.width;
     int width = 0;
     if (!caption.isEmpty())
-        width = QFontMetrics(FontForDrawing(control->HeaderFont().toQFont())).horizontalAdvance(caption) + 6;
+        width = QFontMetrics(control->HeaderFont().toDrawingFont()).horizontalAdvance(caption) + 6;
     if (m_field) {
         const int digit = QFontMetrics(FontForDrawing(ownFont ? *ownFont : control->Font().toQFont())).horizontalAdvance(QLatin1Char('0'));
         width = std::max(width, digit * digits + 4);

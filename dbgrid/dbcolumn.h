@@ -189,13 +189,6 @@ private:
     // up its properties change many times and each change asks for the
     // width again, but its caption, fonts and field seldom change, and each
     // measure shapes the caption's text.
-    struct TFontFace
-    {
-        QString name;
-        int size = 0;
-        TFontStyles style = 0;
-        bool operator==(const TFontFace &) const = default;
-    };
     struct TWidthMemo
     {
         QString caption;

@@ -1,5 +1,4 @@
 #include "platform/widgets/canvas.h"
-#include "platform/widgets/fontfamilies.h"
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QPolygon>
@@ -127,7 +126,7 @@ const QFont &TCanvas::qfont() const
             f.name = name;
             f.size = size;
             f.style = style;
-            f.font = FontForDrawing(Font.toQFont());
+            f.font = Font.toDrawingFont();
             f.metrics = std::make_unique<QFontMetrics>(f.font, m_painter->device());
             m_shaped[found].clear();
         }

@@ -1,4 +1,5 @@
 #include "platform/widgets/graphics.h"
+#include "platform/widgets/fontfamilies.h"
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -99,6 +100,11 @@ QFont TFont::toQFont() const
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
+}
+
+QFont TFont::toDrawingFont() const
+{
+    return FontForDrawing(toQFont());
 }
 
 TFont TFont::fromQFont(const QFont &f, TColor color)

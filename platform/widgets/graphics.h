@@ -23,6 +23,16 @@ TColor QColorToColor(const QColor &c);
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t;
 
+// What of a font decides its metrics (its colour does not): for a control
+// that keeps what it measured while its fonts stay the same.
+struct TFontFace
+{
+    QString name;
+    int size = 0;
+    TFontStyles style = 0;
+    bool operator==(const TFontFace &) const = default;
+};
+
 // Size is in points at 96 DPI; Height is the classic negative pixel height
 // (-MulDiv(Size, 96, 72)). The default is "MS Sans Serif" 8, black.
 class TFont
@@ -42,7 +52,12 @@ public:
     void Assign(const TFont &o);
     bool operator==(const TFont &o) const;
     bool operator!=(const TFont &o) const { return !(*this == o); }
+    TFontFace Face() const { return {m_name, m_size, m_style}; }
     QFont toQFont() const;
+    // toQFont for measuring and drawing: in the family Qt draws the name in
+    // (FontForDrawing); a font saved, exported or shown by its name keeps
+    // toQFont's.
+    QFont toDrawingFont() const;
     // A font of Qt's description (its point size, 8 when it has none) in color.
     static TFont fromQFont(const QFont &f, TColor color = clWindowText);
 

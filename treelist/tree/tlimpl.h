@@ -94,16 +94,9 @@ struct TCustomuxTreeList::Impl
     int digitWidth = 7;
     // What RecalcMetrics measured of its fonts, kept while they stay the
     // same: it runs on every layout change.
-    struct FontFace
-    {
-        QString name;
-        int size = 0;
-        TFontStyles style = 0;
-        bool operator==(const FontFace &) const = default;
-    };
     struct FontMetricsMemo
     {
-        FontFace band, header, font, preview;
+        TFontFace band, header, font, preview;
         int bandHeight = 0, headerHeight = 0, textHeight = 0, digitWidth = 0, previewHeight = 0;
         bool valid = false;
         int measures = 0;

@@ -89,22 +89,21 @@ int TCustomuxTreeList::GetMaxColumnLineHeight() const
 
 void TCustomuxTreeList::measureFonts()
 {
-    using Face = Impl::FontFace;
-    const auto faceOf = [](const TFont &f) { return Face{f.Name(), f.Size(), f.Style()}; };
     auto &memo = d->fontMetrics;
-    const Face band = faceOf(m_bandFont), header = faceOf(m_headerFont), font = faceOf(Font()), preview = faceOf(m_previewFont);
+    const TFontFace band = m_bandFont.Face(), header = m_headerFont.Face(), font = Font().Face(),
+                    preview = m_previewFont.Face();
     if (memo.valid && memo.band == band && memo.header == header && memo.font == font && memo.preview == preview)
         return;
-    const QFontMetrics fm(FontForDrawing(Font().toQFont()));
+    const QFontMetrics fm(Font().toDrawingFont());
     memo.band = band;
     memo.header = header;
     memo.font = font;
     memo.preview = preview;
-    memo.bandHeight = QFontMetrics(FontForDrawing(m_bandFont.toQFont())).height();
-    memo.headerHeight = QFontMetrics(FontForDrawing(m_headerFont.toQFont())).height();
+    memo.bandHeight = QFontMetrics(m_bandFont.toDrawingFont()).height();
+    memo.headerHeight = QFontMetrics(m_headerFont.toDrawingFont()).height();
     memo.textHeight = fm.height();
     memo.digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
-    memo.previewHeight = QFontMetrics(FontForDrawing(m_previewFont.toQFont())).height();
+    memo.previewHeight = QFontMetrics(m_previewFont.toDrawingFont()).height();
     memo.valid = true;
     ++memo.measures;
 }
