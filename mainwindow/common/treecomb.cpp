@@ -281,30 +281,27 @@ TDropDownTree *TTreeCombobox::Tree() const
     m_tree->TreeDelimeter = m_treeDelimeter;
     m_tree->OnChoose = [self](QTreeWidgetItem *node) { self->choose(node); };
     m_tree->OnCloseUp = [self] { self->DropDown(false); };
-    if (const std::optional<QStringList> choices = std::exchange(self->m_choices, std::nullopt)) {
-        m_tree->Items.Assign(*choices);
-        m_tree->Items.Sort();
-        try {
-            m_tree->RebuildTree();
-        } catch (const ETreeViewError &) {
-            // A damaged choice list leaves the tree as far as it could be built.
-        }
-    }
+    if (const std::optional<QStringList> choices = std::exchange(self->m_choices, std::nullopt))
+        fillTree(*choices);
     return m_tree;
 }
 
 void TTreeCombobox::SetChoices(const QStringList &lines)
 {
-    if (!m_tree) {
+    if (m_tree)
+        fillTree(lines);
+    else
         m_choices = lines;
-        return;
-    }
+}
+
+void TTreeCombobox::fillTree(const QStringList &lines) const
+{
     m_tree->Items.Assign(lines);
     m_tree->Items.Sort();
     try {
         m_tree->RebuildTree();
     } catch (const ETreeViewError &) {
-        // As far as it could be built.
+        // A damaged choice list leaves the tree as far as it could be built.
     }
 }
 

@@ -116,6 +116,8 @@ protected:
 
 private:
     void choose(QTreeWidgetItem *node);
+    // The tree (made) built from the lines.
+    void fillTree(const QStringList &lines) const;
     mutable TDropDownTree *m_tree = nullptr;
     QString m_treeDelimeter = QStringLiteral("\\");
     std::optional<QStringList> m_choices;   // given before the tree was made

@@ -259,6 +259,9 @@ private:
     };
 
     void checkActive() const;
+    // The cursor's column of the field a keystroke search may be readied on
+    // (an open lazy result without pending writes, a data field), else -1.
+    int keystrokeColumn(const QString &fieldName) const;
     // The terms of a locate and the check of a row's values against them.
     std::function<bool(const QList<Variant> &)> locateMatcher(const QString &keyFields, const QList<Variant> &keyValues,
                                                               TLocateOptions options, QList<TLocateTerm> &terms) const;

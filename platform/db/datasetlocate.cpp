@@ -129,15 +129,21 @@ bool TDataSet::FindRow(const QString &keyFields, const QList<Variant> &keyValues
     return true;
 }
 
-void TDataSet::PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs)
+int TDataSet::keystrokeColumn(const QString &fieldName) const
 {
     if (!Active() || !m_cursor || !m_pending.empty() || !m_cursor->isLazy())
-        return;
+        return -1;
     const TField *f = FindField(fieldName);
-    if (!f || f->FieldKind() != fkData)
+    return f && f->FieldKind() == fkData ? f->FieldNo() - 1 : -1;
+}
+
+void TDataSet::PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs)
+{
+    const int column = keystrokeColumn(fieldName);
+    if (column < 0)
         return;
     try {
-        m_cursor->prepareKeystrokeSearch(f->FieldNo() - 1, budgetMs);
+        m_cursor->prepareKeystrokeSearch(column, budgetMs);
     } catch (const Exception &) {
         // Only a head start: the search itself meets the fault again.
     }
@@ -145,13 +151,11 @@ void TDataSet::PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs)
 
 void TDataSet::PrepareNextKeystroke(const QString &fieldName, const QString &typed, qint64 budgetMs)
 {
-    if (!Active() || !m_cursor || !m_pending.empty() || !m_cursor->isLazy() || m_state != dsBrowse)
-        return;
-    const TField *f = FindField(fieldName);
-    if (!f || f->FieldKind() != fkData)
+    const int column = m_state == dsBrowse ? keystrokeColumn(fieldName) : -1;
+    if (column < 0)
         return;
     try {
-        m_cursor->prepareNextKeystroke(f->FieldNo() - 1, typed, budgetMs);
+        m_cursor->prepareNextKeystroke(column, typed, budgetMs);
     } catch (const Exception &) {
         // Only a head start: the next key's search meets the fault again.
     }
