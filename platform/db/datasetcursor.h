@@ -322,11 +322,13 @@ private:
     bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
                        int batch, const std::function<bool(const std::vector<LocateRow> &)> &take,
                        const QString &start = QString());
+    // The row seekSpellings' statement st stands on, as a search finds it.
+    LocateRow seekRow(sqlite3_stmt *st) const;
     // Walks the texts of the column that begin with typed (in any case; no
     // text typed: every text) by the character after it, one seek each, and
     // keeps the memo of the first step of the incremental search for typed
-    // with each such character, while the time since clock started stays
-    // within budgetMs. True when it kept every one.
+    // with each such character, read by that seek, while the time since
+    // clock started stays within budgetMs. True when it kept every one.
     bool keepNextLetterMemos(int column, const QString &typed, const QString &where,
                              const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs);
     // The text of seekSpellings' statement on the column under the

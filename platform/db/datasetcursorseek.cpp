@@ -41,6 +41,27 @@ const QString &TRowCursor::seekStatementSql(int field, const QString &where, boo
     return made.sql;
 }
 
+TRowCursor::LocateRow TRowCursor::seekRow(sqlite3_stmt *st) const
+{
+    const int nIds = int(m_idColumns.size());
+    const int nOrder = int(m_parts.orderItems.size());
+    LocateRow row;
+    row.values.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c)
+        row.values << readValue(sqliteColumnValue(st, c), c);
+    if (nIds == 1 && !m_dbKey && sqlite3_column_type(st, m_columns) == SQLITE_INTEGER) {
+        row.id = numberId(sqlite3_column_int64(st, m_columns));   // a rowid or a whole-number key
+    } else {
+        QList<Variant> idv;
+        for (int i = 0; i < nIds; ++i)
+            idv << readId(sqliteColumnValue(st, m_columns + i));
+        row.id = EncodeKeyTuple(idv);
+    }
+    for (int i = 0; i < nOrder; ++i)
+        row.order << Variant::fromQVariant(sqliteColumnValue(st, m_columns + nIds + i));
+    return row;
+}
+
 bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
                                const QList<Variant> &whereParams, int batch,
                                const std::function<bool(const std::vector<LocateRow> &)> &take,
@@ -52,9 +73,7 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
     const QByteArray prefixUtf8 = prefix.toUtf8();
     const bool bounded = !bounds.high.isEmpty();
     const QString &sql = seekStatementSql(field, where, bounded);
-    const int nOrder = int(m_parts.orderItems.size());
-    const int nIds = int(m_idColumns.size());
-    const int textColumn = m_columns + nIds + nOrder;
+    const int textColumn = m_columns + int(m_idColumns.size()) + int(m_parts.orderItems.size());
 
     QString from = bounds.low;
     if (!start.isEmpty()) {
@@ -98,21 +117,7 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
                     jump = true;
                     break;
                 }
-                LocateRow row;
-                row.values.reserve(m_columns);
-                for (int c = 0; c < m_columns; ++c)
-                    row.values << readValue(sqliteColumnValue(st, c), c);
-                if (nIds == 1 && !m_dbKey && sqlite3_column_type(st, m_columns) == SQLITE_INTEGER) {
-                    row.id = numberId(sqlite3_column_int64(st, m_columns));   // a rowid or a whole-number key
-                } else {
-                    QList<Variant> idv;
-                    for (int i = 0; i < nIds; ++i)
-                        idv << readId(sqliteColumnValue(st, m_columns + i));
-                    row.id = EncodeKeyTuple(idv);
-                }
-                for (int i = 0; i < nOrder; ++i)
-                    row.order << Variant::fromQVariant(sqliteColumnValue(st, m_columns + nIds + i));
-                rows.push_back(std::move(row));
+                rows.push_back(seekRow(st));
             }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                 m_db->raiseError(sqliteStepError(sqlite3_db_handle(st), rc), QStringLiteral("Suchen: ") + sql);
@@ -177,9 +182,9 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // One seek per leading character of the column's texts, from the first
     // on: each reads the index's pages on the way to the first texts of that
     // character (a table of a million rows holds a few dozen such
-    // characters); then the first step of the search for each, kept as its
-    // memo, reads the rows the first keystroke finds. Read once, the engine
-    // keeps the pages while the file stays as it is.
+    // characters), and reads on through the rows the first keystroke finds,
+    // kept as the memo of the search for it. Read once, the engine keeps the
+    // pages while the file stays as it is.
     keepNextLetterMemos(column, QString(), where, whereParams, clock, budgetMs);
 }
 
@@ -226,6 +231,10 @@ void TRowCursor::prepareNextKeystroke(int column, const QString &typed, qint64 b
 bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QString &where,
                                      const QList<Variant> &whereParams, const QElapsedTimer &clock, qint64 budgetMs)
 {
+    // Only the searches of a text column keep memos.
+    const TFieldType type = m_defs[column].DataType;
+    if (type != ftString && type != ftFixedChar && type != ftWideString)
+        return true;
     // The texts that begin with typed in any case, walked by their next
     // character: one seek each to the first text with the next one.
     const TTextRange bounds = typed.isEmpty() ? TTextRange{QStringLiteral(""), QString()} : foldedPrefixBounds(typed);
@@ -239,30 +248,29 @@ bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
     // empty text, which is no null: a null binds as NULL, which no text is at
     // least, and the walk would end at once.
     QString from = bounds.low;
-    QStringList letters;   // typed as each text spells it, with its next character
-    bool cut = false;      // the walk stopped short (out of time, or a fault)
-    for (int seeks = 0; seeks < 128; ++seeks) {
-        if (clock.elapsed() > budgetMs) {
-            cut = true;
-            break;
-        }
+    // The next key is one of the letters the walk meets: the first step of
+    // its search is kept as the memo the key takes its candidates from
+    // (while the file's stamp shows no commit, without a lock). Letters alike
+    // but for case share a search; half the memos at most, so that the keys'
+    // own searches keep theirs.
+    QStringList searched;   // the letters kept, case-folded
+    std::optional<TSqliteReadScope> burst;
+    for (int seeks = 0; seeks < 128 && searched.size() < int(kMemoLimit / 2); ++seeks) {
+        if (clock.elapsed() > budgetMs)
+            return false;
         QList<Variant> params = whereParams;
         params << Variant(from);
         if (bounded)
             params << Variant(bounds.high);
-        params << Variant(1) << Variant(0);
+        params << Variant(int(kFirstSeekRows)) << Variant(0);
         const auto done = onScopeExit([st] {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         });
-        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK) {
-            cut = true;
-            break;
-        }
-        if (const int rc = sqlite3_step(st); rc != SQLITE_ROW) {
-            cut = rc != SQLITE_DONE;
-            break;
-        }
+        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK)
+            return false;
+        if (const int rc = sqlite3_step(st); rc != SQLITE_ROW)
+            return rc == SQLITE_DONE;
         const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
         const QString text = QString::fromUtf8(bytes, sqlite3_column_bytes(st, textColumn));
         if (text.size() > n && text.startsWith(typed, Qt::CaseInsensitive)) {
@@ -270,40 +278,49 @@ bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
             // that has it there.
             const bool pair = text.at(n).isHighSurrogate() && text.size() > n + 1;
             const char32_t c = pair ? QChar::surrogateToUcs4(text.at(n), text.at(n + 1)) : char32_t(text.at(n).unicode());
-            letters << text.left(n) + QString::fromUcs4(&c, 1);
+            const QString letter = text.left(n) + QString::fromUcs4(&c, 1);
+            const QString folded = letter.toCaseFolded();
+            if (!searched.contains(folded)) {
+                searched << folded;
+                // The walk meets the spellings in the order of the search for
+                // the letter, each one's texts one after the other: the first
+                // text of the letter is that search's first candidate, and
+                // the texts of its spelling the statement reads after it are
+                // the next ones. The memo keeps them, as the search's first
+                // step would (it goes on from there when they do not
+                // suffice).
+                auto memo = std::make_shared<SearchMemo>();
+                memo->field = column;
+                memo->value = letter;
+                memo->where = where;
+                memo->whereParams = whereParams;
+                const QByteArray spelled = letter.toUtf8();
+                int rc = SQLITE_ROW;
+                while (rc == SQLITE_ROW && memo->rows.size() < size_t(kFirstSeekRows)) {
+                    const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
+                    if (!t || !QByteArrayView(t, sqlite3_column_bytes(st, textColumn)).startsWith(spelled))
+                        break;
+                    memo->rows.push_back(seekRow(st));
+                    rc = sqlite3_step(st);
+                }
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    return false;
+                keepMemo(std::move(memo), burst, -1, false);
+            }
             char32_t next = c + 1;
             if (next >= 0xD800 && next < 0xE000)
                 next = 0xE000;
             if (next > 0x10FFFF)
-                break;
+                return true;
             from = text.left(n) + QString::fromUcs4(&next, 1);
         } else {
             // typed itself, or a text of another spelling's range that does
             // not begin so: on from the next spelling after it.
             const QString next = text.size() == n ? text + QChar(1) : nextFoldedSpelling(typed, text);
             if (next.isEmpty() || next.toUtf8() <= text.toUtf8())
-                break;
+                return true;
             from = next;
         }
     }
-    // The next key is one of these letters: its search, made now, leaves the
-    // memo the key takes its candidates from (while the file's stamp shows no
-    // commit, without a lock). Letters alike but for case share a search;
-    // half the memos at most, so that the keys' own searches keep theirs.
-    QStringList searched;
-    for (const QString &letter : std::as_const(letters)) {
-        if (clock.elapsed() > budgetMs)
-            return false;
-        if (searched.size() >= int(kMemoLimit / 2))
-            break;
-        const QString folded = letter.toCaseFolded();
-        if (searched.contains(folded))
-            continue;
-        searched << folded;
-        // The first candidate is what the key wants: the search reads its
-        // first step and stops, as the key's would.
-        locateRows({TLocateTerm{column, Variant(letter)}}, loCaseInsensitive | loPartialKey, false,
-                   [](const LocateRow &) { return false; });
-    }
-    return !cut;
+    return true;
 }

@@ -302,3 +302,85 @@ TEST_P(DataSetSearchPrepare, ReadyingTheSameTextAgainReadsNothing)
     q->Close();
     d->Close();
 }
+
+TEST_P(DataSetSearchPrepare, EveryNextLetterIsReadiedInEachOfItsSpellings)
+{
+    // Letters after "mü" in several spellings, the first one in byte order
+    // with a single name, so that a letter's first names lie in more than
+    // one spelling.
+    const char *added[] = {"MÜLLER", "MüLLER", "Mülbach", "mülheim", "MÜHLE", "Mühlberg", "Mühlheim", "Mühlen", "Mühlstein"};
+    for (int i = 0; i < int(std::size(added)); ++i)
+        db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(10 + i).arg(utf8Text(added[i])));
+    auto q = openNames();
+    for (const char *typed : {"m", "mü", "MÜ"}) {
+        EXPECT_FALSE(keystroke(*q, utf8Text(typed)).isEmpty());
+        q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text(typed), 10000);
+        // Each key one letter longer finds what a search without readying
+        // finds, and sends no statement.
+        const std::vector<const char *> keys = QByteArray(typed).size() == 1
+                                                   ? std::vector<const char *>{"mü", "MÜ", "mb", "mx"}
+                                                   : std::vector<const char *>{"mül", "MÜL", "müh", "MÜH", "mün", "müL"};
+        for (const char *key : keys) {
+            SCOPED_TRACE(std::string(typed) + " then " + key);
+            const QString cold = coldKey(utf8Text(key));
+            QStringList statements;
+            EXPECT_EQ(keyAndStatements(*q, utf8Text(key), statements), cold);
+            if (isStandard()) {
+                EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+            }
+        }
+        // A key two letters longer goes on from the letter's names kept.
+        for (const char *key : {"müll", "mülb", "mühls", "mühle"}) {
+            SCOPED_TRACE(std::string(typed) + " then " + key);
+            EXPECT_EQ(keystroke(*q, utf8Text(key)), coldKey(utf8Text(key)));
+        }
+    }
+}
+
+TEST_P(DataSetSearchPrepare, TheReadyingSeeksEachNextLetterOnce)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the readying runs on SQLite";
+    auto d = secondConnection();
+    d->Open();
+    sqlite3 *h = newestSqliteConnection();
+    ASSERT_NE(h, nullptr);
+    // The runs of the searches' seek statements on the connection so far.
+    auto seekRuns = [h] {
+        int runs = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
+                runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+        return runs;
+    };
+    auto q = openNamesOn(*d);
+    EXPECT_FALSE(keystroke(*q, utf8Text("m")).isEmpty());
+    // The letters after "m" in the names in any case (the random names'
+    // second letters and the "ü" of the fixture's).
+    QSet<QString> seconds;
+    TSqlResult names = db().execute(QStringLiteral("SELECT NAME FROM NAMES"));
+    while (names.next()) {
+        const QString name = names.value(0).toString().toCaseFolded();
+        if (name.size() > 1 && name.startsWith(u'm'))
+            seconds.insert(name.mid(1, 1));
+    }
+    names.finish();
+    const int nextLetters = int(seconds.size());
+    ASSERT_GT(nextLetters, 20);
+    const int before = seekRuns();
+    q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
+    // One seek per letter, the first names of its search read by the same
+    // seek; and one at each end of a spelling of "m" ("M" and "m"), where
+    // the walk meets a name of another beginning or none.
+    EXPECT_LE(seekRuns() - before, nextLetters + 4);
+    // Every letter's key finds its name without a statement.
+    for (const QString &second : std::as_const(seconds)) {
+        const QString key = QStringLiteral("m") + second;
+        SCOPED_TRACE(key.toStdString());
+        const int runs = seekRuns();
+        EXPECT_EQ(keystroke(*q, key), coldKey(key));
+        EXPECT_EQ(seekRuns(), runs);
+    }
+    q->Close();
+    d->Close();
+}
