@@ -305,7 +305,10 @@ bool TRowCursor::keepNextLetterMemos(int column, const QString &typed, const QSt
                 }
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                     return false;
-                keepMemo(std::move(memo), burst, -1, false);
+                // (None for a text that is no valid UTF-8: its letter, read
+                // with a replacement character, is not the bytes it begins with.)
+                if (!memo->rows.empty())
+                    keepMemo(std::move(memo), burst, -1, false);
             }
             char32_t next = c + 1;
             if (next >= 0xD800 && next < 0xE000)
