@@ -383,8 +383,13 @@ void TFormMain::OpenDocumentDatabaseView()
     {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         UpdateCaption();
+        // The query is opened here for its fields: the columns are made from
+        // them, and the search below fills the grid. Where the stored layout
+        // sets the columns' widths it is opened without a row; a layout fitted
+        // to the columns' contents fits them to the first document.
         try {
-            RunDocQuery(DocumentQueryLines(QStringLiteral("WHERE DocID=1")), 1, false);
+            RunDocQuery(DocumentQueryLines(UserSettingsFound ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("WHERE DocID=1")),
+                        1, false);
         } catch (const EDatabaseError &) {
             RunDocQuery(DocumentQueryLines(QString()), 1, false);
         }

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,16 +176,31 @@ namespace {
 // through SQLite's own file layer, never through a descriptor of our own:
 // closing any descriptor of a file drops every POSIX lock this process holds
 // on it, the locks of the other connections (another thread's) included, and
-// another program would then write the file at the same time. SQLite keeps
-// the descriptor of a probe that ends while locks are held open until they go.
+// another program would then write the file at the same time. SQLite's layer
+// keeps the descriptor of a file closed while locks are held open until they
+// go. The file is opened through that layer alone, as a connection opens
+// its main file, without a connection (which sets up its functions, modules
+// and page cache for a look at sixteen bytes).
 bool isSqliteFile(const QString &path)
 {
-    sqlite3 *probe = nullptr;
-    const auto close = onScopeExit([&probe] { sqlite3_close(probe); });
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
         return false;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(probe, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    // The layer's file object, aligned as SQLite allocates it.
+    std::vector<sqlite3_int64> block(size_t(vfs->szOsFile) / sizeof(sqlite3_int64) + 1);
+    auto *file = reinterpret_cast<sqlite3_file *>(block.data());
+    file->pMethods = nullptr;
+    // The full name, as SQLite hands it to the layer.
+    QByteArray name(vfs->mxPathname + 1, '\0');
+    if (vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(name.size()), name.data()) != SQLITE_OK)
+        return false;
+    int outFlags = 0;
+    const int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags);
+    const auto close = onScopeExit([file] {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+    });
+    if (rc != SQLITE_OK || !file->pMethods)
         return false;
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)

@@ -267,6 +267,9 @@ private:
     void runSimple(const QString &sql) const;
     void removeStaleSuperJournals() const;      // at opening a folder of table files
     void addSpeedIndexes();
+    // SQLite: whether the schemas the engine holds have the table (1) or
+    // none has it (0); -1 where one cannot tell (sqliteSchemaHasTable).
+    int schemasHoldTable(const char *table) const;
     bool rescanAfterMissingTable(const QSqlError &e) const;
     void setBusyWait(bool on) const;
     // After a failed statement: notices a transaction the engine rolled back.

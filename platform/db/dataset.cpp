@@ -125,6 +125,8 @@ void TDataSet::openCursor()
         plan.conditionParams += f.params;
     }
     auto cursor = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage, m_heldChunks);
+    cursor->offerRowStatements(m_cursor ? m_cursor->takeRowStatements() : std::move(m_rowStatements));
+    m_rowStatements.reset();
     cursor->open();
     m_cursor = std::move(cursor);
     m_fieldDefs = m_cursor->fieldDefs();
@@ -221,6 +223,8 @@ void TDataSet::Close()
     m_insertPos = -1;
     notifyFieldsDestroying();
     setState(dsInactive);
+    // Kept for the next opening (a search runs the query again).
+    m_rowStatements = m_cursor ? m_cursor->takeRowStatements() : nullptr;
     m_cursor.reset();
     destroyFields();
     m_fieldDefs.clear();

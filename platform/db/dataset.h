@@ -25,6 +25,7 @@ class TDataSource;
 class TDataLink;
 class TUpdateSQL;
 class TRowCursor;
+struct TRowStatements;
 class TMasterDataLink;
 struct TCursorPlan;
 struct TLocateTerm;
@@ -340,6 +341,7 @@ private:
     TDatabase *m_database = nullptr;
     TDataSetState m_state = dsInactive;
     std::unique_ptr<TRowCursor> m_cursor;
+    std::shared_ptr<TRowStatements> m_rowStatements;   // the last cursor's, while closed
     TFieldDefs m_fieldDefs;
     std::vector<std::unique_ptr<TField>> m_fields;
     QHash<QString, int> m_fieldIndex;              // upper-case name -> index

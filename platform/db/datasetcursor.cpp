@@ -221,6 +221,7 @@ void TRowCursor::open()
     }
     if (!m_lazy)
         openMaterialized();
+    m_offered.reset();
     m_opened = true;
 }
 
@@ -396,7 +397,7 @@ void TRowCursor::openLazy()
     const QString sql = QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
                         + (m_parts.alias.isEmpty() ? QString() : QLatin1Char(' ') + m_parts.alias)
                         + QLatin1String(" WHERE 1 = 0");
-    if (!probeDirect(sql)) {
+    if (!probeRangeStatement() && !probeDirect(sql)) {
         QSqlQuery q = run(sql, {}, QStringLiteral("Öffnen"));
         m_columns = q.record().count() - int(m_idColumns.size());
         readDefs(q, sql, m_columns, true);

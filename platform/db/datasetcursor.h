@@ -38,6 +38,7 @@ struct sqlite3;
 
 class TDatabase;
 class TSqlitePageAhead;
+struct TRowStatements;   // the statements that read rows by their rowids (datasetcursorpages.cpp)
 struct sqlite3_stmt;
 
 struct TCursorPlan
@@ -118,6 +119,14 @@ public:
     // driver as on the servers (the tests compare the two).
     void setDirectPages(bool on) { m_directPages = on; }
     int directPageReads() const { return m_directReads; }
+    // SQLite: the statements that read rows by their rowids, compiled once
+    // for a select list of a table. A cursor that goes hands them on to the
+    // next one of its dataset (a query run again, a search); that one keeps
+    // them where it reads the same select list of the same table on the same
+    // connection, else they go.
+    using DirectReader = TRowStatements;
+    std::shared_ptr<DirectReader> takeRowStatements() { return std::move(m_direct); }
+    void offerRowStatements(std::shared_ptr<DirectReader> statements) { m_offered = std::move(statements); }
     // Pages of a walk read ahead on a thread of their own and taken as read
     // (sqlitepageahead.h: SQLite, pages of more than a screen's rows).
     int pagesReadAhead() const;
@@ -374,6 +383,11 @@ private:
     // the record the driver makes of each column; false where the statement
     // fails (the driver then runs it and reports why) or on a server.
     bool probeDirect(const QString &sql);
+    // SQLite, rows read by rowid: the probe on the statement that reads a
+    // range of rowids (a page of rows in the table's order), bound to none;
+    // it stays for the pages, so that the opening compiles the select list
+    // once. False where it cannot (the probe above then runs).
+    bool probeRangeStatement();
     // SQLite: sql compiled on the engine's own handle, finalized when the
     // holder goes; empty where the connection has no handle or sql does not
     // compile.
@@ -445,6 +459,8 @@ private:
     // The same of rowids sorted, each with its place.
     bool stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wanted,
                           const std::function<void(sqlite3_stmt *, int)> &row, int onlyColumn = -1);
+    // The statement that reads the rows of the rowids the condition names.
+    QString rowidStatementSql(const QString &selectList, const QString &condition) const;
     // The select list of one value column with the row identity, or empty
     // when the query's select list is not "*" (its items may be expressions).
     QString oneColumnSelectList(int column) const;
@@ -577,8 +593,8 @@ private:
     std::shared_ptr<TPackedRows> m_spareRows;
     std::shared_ptr<TPackedRows> takeRows(int rows);
     size_t m_pageRowBytes = 256;                  // bytes a row took in the page read last
-    struct DirectReader;
-    std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
+    std::shared_ptr<DirectReader> m_direct;       // SQLite: the page statements
+    std::shared_ptr<DirectReader> m_offered;      // those of the cursor before, until the opening
     bool m_directPages = true;
     int m_directReads = 0;                        // pages read straight from SQLite
     // The page after the last one of a walk, read ahead; taken when the walk

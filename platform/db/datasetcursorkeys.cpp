@@ -528,14 +528,23 @@ bool TRowCursor::keyListWanted()
     // holds every column it needs) rather than the rows of a range.
     QList<Variant> params;
     const QString where = whereClause(params);
-    QSqlQuery q = run(QLatin1String("EXPLAIN QUERY PLAN SELECT ") + idSelectList() + QLatin1String(" FROM ")
-                          + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false),
-                      params, QStringLiteral("Öffnen"));
+    const QString sql = QLatin1String("EXPLAIN QUERY PLAN SELECT ") + idSelectList() + QLatin1String(" FROM ")
+                        + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false);
     bool sorts = false, scans = false;
-    while (fetch(q)) {
-        const QString detail = q.value(q.record().count() - 1).toString();
+    const auto step = [&sorts, &scans](const QString &detail) {
         sorts = sorts || detail.contains(QLatin1String("TEMP B-TREE FOR"));
         scans = scans || (detail.startsWith(QLatin1String("SCAN ")) && !detail.contains(QLatin1String("USING INDEX")));
+    };
+    // The plan's lines read from the engine's statement: the driver would
+    // describe its columns again for each line.
+    if (!stepDirect(sql, params, [&step](sqlite3_stmt *st) {
+            const int last = sqlite3_column_count(st) - 1;
+            step(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, last)), sqlite3_column_bytes(st, last)));
+        })) {
+        sorts = scans = false;
+        QSqlQuery q = run(sql, params, QStringLiteral("Öffnen"));
+        while (fetch(q))
+            step(q.value(q.record().count() - 1).toString());
     }
     m_sortScansFile = sorts && scans;
     return sorts;

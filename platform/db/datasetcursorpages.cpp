@@ -159,11 +159,23 @@ void packRow(TPackedRows &rows, sqlite3_stmt *st, int place, int columns, TypeOf
 // The page statements of one connection, by the number of identities they
 // bind. Held as Qt queries, so that closing the connection finalizes them;
 // the statements are stepped directly.
-struct TRowCursor::DirectReader
+struct TRowStatements
 {
     sqlite3 *handle = nullptr;
     std::map<std::pair<int, int>, QSqlQuery> statements; // by (bound, the one column or -1 for all)
+    QString rangeSql;         // the text of the range statement (the driver's own names its parameters)
+    bool rangeRead = false;   // a page was read by a range of rowids
 };
+
+namespace {
+
+// The condition on the rowid of the statement that reads a range of rowids.
+QString rowidRangeCondition()
+{
+    return QStringLiteral("BETWEEN ? AND ?");
+}
+
+} // namespace
 
 TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage, int heldChunks)
     : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
@@ -357,9 +369,9 @@ void TRowCursor::startPageAhead()
     // The file of the table: the schema of the rowid column of the range
     // statement the walk read its last page with (a table folder attaches
     // each table's file).
-    const auto range = m_direct && m_direct->handle == h ? m_direct->statements.find({0, -1})
-                                                          : decltype(m_direct->statements.end())();
-    sqlite3_stmt *rangeStatement = m_direct && m_direct->handle == h && range != m_direct->statements.end()
+    const bool rangeRead = m_direct && m_direct->handle == h && m_direct->rangeRead;
+    const auto range = rangeRead ? m_direct->statements.find({0, -1}) : decltype(m_direct->statements.end())();
+    sqlite3_stmt *rangeStatement = rangeRead && range != m_direct->statements.end()
                                        ? sqliteStatementOf(range->second)
                                        : nullptr;
     const char *schema = rangeStatement ? sqlite3_column_database_name(rangeStatement, m_columns) : nullptr;
@@ -579,7 +591,7 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
     if (!h)
         return false;
     if (!m_direct || m_direct->handle != h) {
-        m_direct = std::make_unique<DirectReader>();
+        m_direct = std::make_shared<DirectReader>();
         m_direct->handle = h;
     }
     const int valueColumns = onlyColumn < 0 ? m_columns : 1;
@@ -593,11 +605,11 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
             QSqlQuery q(connection);
             q.setForwardOnly(true);
             const QString list = onlyColumn < 0 ? rowSelectList() : oneColumnSelectList(onlyColumn);
-            if (list.isEmpty()
-                || !q.prepare(QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
-                              + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
-                              + QLatin1String(".rowid ") + condition()))
+            const QString sql = list.isEmpty() ? QString() : rowidStatementSql(list, condition());
+            if (sql.isEmpty() || !q.prepare(sql))
                 return nullptr;
+            if (key == std::pair<int, int>(0, -1))
+                m_direct->rangeSql = sql;
             sit = m_direct->statements.insert_or_assign(key, std::move(q)).first;
         }
         sqlite3_stmt *st = sqliteStatementOf(sit->second);
@@ -630,12 +642,17 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
     // of a list. A row of the range the page does not hold (one inserted
     // since its identities were read) is passed over; a row gone is missing
     // from both.
-    if (!wanted.empty() && wanted.size() >= size_t(kMinBound)
+    // A few rows are read so too where the range statement is there already
+    // (the opening's probe made it).
+    const bool rangeKept = onlyColumn < 0 && m_direct->statements.count({0, -1}) > 0;
+    if (!wanted.empty() && (wanted.size() >= size_t(kMinBound) || rangeKept)
         && quint64(wanted.back().first) - quint64(wanted.front().first) < quint64(wanted.size()) * kRangeSpread) {
-        sqlite3_stmt *st = statement(0, [] { return QStringLiteral("BETWEEN ? AND ?"); });
+        sqlite3_stmt *st = statement(0, rowidRangeCondition);
         if (!st || sqlite3_bind_int64(st, 1, wanted.front().first) != SQLITE_OK
             || sqlite3_bind_int64(st, 2, wanted.back().first) != SQLITE_OK)
             return false;
+        if (onlyColumn < 0)
+            m_direct->rangeRead = true;
         return step(st, 0, wanted.size());
     }
     for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
@@ -659,6 +676,63 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
         if (!step(st, from, from + size_t(n)))
             return false;
     }
+    return true;
+}
+
+QString TRowCursor::rowidStatementSql(const QString &selectList, const QString &condition) const
+{
+    return QLatin1String("SELECT ") + selectList + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
+           + m_parts.alias + QLatin1String(" WHERE ") + m_qual + QLatin1String(".rowid ") + condition;
+}
+
+bool TRowCursor::probeRangeStatement()
+{
+    if (!m_rowid || !m_directPages || !isSqlite(m_db))
+        return false;
+    m_db->checkTransactionUsable();
+    const QSqlDatabase connection = m_db->connection();
+    sqlite3 *h = sqliteHandle(connection);
+    if (!h)
+        return false;
+    const QString sql = rowidStatementSql(rowSelectList(), rowidRangeCondition());
+    // The statements of the cursor before, where it read the same rows on
+    // this connection (the statements of single columns go: their names
+    // came from that cursor's columns).
+    std::shared_ptr<DirectReader> offered = std::move(m_offered);
+    m_direct.reset();
+    if (offered && offered->handle == h) {
+        const auto range = offered->statements.find({0, -1});
+        if (range != offered->statements.end() && sqliteStatementOf(range->second) && offered->rangeSql == sql) {
+            std::erase_if(offered->statements, [](const auto &kept) { return kept.first.second >= 0; });
+            offered->rangeRead = false;
+            m_direct = std::move(offered);
+        }
+    }
+    if (!m_direct) {
+        QSqlQuery q(connection);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return false;
+        if (!sqliteStatementOf(q))
+            return false;
+        m_direct = std::make_shared<DirectReader>();
+        m_direct->handle = h;
+        m_direct->rangeSql = sql;
+        m_direct->statements.insert_or_assign({0, -1}, std::move(q));
+    }
+    sqlite3_stmt *st = sqliteStatementOf(m_direct->statements.at({0, -1}));
+    NoteStatement(m_db, sql);
+    // Unbound, the range is empty. Run to its end, as the driver runs a
+    // statement: a schema another connection changed is read anew, and the
+    // columns are the table's as it is now.
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        m_direct.reset();
+        return false;
+    }
+    m_columns = sqlite3_column_count(st) - int(m_idColumns.size());
+    m_defs = m_db->describeEmptyResult(st).mid(0, m_columns);
     return true;
 }
 

@@ -560,6 +560,19 @@ void TDatabase::dropSpeedIndexes(const QString &table)
             execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(speedIndexName(w)), {}, false);
 }
 
+int TDatabase::schemasHoldTable(const char *table) const
+{
+    sqlite3 *h = sqliteHandle(connection());
+    int held = 0;
+    for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+        const int has = sqliteSchemaHasTable(h, it.key().toUtf8().constData(), table);
+        if (has < 0)
+            return -1;
+        held = std::max(held, has);
+    }
+    return held;
+}
+
 void TDatabase::ensureSpeedIndexes()
 {
     // The entries for SQLite alone: DOCID is the table's row id there, so the
@@ -588,10 +601,19 @@ void TDatabase::ensureSpeedIndexes()
         const QString index = speedIndexName(w);
         if (present.contains(index))
             continue;
-        if (!tables)
-            tables = GetTableNames();
-        if (!tables->contains(table))
+        // On SQLite the schemas the engine holds, read afresh for the look
+        // at the indexes above, tell whether the table is there (a database
+        // of document types has none of the document tables); where they
+        // cannot tell, the list of the tables does.
+        const int held = driverKind() == TDriverKind::Standard ? schemasHoldTable(w.table) : -1;
+        if (held == 0)
             continue;
+        if (held < 0) {
+            if (!tables)
+                tables = GetTableNames();
+            if (!tables->contains(table))
+                continue;
+        }
         // A database without the column (an older one) is asked again at
         // every open: on SQLite the engine answers from the schema it holds.
         bool hasColumn = false;

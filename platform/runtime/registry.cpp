@@ -490,6 +490,18 @@ std::optional<int> foundInteger(const QString &name, bool found, const TRegistry
     return int(v.integer);
 }
 
+// A number stored as an integer or as text; def when missing or no number.
+int numberValue(const QString &name, bool found, const TRegistry::Value &v, int def)
+{
+    if (!found)
+        return def;
+    if (v.type == rdString || v.type == rdExpandString)
+        return StrToIntDef(v.text.trimmed(), def);
+    if (v.type != rdInteger)
+        throwWrongType(name, v.type, rdInteger);
+    return int(v.integer);
+}
+
 } // namespace
 
 bool TRegistry::readValue(const QString &name, Value &v) const
@@ -559,13 +571,8 @@ std::optional<int> TRegistry::FindInteger(const QString &name) const
 int TRegistry::ReadNumber(const QString &name, int def) const
 {
     Value v;
-    if (!readValue(name, v))
-        return def;
-    if (v.type == rdString || v.type == rdExpandString)
-        return StrToIntDef(v.text.trimmed(), def);
-    if (v.type != rdInteger)
-        throwWrongType(name, v.type, rdInteger);
-    return int(v.integer);
+    const bool found = readValue(name, v);
+    return numberValue(name, found, v, def);
 }
 
 bool TRegistry::ReadBool(const QString &name) const
@@ -725,6 +732,13 @@ std::optional<int> TRegistryKeyValues::FindInteger(const QString &name) const
     TRegistry::Value v;
     const bool found = find(name, v);
     return foundInteger(name, found, v);
+}
+
+int TRegistryKeyValues::ReadNumber(const QString &name, int def) const
+{
+    TRegistry::Value v;
+    const bool found = find(name, v);
+    return numberValue(name, found, v, def);
 }
 
 bool TRegistryKeyValues::ReadBool(const QString &name) const

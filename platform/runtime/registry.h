@@ -155,6 +155,7 @@ public:
     QString ReadString(const QString &name) const;   // "" when missing
     int ReadInteger(const QString &name) const;
     std::optional<int> FindInteger(const QString &name) const;
+    int ReadNumber(const QString &name, int def) const;
     bool ReadBool(const QString &name) const;
     QByteArray ReadBinaryData(const QString &name) const;
 

@@ -6,10 +6,30 @@ int TuxRegIniWrapper::ReadInteger(const QString &section, const QString &ident, 
         return m_ini->ReadInteger(section, ident, def);
     if (!m_registry)
         return def;
+    if (m_keepKeys) {
+        const TRegistryKeyValues *values = keyValues(section);
+        return values ? values->ReadNumber(ident, def) : def;
+    }
     TRegistryKeyScope key(*m_registry, section, false);
     if (!key.IsOpen())
         return def;
     return m_registry->ReadNumber(ident, def);
+}
+
+const TRegistryKeyValues *TuxRegIniWrapper::keyValues(const QString &section) const
+{
+    // A section names a key below the key open now: the keys read below
+    // another one go.
+    if (const QString current = m_registry->CurrentPath(); current != m_keysBelow) {
+        m_keys.clear();
+        m_keysBelow = current;
+    }
+    auto it = m_keys.find(section);
+    if (it == m_keys.end()) {
+        TRegistryKeyScope scope(*m_registry, section, false);
+        it = m_keys.insert(section, scope.IsOpen() ? std::optional<TRegistryKeyValues>(std::in_place, *m_registry) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
 }
 
 void TuxRegIniWrapper::WriteInteger(const QString &section, const QString &ident, int value)
@@ -20,6 +40,7 @@ void TuxRegIniWrapper::WriteInteger(const QString &section, const QString &ident
     }
     if (!m_registry)
         return;
+    m_keys.clear();
     TRegistryKeyScope key(*m_registry, section, true);
     if (key.IsOpen())
         m_registry->WriteString(ident, QString::number(value));
@@ -61,6 +82,7 @@ void TuxRegIniWrapper::WriteBinaryData(const QString &keyName, const QString &na
 {
     if (!m_registry)
         return;
+    m_keys.clear();
     TRegistryKeyScope key(*m_registry, keyName, true);
     if (!key.IsOpen())
         return;
@@ -79,6 +101,7 @@ void TuxRegIniWrapper::ReadSections(QStringList &list) const
 
 void TuxRegIniWrapper::EraseSection(const QString &section)
 {
+    m_keys.clear();
     if (m_ini)
         m_ini->EraseSection(section);
     else if (m_registry)

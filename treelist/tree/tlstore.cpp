@@ -47,6 +47,7 @@ void TCustomuxTreeList::LoadFromRegistry(const QString &key)
         return;
     registry.CloseKey();
     TuxRegIniWrapper store(&registry);
+    store.KeepKeyValues();
     LoadLayout(store, key);
 }
 

@@ -3,7 +3,8 @@
 // loaded, searching while it loads, sorting and grouping once it is loaded;
 // the admin.ini beside a document database other than the default one,
 // which decides that mode before the database's view is built; and that
-// building the view loads the nodes once, not once for each column.
+// building the view loads the nodes once, not once for each column, with the
+// columns made from a query opened without documents.
 #include "mainwindowtest.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -195,5 +196,31 @@ TEST_F(GridLoading, BuildingTheViewLoadsTheNodesOnceForAllColumns)
     EXPECT_GT(grid().GetColumnCount(), 10);
     EXPECT_LE(told, 4) << "a new current document for each of " << grid().GetColumnCount() << " columns";
     dm().OnDocRecordChanged = original;
+    ASSERT_TRUE(stop());
+}
+
+// The document query opened to make the grid's columns from its fields
+// reads no document where the stored layout sets the columns: the search
+// right after it fills the grid. A document read for it was read, put into a
+// node and made the current one only to be dropped.
+TEST_F(GridLoading, TheColumnsComeFromAnOpeningWithoutDocuments)
+{
+    start();
+    waitForIndex();
+    addDocuments();
+    dm().DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, USERNAME) VALUES (1, 'D-1', 'Erstes', 'user')"));
+    QList<int> rows;   // of each opening of the document query
+    const auto original = dm().DokSQL.AfterOpen;
+    dm().DokSQL.AfterOpen = [&rows, original](TDataSet &query) {
+        rows << (query.IsEmpty() ? 0 : query.RecordCount());
+        if (original)
+            original(query);
+    };
+    ASSERT_TRUE(window().ReopenDocumentDatabase());
+    dm().DokSQL.AfterOpen = original;
+    ASSERT_TRUE(dm().DokSQL.Active());
+    EXPECT_EQ(rows, (QList<int>{0, kAdded + 1}));
+    EXPECT_GT(grid().GetColumnCount(), 10);
+    EXPECT_EQ(docIds().value(0), 1);
     ASSERT_TRUE(stop());
 }

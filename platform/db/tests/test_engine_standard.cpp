@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <optional>
 #include <sqlite3.h>
@@ -84,6 +85,94 @@ TEST_F(EngineStandard, FilesAreFoundIgnoringCaseAndThroughAFilePath)
     EXPECT_EQ(q.value(0).toString(), "a");
     byFile.execute("CREATE TABLE TODO (ID INTEGER)");
     EXPECT_EQ(dbFiles(dir.path()), (QStringList{"OLDPDOX.DB", "document.db"}));
+}
+
+namespace {
+
+std::atomic<int> g_connectionsOpened{0};
+
+int countConnection(sqlite3 *, const char **, const sqlite3_api_routines *)
+{
+    ++g_connectionsOpened;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+TEST_F(EngineStandard, OpeningAFolderLooksAtItsFilesWithoutAConnectionForEach)
+{
+    for (const char *table : {"DOCUMENT", "FTIWORD", "FTIWID", "INDEXER"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->execute("INSERT INTO FTIWID (ID) VALUES (7)");
+    db->Close();
+    QFile junk(path("OLDPDOX.DB"));   // not a table file of ours: left alone
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table file of ours, but long enough to have a header");
+    junk.close();
+    QFile empty(path("EMPTY.DB"));   // an empty file is one (SQLite writes it at its first table)
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    // Every connection SQLite opens runs the automatic extensions once.
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(countConnection)), SQLITE_OK);
+    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(countConnection)); });
+    g_connectionsOpened = 0;
+    db->Open();
+    EXPECT_EQ(g_connectionsOpened.load(), 1) << "one connection, no probe of a file through a connection of its own";
+    TSqlResult q = db->execute("SELECT ID FROM FTIWID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 7);
+    EXPECT_TRUE(db->TableExists("INDEXER"));
+    EXPECT_FALSE(db->TableExists("OLDPDOX"));
+    db->execute("CREATE TABLE EMPTY (ID INTEGER)");
+    EXPECT_TRUE(db->TableExists("EMPTY"));
+    EXPECT_EQ(dbFiles(dir.path()), (QStringList{"DOCUMENT.DB", "EMPTY.DB", "FTIWID.DB", "FTIWORD.DB", "INDEXER.DB", "OLDPDOX.DB"}));
+}
+
+namespace {
+
+std::atomic<int> g_tableLists{0};
+
+// Traces every statement of each connection opened while it is installed
+// and counts those that list a file's tables.
+int traceTableLists(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *sql) {
+            if (std::strstr(static_cast<const char *>(sql), "type='table'"))
+                ++g_tableLists;
+            return 0;
+        },
+        nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// The speed indexes of the document tables are looked for at each opening;
+// a database without those tables (the document types' own) tells so from
+// the schemas just read for its indexes, without listing its tables.
+TEST_F(EngineStandard, OpeningADatabaseWithoutTheDocumentTablesListsNoTables)
+{
+    for (const char *table : {"APPL", "APPLCMD"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->Close();
+    ASSERT_EQ(dbFiles(dir.path()), QStringList{"APPL.DB"});
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceTableLists)), SQLITE_OK);
+    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceTableLists)); });
+    g_tableLists = 0;
+    db->Open();
+    EXPECT_EQ(g_tableLists.load(), 0);
+    // The document table made later gets its indexes.
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(100), SYNCDOCID INTEGER)");
+    const QStringList expected{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCUMENT_UPPER_NAME"};
+    QStringList indexes;
+    TSqlResult q = db->execute("SELECT name FROM DOCUMENT.sqlite_master WHERE type = 'index' ORDER BY name");
+    while (q.next())
+        indexes << q.value(0).toString();
+    for (const QString &index : expected)
+        EXPECT_TRUE(indexes.contains(index)) << index.toStdString() << " in " << indexes.join(u' ').toStdString();
 }
 
 TEST_F(EngineStandard, DroppingTheLastTableOfAFileRemovesTheFile)

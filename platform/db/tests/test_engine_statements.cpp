@@ -284,8 +284,10 @@ TEST_P(EngineStatements, ADatasetsColumnsAreThoseTheDriverDescribes)
 // statement of its keys, whose names are checked at the opening, is not
 // compiled for the check where the plan of the same statement is looked at
 // for its order (each sorted table the window opens at its start, each search
-// of a sorted document list); a name it does not know still fails the lazy
-// opening, and the dataset reads the whole result instead.
+// of a sorted document list), nor is the select list of its rows compiled
+// apart for the probe of its columns and for its first rows; a name it does
+// not know still fails the lazy opening, and the dataset reads the whole
+// result instead.
 TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
 {
     if (!isStandard())
@@ -298,13 +300,15 @@ TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
             handle = sqliteHandle(c);
     ASSERT_NE(handle, nullptr);
     struct Case { const char *sql; int compiled; const char *first; };
-    // Compiled: the probe of the columns, the plan of the key statement
-    // (sorted only), the first keys and the first rows; a sort that reads
-    // the whole file first bounds its first chunk by a sample of the rowids
-    // (one statement of three SELECTs).
-    const Case cases[] = {{"SELECT * FROM CODES ORDER BY NAME", 7, "a"},
-                          {"SELECT * FROM CODES WHERE ID > 1 ORDER BY NAME DESC", 4, "c"},
-                          {"SELECT * FROM CODES", 4, "b"}};
+    // Compiled: the probe of the columns, which is the statement that reads
+    // the rows of a range of rowids and stays to read the first rows, the
+    // plan of the key statement (sorted only) and the first keys (unsorted:
+    // the key statement's check of its names, then the first keys); a sort
+    // that reads the whole file first bounds its first chunk by a sample of
+    // the rowids (one statement of three SELECTs).
+    const Case cases[] = {{"SELECT * FROM CODES ORDER BY NAME", 6, "a"},
+                          {"SELECT * FROM CODES WHERE ID > 1 ORDER BY NAME DESC", 3, "c"},
+                          {"SELECT * FROM CODES", 3, "b"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         TQuery q(&db());
@@ -320,4 +324,51 @@ TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
     q.Open();
     EXPECT_EQ(q.RecordCount(), 3);
     EXPECT_EQ(q.FieldByName(QStringLiteral("N"))->AsString(), QStringLiteral("a"));
+}
+
+// A query opened again (a search run anew on the document list) reads its
+// rows with the statements its cursor before compiled for the same select
+// list of the same table; another select list compiles its own.
+TEST_P(EngineStatements, AQueryOpenedAgainKeepsTheStatementsOfItsRows)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the statements the embedded engine compiles";
+    createCodes();
+    db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
+    sqlite3 *handle = nullptr;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
+            handle = sqliteHandle(c);
+    ASSERT_NE(handle, nullptr);
+    // Counted from the start: setting the count's authorizer has the engine
+    // compile every statement prepared before again.
+    SelectCompileCount compiled(handle);
+    TQuery q(&db());
+    q.SQL = QStringList{QStringLiteral("SELECT * FROM CODES WHERE ID > 1")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("a"));
+    struct Case { const char *sql; int compiled; const char *first; int count; };
+    // Compiled: the key statement's check of its names and the first keys;
+    // a select list of its own: its probe (and its rows) as well.
+    const Case cases[] = {{"SELECT * FROM CODES WHERE ID < 3", 2, "b", 2},
+                          {"SELECT * FROM CODES", 2, "b", 3},
+                          {"SELECT ID, NAME FROM CODES WHERE ID = 3", 3, "c", 1},
+                          {"SELECT * FROM CODES WHERE ID <> 1", 3, "a", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        q.Close();
+        q.SQL = QStringList{QString::fromLatin1(c.sql)};
+        const int before = compiled.count;
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QString::fromLatin1(c.first));
+        EXPECT_EQ(compiled.count - before, c.compiled);
+        EXPECT_EQ(q.RecordCount(), c.count);
+    }
+    // Run again on the open query, too; a row changed meanwhile is read as it is now.
+    db().execute("UPDATE CODES SET NAME = 'd' WHERE ID = 2");
+    q.SQL = QStringList{QStringLiteral("SELECT * FROM CODES WHERE ID >= 2")};
+    const int before = compiled.count;
+    q.Rerun();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("d"));
+    EXPECT_EQ(compiled.count - before, 2);
 }

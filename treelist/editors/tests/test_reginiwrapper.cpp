@@ -101,3 +101,40 @@ TEST(RegIniWrapper, EraseSectionsWithPrefixIsCaseSensitiveAndIniOnly)
     reg.EraseSectionsWithPrefix(QStringLiteral("Grid"));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("Grid1"), QStringLiteral("X"), 0), 1);
 }
+
+TEST(RegIniWrapper, KeptKeyValuesAreLookedUpOnceAKeyAndReadAsBefore)
+{
+    Stores s;
+    const QStringList names{QStringLiteral("Visible"), QStringLiteral("Width"), QStringLiteral("Sorted"),
+                            QStringLiteral("SortedOrder"), QStringLiteral("Index")};
+    s.reg->OpenKey(QStringLiteral("Columns\\Name"), true);
+    s.reg->WriteString(QStringLiteral("Visible"), QStringLiteral("1"));
+    s.reg->WriteString(QStringLiteral("Width"), QStringLiteral(" 140 "));
+    s.reg->WriteInteger(QStringLiteral("Sorted"), 2);
+    s.reg->WriteString(QStringLiteral("SortedOrder"), QStringLiteral("keine Zahl"));
+    s.reg->WriteBinaryData(QStringLiteral("Bytes"), QByteArray("\x01", 1));
+    s.reg->OpenKey(QStringLiteral("\\Software\\Quarvo\\Layouts"), false);
+    const QList<int> expected{1, 140, 2, -1, -1};
+    for (const bool kept : {false, true}) {
+        TuxRegIniWrapper w(s.reg.get());
+        if (kept)
+            w.KeepKeyValues();
+        const quint64 before = RegistryValueLookups();
+        QList<int> read;
+        for (const QString &name : names)
+            read << w.ReadInteger(QStringLiteral("Columns\\Name"), name, -1);
+        EXPECT_EQ(read, expected) << kept;
+        EXPECT_EQ(RegistryValueLookups() - before, kept ? 1u : quint64(names.size())) << kept;
+        EXPECT_EQ(w.ReadInteger(QStringLiteral("Columns\\Missing"), QStringLiteral("Width"), 9), 9) << kept;
+        EXPECT_THROW(w.ReadInteger(QStringLiteral("Columns\\Name"), QStringLiteral("Bytes"), 0), ERegistryException) << kept;
+        EXPECT_EQ(s.reg->CurrentPath(), QStringLiteral("Software\\Quarvo\\Layouts")) << kept;
+    }
+    // What the wrapper writes is read back, kept or not.
+    TuxRegIniWrapper w(s.reg.get());
+    w.KeepKeyValues();
+    EXPECT_EQ(w.ReadInteger(QStringLiteral("Columns\\Name"), QStringLiteral("Width"), 0), 140);
+    w.WriteInteger(QStringLiteral("Columns\\Name"), QStringLiteral("Width"), 60);
+    EXPECT_EQ(w.ReadInteger(QStringLiteral("Columns\\Name"), QStringLiteral("Width"), 0), 60);
+    w.EraseSection(QStringLiteral("Columns\\Name"));
+    EXPECT_EQ(w.ReadInteger(QStringLiteral("Columns\\Name"), QStringLiteral("Width"), 0), 0);
+}
