@@ -414,6 +414,40 @@ TEST(Canvas, TextsMeasuredBeforeOrDrawnInAnEarlierPaintAreNotShapedAgain)
     EXPECT_EQ(ShapedTextsMade(), measured);
 }
 
+// A menu's captions underline their access letter under the letter Qt
+// draws, also after a letter with an umlaut.
+TEST(Canvas, AccessLettersAreUnderlinedUnderTheLetterQtDraws)
+{
+    const QStringList captions{QStringLiteral("&Datei"), QStringLiteral("Be&arbeiten"), QStringLiteral("Ans&icht"),
+                               QString::fromUtf8("Über&prüfen")};
+    const int rowH = 24;
+    QImage ours = blank(160, rowH * int(captions.size()));
+    QImage qt = ours;
+    TFont font;
+    font.SetColor(clBlack);
+    const QFont f = font.toDrawingFont();
+    {
+        TCanvas c(&ours);
+        c.Font.Assign(font);
+        c.SetBkMode(TRANSPARENT);
+        QPainter p(&qt);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(f, &qt);
+        for (int i = 0; i < captions.size(); ++i) {
+            TRect r(4, i * rowH, 160, i * rowH + rowH);
+            c.DrawText(captions[i], r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+            const int at = int(captions[i].indexOf(QLatin1Char('&')));
+            const QString plain = QString(captions[i]).remove(at, 1);
+            p.drawText(QPoint(4, i * rowH + fm.ascent()), plain);
+            const int ux = 4 + fm.horizontalAdvance(plain.left(at));
+            const int uw = fm.horizontalAdvance(plain.mid(at, 1));
+            p.fillRect(QRect(ux, i * rowH + fm.ascent() + 1, uw, 1), Qt::black);
+        }
+    }
+    EXPECT_EQ(ours, qt);
+}
+
 // A fill taller than the bands the canvas splits fills into under a clip
 // region covers every row but the excluded ones.
 TEST(Canvas, TallFillUnderAClipRegionCoversEveryRow)
