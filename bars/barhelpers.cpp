@@ -9,6 +9,7 @@
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/rotatedtext.h"
 #include "platform/widgets/screenhelpers.h"
+#include "platform/widgets/shapedtexts.h"
 #include "platform/shell/desktop.h"
 #include <QPainter>
 #include <QCursor>
@@ -425,7 +426,9 @@ int CachedTextWidth(const TFont &font, const QString &text)
         return it.value();
     if (widths.size() > 50000)
         widths.clear();
-    const int w = QFontMetrics(font.toDrawingFont()).horizontalAdvance(text);
+    // Shaped with the texts the bars' canvases draw: the caption measured
+    // here is drawn from this measurement.
+    const int w = ShapedTextWidth(font.toDrawingFont(), text);
     widths.insert(key, w);
     return w;
 }

@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/widgets/fontfamilies.h"
+#include "platform/widgets/shapedtexts.h"
 #include "treelist/editors/editmask.h"
 #include "treelist/tree/tlcolumnedit.h"
 
@@ -794,7 +795,7 @@ int TuxDBTreeListColumn::GetDefaultWidth() const
         return memo.width;
     int width = 0;
     if (!caption.isEmpty())
-        width = QFontMetrics(control->HeaderFont().toDrawingFont()).horizontalAdvance(caption) + 6;
+        width = ShapedTextWidth(control->HeaderFont().toDrawingFont(), caption, control->layoutDirection()) + 6;   // the header draws it from this
     if (m_field) {
         const int digit = QFontMetrics(FontForDrawing(ownFont ? *ownFont : control->Font().toQFont())).horizontalAdvance(QLatin1Char('0'));
         width = std::max(width, digit * digits + 4);

@@ -4,6 +4,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/shapedtexts.h"
 #include "treelist/editors/editmask.h"
 
 #include <QFontMetrics>
@@ -102,6 +103,7 @@ TEST_P(DBTreeList, ColumnsFindAndTakeTheirDefaultsFromTheField)
 // the width comes from measures it again.
 TEST_P(DBTreeList, ColumnsMeasureTheirDefaultWidthOnlyWhenItsSourcesChange)
 {
+    ForgetShapedTextsForTesting();
     createDocs(db(), 3);
     openGrid();
     query().FieldByName("NAME")->setDisplayWidth(4);   // the caption is the wider
@@ -116,6 +118,11 @@ TEST_P(DBTreeList, ColumnsMeasureTheirDefaultWidthOnlyWhenItsSourcesChange)
     };
     EXPECT_EQ(column->GetDefaultWidth(), expected());
     EXPECT_EQ(column->Width(), expected());
+    // The caption measured is the text the header draws: it is not shaped again.
+    bool shapedAgain = true;
+    ShapedTextsFor(grid().HeaderFont().toDrawingFont(), &grid())
+        ->Text(column->Caption(), grid().layoutDirection(), &grid(), &shapedAgain);
+    EXPECT_FALSE(shapedAgain);
     const int measured = column->DefaultWidthMeasures();
     column->SetHeaderAlignment(taCenter);
     column->SetReadOnly(true);

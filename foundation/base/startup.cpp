@@ -4,6 +4,7 @@
 #include "foundation/base/globals.h"
 #include "platform/runtime/heappages.h"
 #include "platform/runtime/paths.h"
+#include "platform/widgets/fontfamilies.h"
 
 #include <QFile>
 
@@ -22,6 +23,8 @@ TStartResult RunStartSequence(const QString &programFile, const QString &version
     UseHugePagesForHeap();
     TStartResult result;
     SetProgramStartValues(programFile, version);
+    // Before the first window: Qt's widgets then find their font at once.
+    UseDrawingFamilyForApplicationFont();
     result.Lines << QStringLiteral("%1 %2, Benutzer %3 an %4")
                         .arg(ProductTitle, VersionString.isEmpty() ? QStringLiteral("(ohne Version)") : VersionString,
                              CurrentUserName, ComputerName);

@@ -1,6 +1,5 @@
 #include "platform/widgets/canvas.h"
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QPolygon>
 #include <algorithm>
 
@@ -128,7 +127,7 @@ const QFont &TCanvas::qfont() const
             f.style = style;
             f.font = Font.toDrawingFont();
             f.metrics = std::make_unique<QFontMetrics>(f.font, m_painter->device());
-            m_shaped[found].clear();
+            f.texts = ShapedTextsFor(f.font, m_painter->device());
         }
         m_fontSlot = found;
     }
@@ -148,42 +147,20 @@ void TCanvas::applyFont()
         m_painter->setFont(f);
 }
 
-const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
+const TShapedText &TCanvas::shaped(const QString &s) const
 {
     qfont();
-    auto &texts = m_shaped[m_fontSlot];
-    const Qt::LayoutDirection direction = m_painter->layoutDirection();
-    if (const auto found = texts.find(s); found != texts.end() && found->second.direction == direction)
-        return found->second;
-    if (texts.size() >= kShapedTextsKept)
-        texts.clear();
-    ShapedText &shaped = texts[s];
-    shaped = ShapedText{};
-    shaped.direction = direction;
-    if (s.isEmpty())
-        return shaped;
-    ++m_shapedCount;
-    auto layout = std::make_unique<QTextLayout>(s, m_fonts[m_fontSlot].font, m_painter->device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    layout->endLayout();
-    if (!line.isValid())
-        return shaped;
-    shaped.width = qRound(line.horizontalAdvance());
-    shaped.ascent = line.ascent();
-    shaped.layout = std::move(layout);
-    return shaped;
+    bool made = false;
+    const TShapedText &text = m_fonts[m_fontSlot].texts->Text(s, m_painter->layoutDirection(), m_painter->device(), &made);
+    if (made)
+        ++m_shapedCount;
+    return text;
 }
 
 // The text with its baseline at the font's ascent below y, as drawText puts it.
 void TCanvas::drawShaped(int x, int y, const QString &s)
 {
-    const ShapedText &t = shaped(s);
+    const TShapedText &t = shaped(s);
     if (t.layout)
         t.layout->draw(m_painter, QPointF(x, y + FontMetrics().ascent() - t.ascent));
 }

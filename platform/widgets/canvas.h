@@ -8,14 +8,13 @@
 // OPAQUE; SetTextColor / SetBkColor / SetBkMode override that until the next change.
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/graphics.h"
+#include "platform/widgets/shapedtexts.h"
 #include "platform/widgets/wintypes.h"
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
-#include <QTextLayout>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The horizontal DT_ flag of a text alignment.
@@ -91,7 +90,9 @@ public:
     int DrawText(const QString &s, TRect &r, unsigned format, int length = -1);
     // The single-line texts this canvas has laid out so far: a text measured
     // or drawn again in the same font is laid out once (a grid's column
-    // repeats its values from row to row).
+    // repeats its values from row to row), and one measured or drawn before
+    // in that font (a bar's caption when the bar was laid out, the last
+    // paint's values) is not laid out again (see shapedtexts.h).
     int ShapedTextCount() const { return m_shapedCount; }
 
     // ---- 3-D frames ----
@@ -136,17 +137,10 @@ private:
     // a font makes the painter look its glyph engine up again).
     void applyFont();
     // A single-line text shaped once in the current font: its width for the
-    // measuring calls and its glyphs for drawing. The texts shaped are kept
-    // by font slot for the canvas's life (one paint), so a cell measured and
-    // then drawn, and a value the rows repeat, are shaped once.
-    struct ShapedText
-    {
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        int width = 0;
-        qreal ascent = 0;
-        std::unique_ptr<QTextLayout> layout;
-    };
-    const ShapedText &shaped(const QString &s) const;
+    // measuring calls and its glyphs for drawing, from the texts shaped in
+    // the font for the run (the slot's), so a cell measured and then drawn,
+    // and a value the rows repeat, are shaped once.
+    const TShapedText &shaped(const QString &s) const;
     void drawShaped(int x, int y, const QString &s);
     QRegion deviceClip() const;
     void setDeviceClip(const QRegion &r, bool on);
@@ -168,17 +162,13 @@ private:
         TFontStyles style = 0;
         QFont font;
         std::unique_ptr<QFontMetrics> metrics;
+        std::shared_ptr<TShapedTexts> texts;
     };
     static constexpr int kFontSlots = 4;
     mutable FontSlot m_fonts[kFontSlots];
     mutable int m_fontSlot = -1;
     mutable int m_nextFontSlot = 0;
     mutable bool m_fontDirty = true;
-    // The texts shaped in each font slot; a slot given to another font state
-    // forgets its texts. A canvas that shapes very many texts starts its
-    // slot's list afresh now and then.
-    static constexpr size_t kShapedTextsKept = 512;
-    mutable std::unordered_map<QString, ShapedText> m_shaped[kFontSlots];
     mutable int m_shapedCount = 0;
     bool m_regionClip = false;  // the clip may be more than one rectangle
     struct ClipState { bool on; QRegion region; };

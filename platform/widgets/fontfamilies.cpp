@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
@@ -235,6 +236,18 @@ QFont FontForDrawing(const QFont &font)
     QFont drawn = font;
     drawn.setFamily(family);
     return drawn;
+}
+
+void UseDrawingFamilyForApplicationFont()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const QFont font = QGuiApplication::font();
+    const QFont drawn = FontForDrawing(font);
+    // QGuiApplication's: QApplication::setFont would also drop the fonts the
+    // platform's style gives menus, labels and other classes.
+    if (drawn.family() != font.family())
+        QGuiApplication::setFont(drawn);
 }
 
 void SetFontFamilyStoreForTesting(const QString &file)

@@ -21,6 +21,13 @@
 // name) keeps its own family.
 QFont FontForDrawing(const QFont &font);
 
+// Puts the application font, which Qt's own widgets draw with, in the family
+// Qt draws its name in, so that they spare Qt that search as well ("Sans
+// Serif" is no font of its own: Qt tries it, then searches fontconfig's list
+// for it). The fonts the style gives some classes of widgets stay as they are.
+// Nothing without a GUI application, or when the name is the family.
+void UseDrawingFamilyForApplicationFont();
+
 // For tests: forget what this run knows and keep the families in file
 // instead of the cache folder (an empty file: the cache folder again).
 void SetFontFamilyStoreForTesting(const QString &file);

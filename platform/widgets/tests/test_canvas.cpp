@@ -1,4 +1,5 @@
 #include "platform/widgets/canvas.h"
+#include "platform/widgets/shapedtexts.h"
 #include "platform/widgets/tests/pixeltesting.h"
 #include <gtest/gtest.h>
 #include <QPainter>
@@ -278,9 +279,10 @@ TEST(Canvas, TextFollowsEveryFontChange)
 // A grid's rows repeat their columns' values: each text is laid out once per
 // font for the whole paint, wherever and however often it is drawn, and
 // draws the pixels Qt draws. Five font states are one more than the canvas
-// keeps, so a slot given to another font forgets its texts.
+// keeps: a slot given to another font finds that font's texts again.
 TEST(Canvas, RepeatedTextsAreShapedOncePerFontAndDrawnAsQtDraws)
 {
+    ForgetShapedTextsForTesting();
     struct FontCase { int size; TFontStyles style; };
     const FontCase fonts[] = {{8, 0}, {8, fsBold}, {10, 0}, {12, fsItalic}, {9, fsBold}};
     const QStringList values{QStringLiteral("offen"), QStringLiteral("Bau\\Nord"), QStringLiteral("Grüße"), QString()};
@@ -312,11 +314,11 @@ TEST(Canvas, RepeatedTextsAreShapedOncePerFontAndDrawnAsQtDraws)
             x += 90;
         }
         EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)));
-        // The first font's slot went to the fifth: its texts are laid out anew.
+        // The first font's slot went to the fifth: its texts are still kept.
         c.Font.SetSize(8);
         c.Font.SetStyle(0);
         c.TextExtent(values.first());
-        EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)) + 1);
+        EXPECT_EQ(c.ShapedTextCount(), nonEmpty * int(std::size(fonts)));
     }
     EXPECT_EQ(ours, qt);
 }
@@ -326,6 +328,7 @@ TEST(Canvas, RepeatedTextsAreShapedOncePerFontAndDrawnAsQtDraws)
 // for the paint, and the pixels are those Qt draws at the same place.
 TEST(Canvas, DrawTextLaysOutEachLineOnceAndDrawsAsQtDraws)
 {
+    ForgetShapedTextsForTesting();
     struct CaptionCase { const char *text; unsigned align; };
     const CaptionCase cases[] = {
         {"Neues Dokument", DT_LEFT}, {"Öffnen", DT_CENTER}, {"Ansicht  ", DT_RIGHT}, {"Документы", DT_LEFT},
@@ -361,6 +364,86 @@ TEST(Canvas, DrawTextLaysOutEachLineOnceAndDrawsAsQtDraws)
             y += rowH;
         }
         EXPECT_EQ(c.ShapedTextCount(), int(std::size(cases)));
+    }
+    EXPECT_EQ(ours, qt);
+}
+
+// A caption measured when its bar is laid out (outside any paint) is drawn
+// from that measurement, and the next paint's canvas draws the texts of the
+// last one without laying them out again; the pixels are Qt's.
+TEST(Canvas, TextsMeasuredBeforeOrDrawnInAnEarlierPaintAreNotShapedAgain)
+{
+    ForgetShapedTextsForTesting();
+    const int before = ShapedTextsMade();
+    TFont font;
+    font.SetName(QStringLiteral("Tahoma"));
+    font.SetHeight(-13);
+    font.SetColor(clBlack);
+    const QFont drawing = font.toDrawingFont();
+    const QStringList captions{QStringLiteral("Neues Dokument"), QStringLiteral("Öffnen"), QString::fromUtf8("Документы")};
+    for (const QString &caption : captions)
+        EXPECT_EQ(ShapedTextWidth(drawing, caption), QFontMetrics(drawing).horizontalAdvance(caption));
+    const int measured = ShapedTextsMade();
+    EXPECT_EQ(measured - before, int(captions.size()));
+
+    const int rowH = 24;
+    QImage qt = blank(160, rowH * int(captions.size()));
+    {
+        QPainter p(&qt);
+        p.setFont(drawing);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(drawing, &qt);
+        for (int i = 0; i < captions.size(); ++i)
+            p.drawText(QPoint(4, i * rowH + fm.ascent()), captions[i]);
+    }
+    for (int paint = 0; paint < 2; ++paint) {
+        QImage ours = blank(160, rowH * int(captions.size()));
+        {
+            TCanvas c(&ours);
+            c.Painter()->setLayoutDirection(QGuiApplication::layoutDirection());   // as on a widget
+            c.Font.Assign(font);
+            c.SetBkMode(TRANSPARENT);
+            for (int i = 0; i < captions.size(); ++i) {
+                TRect r(4, i * rowH, 160, i * rowH + rowH);
+                c.DrawText(captions[i], r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+            }
+            EXPECT_EQ(c.ShapedTextCount(), 0) << "paint " << paint;
+        }
+        EXPECT_EQ(ours, qt) << "paint " << paint;
+    }
+    EXPECT_EQ(ShapedTextsMade(), measured);
+}
+
+// A menu's captions underline their access letter under the letter Qt
+// draws, also after a letter with an umlaut.
+TEST(Canvas, AccessLettersAreUnderlinedUnderTheLetterQtDraws)
+{
+    const QStringList captions{QStringLiteral("&Datei"), QStringLiteral("Be&arbeiten"), QStringLiteral("Ans&icht"),
+                               QString::fromUtf8("Über&prüfen")};
+    const int rowH = 24;
+    QImage ours = blank(160, rowH * int(captions.size()));
+    QImage qt = ours;
+    TFont font;
+    font.SetColor(clBlack);
+    const QFont f = font.toDrawingFont();
+    {
+        TCanvas c(&ours);
+        c.Font.Assign(font);
+        c.SetBkMode(TRANSPARENT);
+        QPainter p(&qt);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(f, &qt);
+        for (int i = 0; i < captions.size(); ++i) {
+            TRect r(4, i * rowH, 160, i * rowH + rowH);
+            c.DrawText(captions[i], r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+            const int at = int(captions[i].indexOf(QLatin1Char('&')));
+            const QString plain = QString(captions[i]).remove(at, 1);
+            p.drawText(QPoint(4, i * rowH + fm.ascent()), plain);
+            const int ux = 4 + fm.horizontalAdvance(plain.left(at));
+            const int uw = fm.horizontalAdvance(plain.mid(at, 1));
+            p.fillRect(QRect(ux, i * rowH + fm.ascent() + 1, uw, 1), Qt::black);
+        }
     }
     EXPECT_EQ(ours, qt);
 }

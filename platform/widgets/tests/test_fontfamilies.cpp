@@ -1,8 +1,10 @@
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/fontfamilies.h"
 #include "platform/widgets/tests/pixeltesting.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -10,7 +12,8 @@
 
 namespace {
 
-// Counts Qt's searches for a family it does not know by the name asked for
+// Counts Qt's searches for a family it does not know by the name asked for,
+// or knows by a name it cannot load ("Sans Serif"), through fontconfig's list
 // (its font matching reports them while its debug output is on).
 class QtFamilySearches
 {
@@ -32,7 +35,8 @@ private:
     static void handler(QtMsgType, const QMessageLogContext &context, const QString &message)
     {
         if (context.category && QLatin1String(context.category) == QLatin1String("qt.text.font.match")
-            && message.contains(QLatin1String("NO MATCH FOUND")))
+            && (message.contains(QLatin1String("NO MATCH FOUND"))
+                || message.contains(QLatin1String("returning box engine"))))
             ++s_count;
     }
     static inline int s_count = 0;
@@ -168,4 +172,58 @@ TEST_F(FontFamilies, AChangedStampFindsTheFamiliesAnew)
     SetFontFamilyStoreForTesting(m_store);   // the store now holds the other stamp
     FontForDrawing(classic);
     EXPECT_EQ(FontFamiliesSearchedCount(), 1);
+}
+
+// The application font's name ("Sans Serif") is no font Qt can load: Qt's
+// widgets would have Qt search fontconfig's list for it at each new size and
+// weight. Put in the family Qt draws it in, it is found at once and draws the
+// same pixels.
+TEST_F(FontFamilies, TheApplicationFontIsPutInTheFamilyItIsDrawnIn)
+{
+    const QFont old = QGuiApplication::font();
+    const auto restore = onScopeExit([&] { QGuiApplication::setFont(old); });
+    QFont app(QStringLiteral("Sans Serif"));
+    app.setPixelSize(35);   // sizes no other test asks Qt for
+    QGuiApplication::setFont(app);
+    const QStringList texts{QStringLiteral("Projektnavigator"), QString::fromUtf8("Договор 合同 ☺")};
+    auto draw = [&](const QFont &font) {
+        QImage img = blank(420, 200);
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        int y = 40;
+        for (const bool bold : {false, true}) {
+            QFont f = font;
+            f.setBold(bold);
+            p.setFont(f);
+            for (const QString &text : texts) {
+                p.drawText(QPoint(2, y), text);
+                y += 45;
+            }
+        }
+        return img;
+    };
+    const QImage qt = draw(app);
+    {
+        QtFamilySearches searches;
+        QFont larger = app;
+        larger.setPixelSize(37);
+        QFontMetrics(larger).height();
+        if (QtFamilySearches::count() == 0)
+            GTEST_SKIP() << "Qt reports no font matching here";
+    }
+
+    UseDrawingFamilyForApplicationFont();
+    const QFont drawn = QGuiApplication::font();
+    EXPECT_EQ(drawn.family(), QFontInfo(app).family());
+    EXPECT_NE(drawn.family(), app.family());
+    EXPECT_EQ(drawn.pixelSize(), app.pixelSize());
+    EXPECT_EQ(draw(drawn), qt);
+    QtFamilySearches searches;
+    for (const bool bold : {false, true}) {
+        QFont larger = drawn;
+        larger.setPixelSize(39);
+        larger.setBold(bold);
+        QFontMetrics(larger).height();
+    }
+    EXPECT_EQ(QtFamilySearches::count(), 0);
 }
