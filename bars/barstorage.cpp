@@ -122,6 +122,9 @@ private:
 // The links of a menu or bar beyond which a stored count is checked
 // against the links stored.
 constexpr int kLinksWithoutKeyWalk = 1000;
+// The same for the count of bars: a layout holds some ten bars, and up to
+// this count a bar not stored is only one failed look.
+constexpr int kBarsWithoutKeyWalk = 1000;
 
 bool writesUsage(TuxBarManager *m, TuxBarItemLinks *links)
 {
@@ -344,8 +347,11 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     int count = -1;
     if (stored.ValueExists(QStringLiteral("BarCount")))
         try {
-            count = stored.ReadInteger(QStringLiteral("BarCount"));
-            count = std::max(0, std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1));
+            count = std::max(0, stored.ReadInteger(QStringLiteral("BarCount")));
+            // A damaged count cannot make us look for bars that were never
+            // stored (finding the highest stored walks every key of the hive).
+            if (count > kBarsWithoutKeyWalk)
+                count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1);
         } catch (const ERegistryException &) {
             count = -1;
         }
