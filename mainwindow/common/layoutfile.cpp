@@ -111,6 +111,20 @@ bool IsQvLayCompo(const QObject *component)
     return component && component->objectName().startsWith(QLatin1String("QvLayCompo_"));
 }
 
+namespace {
+
+void makeComboBoxEditable(QComboBox &combo)
+{
+    // The box setEditable(true) makes, given its edit line as setEditable
+    // does; setEditable makes the drop-down list at once as well, which is
+    // otherwise made (with the same look) when it is first shown.
+    auto *edit = new QLineEdit(&combo);
+    edit->setPalette(combo.palette());
+    combo.setLineEdit(edit);
+}
+
+} // namespace
+
 QWidget *FindLayoutComponent(const QWidget *owner, const QString &name)
 {
     if (!owner || name.isEmpty())
@@ -301,7 +315,8 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
     case 130:
     case 131: {
         auto *combo = new QComboBox(&container);
-        combo->setEditable(e.Type == 30 || e.Type == 130);
+        if (e.Type == 30 || e.Type == 130)
+            makeComboBoxEditable(*combo);
         combo->setMaxVisibleItems(hooks.DropDownCount);
         // A user name is picked from the users who have logged in.
         const bool users = field == QLatin1String("USERNAME") && e.Type < 100 && hooks.UserList;

@@ -5,11 +5,14 @@
 #include "platform/runtime/inifile.h"
 #include "tests/testfiles.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,6 +204,56 @@ TEST(LayoutFile, EntriesGiveTheControlOfTheirPlace)
         }
         }
     }
+}
+
+// An editable combo box of a layout is the box setEditable(true) makes: the
+// same picture, completion and drop-down list; the list is made only when it
+// is first shown (a start that never opens it does not make it).
+TEST(LayoutFile, AnEditableComboBoxIsTheUsualOneWithItsListMadeWhenFirstShown)
+{
+    LayoutOptions = TLayoutOptions();
+    LayoutOptions.ScreenPixelsPerInch = 96;
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormMain"));
+    form.resize(400, 120);
+    QWidget panel(&form);
+    panel.setObjectName(QStringLiteral("PanelSearchFields"));
+    panel.resize(400, 120);
+    const QStringList choices{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")};
+    TLayoutHooks hooks;
+    hooks.DropDownCount = 2;
+    hooks.ChoiceList = [&](const QString &) { return choices; };
+    TQvLayCompo entry;
+    auto *combo = qobject_cast<QComboBox *>(CreateLayoutControl(
+        entry, QStringLiteral("QvLayCompo_30_1"), QStringLiteral("TComboBox,30,10,10,150,22,Gruppe,Doc,CATEGORY"), panel,
+        nullptr, hooks));
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView *>().isEmpty());
+    QComboBox usual(&panel);
+    usual.setEditable(true);
+    usual.setMaxVisibleItems(hooks.DropDownCount);
+    usual.addItems(choices);
+    usual.setCurrentIndex(-1);
+    usual.setEditText(QStringLiteral("Zw"));
+    combo->setEditText(QStringLiteral("Zw"));
+    usual.setGeometry(combo->geometry().translated(0, 40));
+    form.show();
+    EXPECT_EQ(combo->grab().toImage(), usual.grab().toImage());
+    ASSERT_TRUE(combo->completer() && usual.completer());
+    EXPECT_EQ(combo->completer()->model(), combo->model());
+    EXPECT_EQ(combo->completer()->caseSensitivity(), usual.completer()->caseSensitivity());
+    EXPECT_EQ(combo->completer()->completionMode(), usual.completer()->completionMode());
+    EXPECT_EQ(combo->lineEdit()->palette(), usual.lineEdit()->palette());
+    EXPECT_STREQ(combo->view()->itemDelegate()->metaObject()->className(),
+                 usual.view()->itemDelegate()->metaObject()->className());
+    const auto list = [](QComboBox &box) {
+        box.showPopup();
+        const QImage picture = box.view()->window()->grab().toImage();
+        box.hidePopup();
+        return picture;
+    };
+    EXPECT_EQ(list(*combo), list(usual));
 }
 
 // Transparent labels and pictures show the container behind them; opaque
