@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -198,14 +199,29 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
         registry->OpenKey(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main\\SearchFields"), false);
     ReadLayoutOptions(ini, section);
     bindFailed = false;
+    // The form's widgets by name, the first of each name as FindLayoutComponent
+    // finds it, listed once instead of once for each entry.
+    QHash<QString, QWidget *> named;
+    const auto addNamed = [&named, owner](QWidget *w) {
+        if (!w->objectName().isEmpty() && w->window() == owner && !named.contains(w->objectName()))
+            named.insert(w->objectName(), w);
+    };
+    const auto addTree = [&addNamed](QWidget *root) {
+        addNamed(root);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            addNamed(w);
+    };
+    for (QWidget *w : owner->findChildren<QWidget *>())
+        addNamed(w);
     for (const QString &key : ini.ReadSection(section)) {
         const QString value = ini.ReadString(section, key, QString());
-        if (QWidget *existing = FindLayoutComponent(owner, key)) {
+        if (QWidget *existing = key.isEmpty() ? nullptr : named.value(key)) {
             ApplyLayoutValue(*existing, value);
             continue;
         }
         TQvLayCompo entry;
-        CreateLayoutControl(entry, key, value, container, registry, hooks);
+        if (QWidget *control = CreateLayoutControl(entry, key, value, container, registry, hooks))
+            addTree(control);
     }
     return !bindFailed;
 }

@@ -67,6 +67,7 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
                     "QvLayCompo_70_1=TCheckBox,70,8,50,120,21,Meine,Doc,USERNAME\n"
                     "QvLayCompo_550_1=TImage,550,0,0,10,10,/nicht/da.png\n"
                     "Moved=TEdit,0,5,6,70,22\n"
+                    "Elsewhere=TEdit,0,7,8,70,22\n"
                     "QvLayCompo_0_1=TEdit,0,1,1,1,1\n");
     QWidget form;
     form.setObjectName(QStringLiteral("FormMain"));
@@ -74,6 +75,13 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
     panel.setObjectName(QStringLiteral("PanelSearchFields"));
     QLineEdit moved(&panel);
     moved.setObjectName(QStringLiteral("Moved"));
+    // A control of the form outside the panel is placed too; one of a window
+    // the form owns is none of the form's.
+    QLineEdit elsewhere(&form);
+    elsewhere.setObjectName(QStringLiteral("Elsewhere"));
+    QWidget dialog(&form, Qt::Window);
+    QLineEdit inDialog(&dialog);
+    inDialog.setObjectName(QStringLiteral("QvLayCompo_10_1"));
     QStringList changes;
     TLayoutHooks hooks;
     hooks.OnChange = [&](QWidget *w) { changes << LayoutFieldName(w); };
@@ -96,6 +104,9 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
     EXPECT_FALSE(panel.findChild<QWidget *>(QStringLiteral("QvLayCompo_0_1")));
     EXPECT_FALSE(IsQvLayCompo(&moved));
     EXPECT_EQ(moved.pos(), QPoint(5, 6));
+    EXPECT_EQ(elsewhere.pos(), QPoint(7, 8));
+    EXPECT_NE(edit, &inDialog);
+    EXPECT_EQ(inDialog.pos(), QPoint(0, 0));
     edit->setText(QStringLiteral("x"));
     EXPECT_EQ(changes, QStringList{QStringLiteral("NAME")});
     EXPECT_EQ(NewLayoutComponentName(10, &form), QStringLiteral("QvLayCompo_10_2"));
