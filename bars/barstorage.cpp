@@ -186,7 +186,7 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
         // that count a link not stored is only one failed look.)
         if (count > kLinksWithoutKeyWalk)
             count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("ItemLink")) + 1);
-        reg.CloseKey();
+        // The key stays open: the links are read below it.
     }
     const bool usage = writesUsage(m, links);
     struct Finish
@@ -196,11 +196,10 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
     } finish{links};
     links->BeginFilling();
     for (int i = 0; i < count; ++i) {
-        if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\ItemLink") + QString::number(i)))
-            continue;
         // The link's values read at once: a layout holds some hundred links.
-        const TRegistryKeyValues stored(reg);
-        reg.CloseKey();
+        const TRegistryKeyValues stored(reg, QStringLiteral("ItemLink") + QString::number(i));
+        if (!stored.KeyExists())
+            continue;
         TuxBarItemLink *l = links->Add();
         try {
             l->SetItem(storedLinkItem(m, links, stored.ReadString(QStringLiteral("ItemName"))));

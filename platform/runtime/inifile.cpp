@@ -492,15 +492,16 @@ QStringList TCustomIniFile::ReadSections() const
     return out;
 }
 
-void TCustomIniFile::ForEachKey(const QString &section,
+bool TCustomIniFile::ForEachKey(const QString &section,
                                 const std::function<void(QStringView key, QStringView value)> &f) const
 {
     const Section *s = find(section);
     if (!s)
-        return;
+        return false;
     indexKeys(*s);
     for (const Section::Key &k : s->keys)
         f(keyName(k), keyValue(k));
+    return true;
 }
 
 QStringList TCustomIniFile::ReadSectionValues(const QString &section) const
