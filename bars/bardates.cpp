@@ -1,6 +1,5 @@
 #include "bars/bardates.h"
 #include "platform/runtime/formatsettings.h"
-#include <QRegularExpression>
 
 namespace uxbar {
 
@@ -8,7 +7,8 @@ TDateTime StrToDateDef(const QString &text)
 {
     QString t = text;
     t.replace(QLatin1Char('.'), QLatin1Char(' '));
-    const QStringList parts = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Parts between runs of white space.
+    const QStringList parts = t.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts.size() > 3)
         return NullDate;
     int n[3] = {0, 0, 0};

@@ -122,6 +122,9 @@ private:
 // The links of a menu or bar beyond which a stored count is checked
 // against the links stored.
 constexpr int kLinksWithoutKeyWalk = 1000;
+// The same for the count of bars: a layout holds some ten bars, and up to
+// this count a bar not stored is only one failed look.
+constexpr int kBarsWithoutKeyWalk = 1000;
 
 bool writesUsage(TuxBarManager *m, TuxBarItemLinks *links)
 {
@@ -183,7 +186,7 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
         // that count a link not stored is only one failed look.)
         if (count > kLinksWithoutKeyWalk)
             count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("ItemLink")) + 1);
-        reg.CloseKey();
+        // The key stays open: the links are read below it.
     }
     const bool usage = writesUsage(m, links);
     struct Finish
@@ -193,11 +196,10 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
     } finish{links};
     links->BeginFilling();
     for (int i = 0; i < count; ++i) {
-        if (!reg.OpenKeyReadOnly(key + QStringLiteral("\\ItemLink") + QString::number(i)))
-            continue;
         // The link's values read at once: a layout holds some hundred links.
-        const TRegistryKeyValues stored(reg);
-        reg.CloseKey();
+        const TRegistryKeyValues stored(reg, QStringLiteral("ItemLink") + QString::number(i));
+        if (!stored.KeyExists())
+            continue;
         TuxBarItemLink *l = links->Add();
         try {
             l->SetItem(storedLinkItem(m, links, stored.ReadString(QStringLiteral("ItemName"))));
@@ -344,8 +346,11 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     int count = -1;
     if (stored.ValueExists(QStringLiteral("BarCount")))
         try {
-            count = stored.ReadInteger(QStringLiteral("BarCount"));
-            count = std::max(0, std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1));
+            count = std::max(0, stored.ReadInteger(QStringLiteral("BarCount")));
+            // A damaged count cannot make us look for bars that were never
+            // stored (finding the highest stored walks every key of the hive).
+            if (count > kBarsWithoutKeyWalk)
+                count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1);
         } catch (const ERegistryException &) {
             count = -1;
         }

@@ -386,7 +386,9 @@ TuxBarItemLink *TuxBarItemLinks::Add()
     m_recent.push_back(link);
     if (m_manager && !m_manager->Loading() && m_manager->OnItemLinkAdd)
         m_manager->OnItemLinkAdd(m_manager, link);
-    changed();
+    // The new link has no item yet (unless the hook gave it one, which
+    // built the lists): the lists stay as they are.
+    changed(false);
     return link;
 }
 
@@ -807,11 +809,12 @@ void TuxBarItemLinks::CreateBarControl()
     // Only bars have windows of their own here; menu windows come later.
 }
 
-void TuxBarItemLinks::changed()
+void TuxBarItemLinks::changed(bool listsChanged)
 {
     if (m_manager && !m_clearing)
         m_manager->Modified();
-    RebuildVisibleLists();
+    if (listsChanged)
+        RebuildVisibleLists();
     if (OnChange)
         OnChange();
 }

@@ -206,7 +206,9 @@ public:
 private:
     friend class TuxBarItemLink;
     void removeLink(TuxBarItemLink *link);
-    void changed();
+    // listsChanged false: nothing the derived lists hold (a link without its
+    // item yet is in none of them).
+    void changed(bool listsChanged = true);
 
     TuxBarManager *m_manager;
     TuxBar *m_ownerBar;

@@ -146,6 +146,8 @@ TEST_F(DateComboTest, FieldTextsAreNormalised)
     const Case cases[] = {
         {"Di 03.09.2024", "Di 03.09.2024"},
         {"3. 9. 2024", "Di 03.09.2024"},     // a blank inside the date is no day name
+        {"3.\t9.\xc2\xa0 2024 ", "Di 03.09.2024"},  // any run of white space parts
+        {"3 \t 9", "Di 03.09.2024"},         // day and month of this year
         {"3.4.2024", "Mi 03.04.2024"},
         {"Mo 03.09.2024", "Di 03.09.2024"},  // a wrong day name is replaced
         {"03.09.24", "Di 03.09.2024"},

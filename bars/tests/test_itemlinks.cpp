@@ -1,5 +1,6 @@
 // Links: effective values, derived lists and the usage data of personalized menus.
 #include "bartestutil.h"
+#include "bars/subitems.h"
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,6 +23,27 @@ TEST_F(LinkTest, FirstOfferedLinkNeverBeginsAGroup)
     links->GetItem(1)->SetBeginGroup(true);
     EXPECT_TRUE(links->GetItem(2)->BeginGroup());
     EXPECT_FALSE(links->GetItem(3)->BeginGroup());
+}
+
+// A menu made link by link builds its shown and offered lists once for each
+// link given its item: adding the link, which has no item yet, changes none
+// of them (a window's start makes some hundred links so).
+TEST_F(LinkTest, ALinkAddedAndGivenItsItemBuildsTheListsOnce)
+{
+    auto *menu = new TuxBarSubItem(manager.get());
+    menu->SetName(QStringLiteral("mnuTest"));
+    TuxBarItemLinks *links = menu->ItemLinks();
+    for (int i = 0; i < 4; ++i) {
+        TuxBarItem *item = button(QStringLiteral("btnTest%1").arg(i));
+        const quint64 before = TuxBarItemLinks::ListBuilds();
+        TuxBarItemLink *l = links->Add();
+        EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 0u);
+        EXPECT_EQ(int(links->ShownList().size()), i);
+        l->SetItem(item);
+        EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 1u);
+        EXPECT_EQ(int(links->ShownList().size()), i + 1);
+        EXPECT_EQ(links->ShownList().back(), l);
+    }
 }
 
 TEST_F(LinkTest, OverridesAndTheirClamps)

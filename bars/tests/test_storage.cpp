@@ -216,6 +216,36 @@ TEST_F(StorageTest, DamagedRegistryLayoutsAreClamped)
     EXPECT_EQ(m->MenuAnimations(), maNone);
 }
 
+// A stored count of bars beyond the bars stored loads those stored. A count
+// a layout can hold is taken as it stands (a bar missing is one failed look);
+// only a count beyond that walks the hive's keys for the highest stored.
+TEST_F(StorageTest, ARegistryCountOfBarsBeyondThoseStoredLoadsThoseStored)
+{
+    barOf(QStringLiteral("Main"), 2)->SetVisible(true);
+    const QString key = QStringLiteral("Software\\Quarvo\\Zaehlung");
+    manager->SaveToRegistry(key);
+    const struct
+    {
+        int count;
+        quint64 walks;
+    } cases[] = {{1, 0}, {7, 0}, {1000, 0}, {1001, 1}, {2000000000, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(key, false));
+            reg.WriteInteger(QStringLiteral("BarCount"), c.count);
+        }
+        auto [f, m] = twin(1);
+        const quint64 walks = RegistryKeyWalks();
+        m->LoadFromRegistry(key);
+        EXPECT_EQ(RegistryKeyWalks() - walks, c.walks);
+        ASSERT_EQ(m->Bars()->Count(), 1);
+        EXPECT_TRUE(m->Bars()->GetItem(0)->Visible());
+        EXPECT_EQ(m->Bars()->GetItem(0)->ItemLinks()->Count(), 2);
+    }
+}
+
 TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
 {
     manager->Categories().SetName(0, QStringLiteral("Menus"));
@@ -575,9 +605,9 @@ TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormat
         SCOPED_TRACE(registry ? "registry" : "ini");
         const quint64 walks = RegistryKeyWalks();
         auto [f, m] = reload(registry);
-        // The keys of the hive are walked for the count of bars only, not
-        // for each menu's and bar's count of links.
-        EXPECT_EQ(RegistryKeyWalks() - walks, registry ? 1u : 0u);
+        // The keys of the hive are not walked for a plausible count of bars
+        // or of a menu's or bar's links.
+        EXPECT_EQ(RegistryKeyWalks() - walks, 0u);
         auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
         auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
         auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -111,6 +112,20 @@ bool IsQvLayCompo(const QObject *component)
     return component && component->objectName().startsWith(QLatin1String("QvLayCompo_"));
 }
 
+namespace {
+
+void makeComboBoxEditable(QComboBox &combo)
+{
+    // The box setEditable(true) makes, given its edit line as setEditable
+    // does; setEditable makes the drop-down list at once as well, which is
+    // otherwise made (with the same look) when it is first shown.
+    auto *edit = new QLineEdit(&combo);
+    edit->setPalette(combo.palette());
+    combo.setLineEdit(edit);
+}
+
+} // namespace
+
 QWidget *FindLayoutComponent(const QWidget *owner, const QString &name)
 {
     if (!owner || name.isEmpty())
@@ -184,14 +199,29 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
         registry->OpenKey(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main\\SearchFields"), false);
     ReadLayoutOptions(ini, section);
     bindFailed = false;
+    // The form's widgets by name, the first of each name as FindLayoutComponent
+    // finds it, listed once instead of once for each entry.
+    QHash<QString, QWidget *> named;
+    const auto addNamed = [&named, owner](QWidget *w) {
+        if (!w->objectName().isEmpty() && w->window() == owner && !named.contains(w->objectName()))
+            named.insert(w->objectName(), w);
+    };
+    const auto addTree = [&addNamed](QWidget *root) {
+        addNamed(root);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            addNamed(w);
+    };
+    for (QWidget *w : owner->findChildren<QWidget *>())
+        addNamed(w);
     for (const QString &key : ini.ReadSection(section)) {
         const QString value = ini.ReadString(section, key, QString());
-        if (QWidget *existing = FindLayoutComponent(owner, key)) {
+        if (QWidget *existing = key.isEmpty() ? nullptr : named.value(key)) {
             ApplyLayoutValue(*existing, value);
             continue;
         }
         TQvLayCompo entry;
-        CreateLayoutControl(entry, key, value, container, registry, hooks);
+        if (QWidget *control = CreateLayoutControl(entry, key, value, container, registry, hooks))
+            addTree(control);
     }
     return !bindFailed;
 }
@@ -301,7 +331,8 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
     case 130:
     case 131: {
         auto *combo = new QComboBox(&container);
-        combo->setEditable(e.Type == 30 || e.Type == 130);
+        if (e.Type == 30 || e.Type == 130)
+            makeComboBoxEditable(*combo);
         combo->setMaxVisibleItems(hooks.DropDownCount);
         // A user name is picked from the users who have logged in.
         const bool users = field == QLatin1String("USERNAME") && e.Type < 100 && hooks.UserList;

@@ -1,8 +1,8 @@
 #include "mainwindow/common/treecomb.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringTokenizer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
@@ -22,9 +22,13 @@ void readLines(TStringList &items, const QByteArray &text)
 {
     items.Clear();
     sortedUnique(items);
-    for (const QString &line : QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
-        if (!line.isEmpty())
-            items.Add(line);
+    // Lines end in CR LF, LF or CR; empty lines are skipped, so a break is
+    // any run of CR and LF.
+    const QString all = QString::fromUtf8(text);
+    for (const QStringView line : QStringTokenizer(all, u'\n'))
+        for (const QStringView part : QStringTokenizer(line, u'\r'))
+            if (!part.isEmpty())
+                items.Add(part.toString());
 }
 
 void readFile(TStringList &items, const QString &fileName)

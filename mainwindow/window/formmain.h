@@ -233,7 +233,7 @@ public:
     void PrjNavDelItem();
     // What opening the navigator's pop-up menu sets (visible and enabled entries).
     void PreparePrjNavMenu();
-    QMenu *NavigatorMenu() const;
+    QMenu *NavigatorMenu();   // made on first use
     QComboBox *CmBxDBSelect() const { return m_cmBxDBSelect; }
     QWidget *PanelCmbxDBSelect() const { return m_panelCmbxDBSelect; }
     void CmBxDBSelectDropDown();

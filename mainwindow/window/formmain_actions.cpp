@@ -95,9 +95,8 @@ void TFormMain::createActions()
         action->SetChecked(def.Checked);
         m_actions.insert(name, action);
         m_actionOrder << name;
-        const QString key = QString::fromLatin1(def.ShortCut);
-        if (!key.isEmpty())
-            keys.insert(QKeySequence(key)[0], name);
+        if (def.ShortCut && *def.ShortCut)
+            keys.insert(CommandKey(def.ShortCut), name);
     }
     qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
     m_commandImages = BuildCommandImages(m_actionOrder);

@@ -82,6 +82,22 @@ void TFormMain::openNavigatorLines(const QStringList &lines)
 
 void TFormMain::createNavigatorMenu()
 {
+    // The menu itself is made when it is first asked for: a menu laid out at
+    // the start measures every entry's text, for a menu seldom opened.
+    m_projectNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_projectNavigator, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // A right click selects the node under the mouse first.
+        if (QTreeWidgetItem *node = m_projectNavigator->itemAt(at))
+            m_projectNavigator->setCurrentItem(node);
+        PreparePrjNavMenu();
+        m_popupPrjNav->popup(m_projectNavigator->viewport()->mapToGlobal(at));
+    });
+}
+
+QMenu *TFormMain::NavigatorMenu()
+{
+    if (m_popupPrjNav)
+        return m_popupPrjNav;
     m_popupPrjNav = new QMenu(this);
     m_popupPrjNav->setObjectName(QStringLiteral("PopupPrjNav"));
     auto command = [this](QMenu *menu, const char *name, const char *actionName) {
@@ -116,21 +132,13 @@ void TFormMain::createNavigatorMenu()
     command(m_prjNavChoicelist, "MPrjNavOptItems", "ActOptionsChoiceLists");
     m_popupPrjNav->addSeparator();
     entry(m_popupPrjNav, "MPrjNavContextHelp", QStringLiteral("Direkt&hilfe"), [] { ShowHelpContext(1510); });
-
-    m_projectNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_projectNavigator, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        // A right click selects the node under the mouse first.
-        if (QTreeWidgetItem *node = m_projectNavigator->itemAt(at))
-            m_projectNavigator->setCurrentItem(node);
-        PreparePrjNavMenu();
-        m_popupPrjNav->popup(m_projectNavigator->viewport()->mapToGlobal(at));
-    });
+    return m_popupPrjNav;
 }
 
 void TFormMain::PreparePrjNavMenu()
 {
     UpdateActions();
-    for (QAction *item : m_popupPrjNav->findChildren<QAction *>()) {
+    for (QAction *item : NavigatorMenu()->findChildren<QAction *>()) {
         const QString name = item->property("qvCommand").toString();
         if (TAction *action = name.isEmpty() ? nullptr : Action(name)) {
             item->setText(action->Caption());
@@ -151,7 +159,6 @@ void TFormMain::PreparePrjNavMenu()
             item->setEnabled(project);
 }
 
-QMenu *TFormMain::NavigatorMenu() const { return m_popupPrjNav; }
 
 void TFormMain::PrjNavNewItem()
 {

@@ -4,6 +4,9 @@
 // ini sections and components look names up often and spell them freely.
 #include <QHash>
 #include <QString>
+#include <QSysInfo>
+#include <algorithm>
+#include <cstring>
 
 struct TCaselessKey
 {
@@ -30,21 +33,61 @@ struct TCaselessKey
     }
 };
 
+namespace caselesskey {
+
+// A character folded as the hash folds it; false for half of a pair outside
+// the basic plane.
+inline bool foldedUnit(char16_t u, quint64 &folded) noexcept
+{
+    if (u < 0x80) {
+        folded = u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u;
+        return true;
+    }
+    if (QChar::isSurrogate(u))
+        return false;
+    folded = QChar(u).toCaseFolded().unicode();
+    return true;
+}
+
+} // namespace caselesskey
+
 inline size_t qHash(const TCaselessKey &key, size_t seed = 0) noexcept
 {
-    size_t h = seed ^ 0x9e3779b97f4a7c15ull;
-    for (const QChar c : key.text) {
-        // Characters outside the basic plane fold as pairs: the whole text then.
-        if (c.isSurrogate())
-            return qHash(key.text.toCaseFolded(), seed);
-        // ASCII, most names, folds to lower case without the table.
-        const char16_t u = c.unicode();
-        const char16_t folded = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u) : c.toCaseFolded().unicode();
-        h = (h ^ folded) * 0x100000001b3ull;
+    // Four characters a step, as one word of their folded codes: the keys
+    // are long (the key paths of a registry hive, looked up by the hundred
+    // at a start), most of them ASCII, which folds all four at once.
+    const char16_t *p = reinterpret_cast<const char16_t *>(key.text.constData());
+    const qsizetype n = key.text.size();
+    quint64 h = seed ^ 0x9e3779b97f4a7c15ull;
+    for (qsizetype i = 0; i < n; i += 4) {
+        const qsizetype count = std::min<qsizetype>(4, n - i);
+        quint64 word = 0;
+        if (count == 4 && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            std::memcpy(&word, p + i, sizeof word);   // the first character in the lowest lane
+        } else {
+            for (qsizetype k = 0; k < count; ++k)
+                word |= quint64(p[i + k]) << (16 * k);
+        }
+        if ((word & 0xff80ff80ff80ff80ull) == 0) {
+            // ASCII: a lane from 'A' to 'Z' gets its 0x20.
+            const quint64 fromA = word + 0x003f003f003f003full, pastZ = word + 0x0025002500250025ull;
+            word |= (fromA & ~pastZ & 0x0080008000800080ull) >> 2;
+        } else {
+            word = 0;
+            for (qsizetype k = 0; k < count; ++k) {
+                quint64 folded = 0;
+                // Characters outside the basic plane fold as pairs: the whole text then.
+                if (!caselesskey::foldedUnit(p[i + k], folded))
+                    return qHash(key.text.toCaseFolded(), seed);
+                word |= folded << (16 * k);
+            }
+        }
+        h = (h ^ word) * 0x100000001b3ull;
+        h ^= h >> 29;
     }
     // Names often differ only in their last digits: mix them into every bit.
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    return h;
+    return size_t(h);
 }

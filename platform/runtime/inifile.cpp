@@ -135,13 +135,11 @@ void TCustomIniFile::load() const
     qsizetype start = 0;
     const qsizetype n = text.size();
     if (!QStringView(text).contains(QLatin1Char('\r'))) {
-        // Our own files end their lines in LF alone: one comparison a character.
-        const QChar *chars = text.constData();
-        for (qsizetype i = 0; i < n; ++i)
-            if (chars[i] == QLatin1Char('\n')) {
-                m_spans.emplace_back(start, i - start);
-                start = i + 1;
-            }
+        // Our own files end their lines in LF alone: found by Qt's search for
+        // a character, which compares many at once.
+        const QStringView all(text);
+        for (qsizetype end; (end = all.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1)
+            m_spans.emplace_back(start, end - start);
     } else {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = text[i];
@@ -494,15 +492,16 @@ QStringList TCustomIniFile::ReadSections() const
     return out;
 }
 
-void TCustomIniFile::ForEachKey(const QString &section,
+bool TCustomIniFile::ForEachKey(const QString &section,
                                 const std::function<void(QStringView key, QStringView value)> &f) const
 {
     const Section *s = find(section);
     if (!s)
-        return;
+        return false;
     indexKeys(*s);
     for (const Section::Key &k : s->keys)
         f(keyName(k), keyValue(k));
+    return true;
 }
 
 QStringList TCustomIniFile::ReadSectionValues(const QString &section) const

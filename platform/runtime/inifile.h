@@ -57,8 +57,9 @@ public:
     // Calls f with each key of a section and its text, as FindString gives
     // it, in file order (a key written twice: its first line): for a reader
     // that wants most of a section's values and would otherwise look each up.
-    // The views hold while the file's text stays as it is.
-    void ForEachKey(const QString &section, const std::function<void(QStringView key, QStringView value)> &f) const;
+    // The views hold while the file's text stays as it is. False when the
+    // section is not there.
+    bool ForEachKey(const QString &section, const std::function<void(QStringView key, QStringView value)> &f) const;
     bool SectionExists(const QString &section) const;
     // Changes whenever the sections may have changed (a write, a reread of
     // the file), and is never the same for two files: what a caller worked

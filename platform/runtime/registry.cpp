@@ -99,6 +99,13 @@ QString cleanPath(const QString &path)
     return parts.join(QLatin1Char('\\'));
 }
 
+// A key's name without backslashes and without blanks at either end: a
+// path part as it stands.
+bool plainKeyName(QStringView name)
+{
+    return !name.isEmpty() && !name.front().isSpace() && !name.back().isSpace() && !name.contains(QLatin1Char('\\'));
+}
+
 // The sections of a hive's file as clean key paths, in the file's order,
 // worked out again only when its sections change: a layout of bars asks
 // for the keys below each of its hundreds of keys.
@@ -252,6 +259,9 @@ QString TRegistry::resolve(const QString &key) const
 {
     if (key.startsWith(QLatin1Char('\\')) || !m_open)
         return cleanPath(key);
+    // A plain name below the open key, whose path is clean: nothing to clean.
+    if (plainKeyName(key))
+        return m_currentPath.isEmpty() ? key : m_currentPath + QLatin1Char('\\') + key;
     return cleanPath(m_currentPath + QLatin1Char('\\') + key);
 }
 
@@ -676,12 +686,22 @@ bool TRegistry::DeleteValue(const QString &name)
 
 TRegistryKeyValues::TRegistryKeyValues(const TRegistry &registry)
 {
+    read(registry.RootKey(), registry.CurrentPath());
+}
+
+TRegistryKeyValues::TRegistryKeyValues(const TRegistry &registry, const QString &subKey)
+{
+    read(registry.RootKey(), registry.resolve(subKey));
+}
+
+void TRegistryKeyValues::read(HKEY root, const QString &path)
+{
     valueLookups.fetch_add(1, std::memory_order_relaxed);
     // Room for a stored link or bar, a dozen values or fewer.
     m_stored.reserve(16);
     m_names.reserve(256);
     QMutexLocker lock(&hiveMutex());
-    hive(registry.RootKey()).ForEachKey(registry.CurrentPath(), [this](QStringView name, QStringView raw) {
+    m_keyExists = hive(root).ForEachKey(path, [this](QStringView name, QStringView raw) {
         Stored &stored = m_stored.emplace_back();
         stored.nameStart = m_names.size();
         stored.nameLength = name.size();

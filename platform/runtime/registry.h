@@ -130,6 +130,7 @@ protected:
 
 private:
     friend class TRegistryKeyScope;
+    friend class TRegistryKeyValues;
     QString resolve(const QString &key) const;
     void writeRaw(const QString &name, const QString &raw);
     void checkWritable(const QString &name) const;
@@ -150,6 +151,11 @@ class TRegistryKeyValues
 {
 public:
     explicit TRegistryKeyValues(const TRegistry &registry);
+    // The values of a key below the registry's current key (a name without
+    // backslashes: "ItemLink3"), read without making it current; none when
+    // the key is not there (KeyExists).
+    TRegistryKeyValues(const TRegistry &registry, const QString &subKey);
+    bool KeyExists() const { return m_keyExists; }
 
     bool ValueExists(const QString &name) const;
     QString ReadString(const QString &name) const;   // "" when missing
@@ -166,8 +172,10 @@ private:
         qsizetype nameStart, nameLength;   // in m_names
         TRegistry::Value value;
     };
+    void read(HKEY root, const QString &path);
     QString m_names;   // the names as stored, one after the other
     std::vector<Stored> m_stored;
+    bool m_keyExists = false;
 };
 
 // Makes a key current while the scope lasts (a key beginning with "\" from

@@ -5,11 +5,14 @@
 #include "platform/runtime/inifile.h"
 #include "tests/testfiles.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,7 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
                     "QvLayCompo_70_1=TCheckBox,70,8,50,120,21,Meine,Doc,USERNAME\n"
                     "QvLayCompo_550_1=TImage,550,0,0,10,10,/nicht/da.png\n"
                     "Moved=TEdit,0,5,6,70,22\n"
+                    "Elsewhere=TEdit,0,7,8,70,22\n"
                     "QvLayCompo_0_1=TEdit,0,1,1,1,1\n");
     QWidget form;
     form.setObjectName(QStringLiteral("FormMain"));
@@ -71,6 +75,13 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
     panel.setObjectName(QStringLiteral("PanelSearchFields"));
     QLineEdit moved(&panel);
     moved.setObjectName(QStringLiteral("Moved"));
+    // A control of the form outside the panel is placed too; one of a window
+    // the form owns is none of the form's.
+    QLineEdit elsewhere(&form);
+    elsewhere.setObjectName(QStringLiteral("Elsewhere"));
+    QWidget dialog(&form, Qt::Window);
+    QLineEdit inDialog(&dialog);
+    inDialog.setObjectName(QStringLiteral("QvLayCompo_10_1"));
     QStringList changes;
     TLayoutHooks hooks;
     hooks.OnChange = [&](QWidget *w) { changes << LayoutFieldName(w); };
@@ -93,6 +104,9 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
     EXPECT_FALSE(panel.findChild<QWidget *>(QStringLiteral("QvLayCompo_0_1")));
     EXPECT_FALSE(IsQvLayCompo(&moved));
     EXPECT_EQ(moved.pos(), QPoint(5, 6));
+    EXPECT_EQ(elsewhere.pos(), QPoint(7, 8));
+    EXPECT_NE(edit, &inDialog);
+    EXPECT_EQ(inDialog.pos(), QPoint(0, 0));
     edit->setText(QStringLiteral("x"));
     EXPECT_EQ(changes, QStringList{QStringLiteral("NAME")});
     EXPECT_EQ(NewLayoutComponentName(10, &form), QStringLiteral("QvLayCompo_10_2"));
@@ -201,6 +215,56 @@ TEST(LayoutFile, EntriesGiveTheControlOfTheirPlace)
         }
         }
     }
+}
+
+// An editable combo box of a layout is the box setEditable(true) makes: the
+// same picture, completion and drop-down list; the list is made only when it
+// is first shown (a start that never opens it does not make it).
+TEST(LayoutFile, AnEditableComboBoxIsTheUsualOneWithItsListMadeWhenFirstShown)
+{
+    LayoutOptions = TLayoutOptions();
+    LayoutOptions.ScreenPixelsPerInch = 96;
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormMain"));
+    form.resize(400, 120);
+    QWidget panel(&form);
+    panel.setObjectName(QStringLiteral("PanelSearchFields"));
+    panel.resize(400, 120);
+    const QStringList choices{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")};
+    TLayoutHooks hooks;
+    hooks.DropDownCount = 2;
+    hooks.ChoiceList = [&](const QString &) { return choices; };
+    TQvLayCompo entry;
+    auto *combo = qobject_cast<QComboBox *>(CreateLayoutControl(
+        entry, QStringLiteral("QvLayCompo_30_1"), QStringLiteral("TComboBox,30,10,10,150,22,Gruppe,Doc,CATEGORY"), panel,
+        nullptr, hooks));
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView *>().isEmpty());
+    QComboBox usual(&panel);
+    usual.setEditable(true);
+    usual.setMaxVisibleItems(hooks.DropDownCount);
+    usual.addItems(choices);
+    usual.setCurrentIndex(-1);
+    usual.setEditText(QStringLiteral("Zw"));
+    combo->setEditText(QStringLiteral("Zw"));
+    usual.setGeometry(combo->geometry().translated(0, 40));
+    form.show();
+    EXPECT_EQ(combo->grab().toImage(), usual.grab().toImage());
+    ASSERT_TRUE(combo->completer() && usual.completer());
+    EXPECT_EQ(combo->completer()->model(), combo->model());
+    EXPECT_EQ(combo->completer()->caseSensitivity(), usual.completer()->caseSensitivity());
+    EXPECT_EQ(combo->completer()->completionMode(), usual.completer()->completionMode());
+    EXPECT_EQ(combo->lineEdit()->palette(), usual.lineEdit()->palette());
+    EXPECT_STREQ(combo->view()->itemDelegate()->metaObject()->className(),
+                 usual.view()->itemDelegate()->metaObject()->className());
+    const auto list = [](QComboBox &box) {
+        box.showPopup();
+        const QImage picture = box.view()->window()->grab().toImage();
+        box.hidePopup();
+        return picture;
+    };
+    EXPECT_EQ(list(*combo), list(usual));
 }
 
 // Transparent labels and pictures show the container behind them; opaque

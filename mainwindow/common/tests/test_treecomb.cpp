@@ -96,6 +96,18 @@ TEST(TreeCombo, FirstNodeAndLinesByIndex)
     EXPECT_EQ(view.Items.toQStringList(), (QStringList{QStringLiteral("A"), QStringLiteral("A\\B")}));
 }
 
+// A list's lines end in CR LF, LF or CR, mixed too; empty lines are none.
+TEST(TreeCombo, LinesEndInAnyBreakAndEmptyLinesAreSkipped)
+{
+    const char *const texts[] = {"B\nA\\C\n", "B\r\nA\\C\r\n", "B\rA\\C", "\r\n\nB\r\r\nA\\C\n\r", "B\n\n\rA\\C"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(QByteArray(text).toPercentEncoding().constData());
+        TQvTreeView view;
+        view.LoadItemsFromText(text);
+        EXPECT_EQ(view.Items.toQStringList(), (QStringList{"A\\C", "B"}));
+    }
+}
+
 TEST(TreeCombo, ADropTargetIsDrawnAsSelectedWithoutBeingSelected)
 {
     TQvTreeView view;

@@ -141,8 +141,13 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
 
 TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
 {
+    // Made when first asked for, not at the start (a menu made then is laid
+    // out when the window is first painted), and then kept.
+    EXPECT_FALSE(window().findChild<QMenu *>(QStringLiteral("PopupPrjNav")));
     QMenu *menu = window().NavigatorMenu();
     ASSERT_TRUE(menu);
+    EXPECT_EQ(window().NavigatorMenu(), menu);
+    EXPECT_EQ(window().findChildren<QMenu *>(QStringLiteral("PopupPrjNav")).size(), 1);
     auto item = [menu](const char *name) { return menu->findChild<QAction *>(QLatin1String(name)); };
     const char *projectOnly[] = {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"};
     for (const QString &line : {QString(), QStringLiteral("Quarvo")}) {

@@ -434,10 +434,19 @@ TEST_F(Registry, AKeysValuesReadAtOnceReadAsEachAlone)
     for (const char *key : {"Layout\\Few", "LAYOUT\\many", "Layout\\Damaged", "Layout\\Missing"}) {
         SCOPED_TRACE(key);
         TRegistry reg(KEY_READ);
-        reg.OpenKeyReadOnly(QString::fromLatin1(key));
+        const bool opened = reg.OpenKeyReadOnly(QString::fromLatin1(key));
         const TRegistryKeyValues once(reg);
+        // The same values read as a key below the open one, without opening it.
+        TRegistry parent(KEY_READ);
+        ASSERT_TRUE(parent.OpenKeyReadOnly(QStringLiteral("layout")));
+        const TRegistryKeyValues below(parent, QString::fromLatin1(key).section(QLatin1Char('\\'), 1));
+        EXPECT_EQ(below.KeyExists(), opened);
         for (const QString &name : names + QStringList{"TEXT", "number", "BYTES"}) {
             SCOPED_TRACE(qPrintable(name));
+            EXPECT_EQ(below.ValueExists(name), once.ValueExists(name));
+            EXPECT_EQ(outcome([&] { return below.ReadString(name); }), outcome([&] { return once.ReadString(name); }));
+            EXPECT_EQ(outcome([&] { return QString::fromLatin1(below.ReadBinaryData(name).toHex()); }),
+                      outcome([&] { return QString::fromLatin1(once.ReadBinaryData(name).toHex()); }));
             EXPECT_EQ(once.ValueExists(name), reg.ValueExists(name));
             EXPECT_EQ(outcome([&] { return once.ReadString(name); }), outcome([&] { return reg.ReadString(name); }));
             EXPECT_EQ(outcome([&] { return QString::number(once.ReadInteger(name)); }),
