@@ -125,6 +125,17 @@ protected:
 };
 QV_DB_TEST_ON_ALL_DRIVERS(DataSetSearchPrepare);
 
+// A counter of the searches' seek statements on a connection (the steps or
+// the runs so far), summed over the statements it holds.
+int seekStatementStatus(sqlite3 *h, int op)
+{
+    int sum = 0;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
+            sum += sqlite3_stmt_status(st, op, 0);
+    return sum;
+}
+
 } // namespace
 
 TEST_P(DataSetSearchPrepare, TheFirstKeyFindsItsStatementsPrepared)
@@ -275,13 +286,7 @@ TEST_P(DataSetSearchPrepare, ReadyingTheSameTextAgainReadsNothing)
     sqlite3 *h = newestSqliteConnection();
     ASSERT_NE(h, nullptr);
     // The steps of the searches' seek statements on the connection so far.
-    auto seekSteps = [h] {
-        int steps = 0;
-        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
-            if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
-                steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-        return steps;
-    };
+    auto seekSteps = [h] { return seekStatementStatus(h, SQLITE_STMTSTATUS_VM_STEP); };
     auto q = openNamesOn(*d);
     EXPECT_FALSE(keystroke(*q, utf8Text("m")).isEmpty());
     q->PrepareNextKeystroke(QStringLiteral("NAME"), utf8Text("m"), 10000);
@@ -346,13 +351,7 @@ TEST_P(DataSetSearchPrepare, TheReadyingSeeksEachNextLetterOnce)
     sqlite3 *h = newestSqliteConnection();
     ASSERT_NE(h, nullptr);
     // The runs of the searches' seek statements on the connection so far.
-    auto seekRuns = [h] {
-        int runs = 0;
-        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
-            if (QByteArray(sqlite3_sql(st)).contains(" AS QV_S FROM "))
-                runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
-        return runs;
-    };
+    auto seekRuns = [h] { return seekStatementStatus(h, SQLITE_STMTSTATUS_RUN); };
     auto q = openNamesOn(*d);
     EXPECT_FALSE(keystroke(*q, utf8Text("m")).isEmpty());
     // The letters after "m" in the names in any case (the random names'

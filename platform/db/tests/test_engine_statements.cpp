@@ -219,6 +219,16 @@ private:
     sqlite3 *m_handle;
 };
 
+// The engine's handle of the open connection (the last one listed).
+sqlite3 *openSqliteHandle()
+{
+    sqlite3 *handle = nullptr;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
+            handle = sqliteHandle(c);
+    return handle;
+}
+
 } // namespace
 
 // The declared types of a result's columns come from the statement that
@@ -229,10 +239,7 @@ TEST_P(EngineStatements, ColumnTypesComeFromTheStatementThatRan)
         GTEST_SKIP() << "the declared types of the embedded engine's statements";
     createCodes();
     // The test's database is the only open connection.
-    sqlite3 *handle = nullptr;
-    for (const QString &name : QSqlDatabase::connectionNames())
-        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
-            handle = sqliteHandle(c);
+    sqlite3 *handle = openSqliteHandle();
     ASSERT_NE(handle, nullptr);
     TSqlStatement select(db(), "SELECT ID, NAME, NOTE, ID * 2 AS TWICE FROM CODES", false);
     TSqlResult rows = select.execute();
@@ -294,10 +301,7 @@ TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
         GTEST_SKIP() << "the statements the embedded engine compiles";
     createCodes();
     db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
-    sqlite3 *handle = nullptr;
-    for (const QString &name : QSqlDatabase::connectionNames())
-        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
-            handle = sqliteHandle(c);
+    sqlite3 *handle = openSqliteHandle();
     ASSERT_NE(handle, nullptr);
     struct Case { const char *sql; int compiled; const char *first; };
     // Compiled: the probe of the columns, which is the statement that reads
@@ -335,10 +339,7 @@ TEST_P(EngineStatements, AQueryOpenedAgainKeepsTheStatementsOfItsRows)
         GTEST_SKIP() << "the statements the embedded engine compiles";
     createCodes();
     db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
-    sqlite3 *handle = nullptr;
-    for (const QString &name : QSqlDatabase::connectionNames())
-        if (QSqlDatabase c = QSqlDatabase::database(name, false); c.isOpen())
-            handle = sqliteHandle(c);
+    sqlite3 *handle = openSqliteHandle();
     ASSERT_NE(handle, nullptr);
     // Counted from the start: setting the count's authorizer has the engine
     // compile every statement prepared before again.
