@@ -151,9 +151,10 @@ class TRegistryKeyValues
 {
 public:
     explicit TRegistryKeyValues(const TRegistry &registry);
-    // The values of a key below the registry's current key (a name without
-    // backslashes: "ItemLink3"), read without making it current; none when
-    // the key is not there (KeyExists).
+    // The values of a key named as OpenKey names it (below the registry's
+    // current key: "ItemLink3", "Columns\\Name"; from the root with a leading
+    // backslash), read without making it current; none when the key is not
+    // there (KeyExists).
     TRegistryKeyValues(const TRegistry &registry, const QString &subKey);
     bool KeyExists() const { return m_keyExists; }
 

@@ -26,8 +26,11 @@ const TRegistryKeyValues *TuxRegIniWrapper::keyValues(const QString &section) co
     }
     auto it = m_keys.find(section);
     if (it == m_keys.end()) {
-        TRegistryKeyScope scope(*m_registry, section, false);
-        it = m_keys.insert(section, scope.IsOpen() ? std::optional<TRegistryKeyValues>(std::in_place, *m_registry) : std::nullopt);
+        // Read below the open key without making the section's key current.
+        std::optional<TRegistryKeyValues> values(std::in_place, *m_registry, section);
+        if (!values->KeyExists())
+            values.reset();
+        it = m_keys.insert(section, std::move(values));
     }
     return it->has_value() ? &**it : nullptr;
 }
