@@ -41,7 +41,9 @@
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
 //                                its first painted screen and prints its time
-//                                to it (for profiling and for comparing builds)
+//                                to it (wall, CPU of the main thread and of all
+//                                threads: work handed to other threads shows in
+//                                the last) (for profiling and comparing builds)
 //   QV_BENCH_FIRST_SEARCH_ONLY=1  --ours ends after the first name search
 //                                (with --toggle-collect='*searchStep*')
 //   QV_BENCH_RUN_HOME=DIR/       the run's home there instead of a temporary
@@ -198,7 +200,8 @@ void print(const char *who, const TFigures &f, bool startOnly = false)
 {
     const qint64 peakMb = peakKb() / 1024;
     if (startOnly)
-        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB\n", who, f.start.wall, f.start.cpu, peakMb);
+        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB | CPU of all threads %7.1f ms\n", who, f.start.wall,
+                    f.start.cpu, peakMb, f.start.processCpu);
     else
         std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
                 "full-text %7.1f (%7.1f) ms, %d hits | to last %7.1f (%7.1f) ms | group by project %7.1f (%7.1f) ms | "
