@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QGuiApplication>
 
@@ -121,7 +122,7 @@ namespace {
 class TComboCompleterOnFocus : public QObject
 {
 public:
-    TComboCompleterOnFocus(QComboBox &combo, QCompleter &completer) : QObject(&combo), m_completer(completer)
+    TComboCompleterOnFocus(QComboBox &combo, QCompleter &completer) : QObject(&combo), m_completer(&completer)
     {
         combo.installEventFilter(this);
     }
@@ -133,16 +134,19 @@ public:
             return false;
         auto *combo = static_cast<QComboBox *>(watched);
         combo->removeEventFilter(this);
-        m_completer.setModel(combo->model());
-        m_completer.setCompletionColumn(combo->modelColumn());
-        // As the box sets up the completer it makes itself.
-        combo->setCompleter(&m_completer);
         deleteLater();
+        // Unless the box has lost its edit line or been given another completer since.
+        if (!m_completer || !combo->lineEdit() || combo->lineEdit()->completer() != m_completer)
+            return false;
+        m_completer->setModel(combo->model());
+        m_completer->setCompletionColumn(combo->modelColumn());
+        // As the box sets up the completer it makes itself.
+        combo->setCompleter(m_completer);
         return false;
     }
 
 private:
-    QCompleter &m_completer;
+    QPointer<QCompleter> m_completer;
 };
 
 void makeComboBoxEditable(QComboBox &combo)

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 TFormMain *FormMain = nullptr;
 
 TFormMain::TFormMain(TDModul &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
