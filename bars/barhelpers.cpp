@@ -368,15 +368,22 @@ QCursor editSizingCursor()
 
 void RegisterBarCursors()
 {
-    const std::pair<int, std::function<QCursor()>> cursors[] = {
-        {crUxBarDrag, [] { return QCursor(Qt::DragMoveCursor); }},
-        {crUxBarDragCopy, [] { return QCursor(Qt::DragCopyCursor); }},
-        {crUxBarDragNoDrop, [] { return QCursor(Qt::ForbiddenCursor); }},
-        {crUxBarEditSizing, editSizingCursor},
+    const std::pair<int, Qt::CursorShape> cursors[] = {
+        {crUxBarDrag, Qt::DragMoveCursor},
+        {crUxBarDragCopy, Qt::DragCopyCursor},
+        {crUxBarDragNoDrop, Qt::ForbiddenCursor},
     };
-    for (const auto &[id, make] : cursors)
+    for (const auto &[id, shape] : cursors)
         if (!HasScreenCursor(id))
-            SetScreenCursor(id, make());
+            SetScreenCursor(id, QCursor(shape));
+}
+
+QCursor EditSizingCursor()
+{
+    // Drawn when first needed (customizing only): a start does not draw it.
+    if (!HasScreenCursor(crUxBarEditSizing))
+        SetScreenCursor(crUxBarEditSizing, editSizingCursor());
+    return CursorOf(crUxBarEditSizing);
 }
 
 int FrameWidth() { return GetSystemMetrics(SM_CXFRAME); }

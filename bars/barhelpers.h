@@ -5,6 +5,7 @@
 #include "bars/bartypes.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/imagelist.h"
+#include <QCursor>
 #include <QImage>
 
 class QWidget;
@@ -27,9 +28,12 @@ int CachedTextWidth(const TFont &font, const QString &text);
 QString FitText(TCanvas &dc, const QString &text, const TRect &rect);
 // 20..600.
 int ClampUserWidth(int width);
-// Registers the library's cursors (crUxBarDrag .. crUxBarEditSizing) unless
-// the program has registered its own under those numbers.
+// Registers the library's drag cursors (crUxBarDrag .. crUxBarDragNoDrop)
+// unless the program has registered its own under those numbers.
 void RegisterBarCursors();
+// The cursor over an edit item's sizing edge: crUxBarEditSizing, registered
+// (drawn) on its first use unless the program has registered its own.
+QCursor EditSizingCursor();
 
 // Direction: 0 left, 1 right, 2 up, 3 down.
 void DrawScrollArrow(TCanvas &dc, const TRect &rect, int direction, bool enabled);

@@ -69,6 +69,7 @@ void TuxBarItemLink::SetItem(TuxBarItem *item)
 
 bool TuxBarItemLink::BeginGroup() const
 {
+    m_collection->ensureLists();
     const int offered = m_offeredIndex;
     if (offered < 0)
         return m_beginGroup;
@@ -310,16 +311,19 @@ void TuxBarItemLink::DestroyItemControl()
 
 int TuxBarItemLink::GetShownIndex() const
 {
+    m_collection->ensureLists();
     return m_shownIndex;
 }
 
 int TuxBarItemLink::GetVisibleIndex() const
 {
+    m_collection->ensureLists();
     return m_visibleIndex;
 }
 
 int TuxBarItemLink::GetOfferedIndex() const
 {
+    m_collection->ensureLists();
     return m_offeredIndex;
 }
 
@@ -429,6 +433,7 @@ void TuxBarItemLinks::Clear()
     m_visible.clear();
     m_offered.clear();
     m_recent.clear();
+    m_listsStale = false;
 }
 
 std::unique_ptr<TuxBarItemLink> TuxBarItemLinks::Extract(int index)
@@ -485,8 +490,16 @@ void TuxBarItemLinks::RebuildVisibleLists()
 {
     if (m_filling && !m_barControl)
         return;
-    ++listBuilds;
     BarShortCutsChanged();
+    // Links given their items one after the other (a window's start makes
+    // hundreds so) are listed once, when the lists are read.
+    m_listsStale = true;
+}
+
+void TuxBarItemLinks::buildLists() const
+{
+    m_listsStale = false;
+    ++listBuilds;
     m_shown.clear();
     m_visible.clear();
     m_offered.clear();
@@ -534,6 +547,7 @@ void TuxBarItemLinks::RestoreOfferedCount()
 
 int TuxBarItemLinks::CalcOfferedCount() const
 {
+    ensureLists();
     if (!m_useRecentItems || m_visible.empty())
         return -1;
     int lo = m_visible.front()->UseCount(), hi = lo;
@@ -612,6 +626,7 @@ void TuxBarItemLinks::CopyUsageFrom(const TuxBarItemLinks &other)
     for (int i = 0; i < Count() && i < other.Count(); ++i)
         GetItem(i)->m_mostRecentlyUsed = other.GetItem(i)->MostRecentlyUsed();
     FinishLoading(false);
+    ensureLists();
     // Visible links first, their relative order kept.
     std::stable_partition(m_recent.begin(), m_recent.end(), [](TuxBarItemLink *l) { return l->m_visibleIndex >= 0; });
     RebuildVisibleLists();
@@ -619,6 +634,7 @@ void TuxBarItemLinks::CopyUsageFrom(const TuxBarItemLinks &other)
 
 int TuxBarItemLinks::GetFittingCount() const
 {
+    ensureLists();
     if (!m_ownerBar || !m_barControl)
         return OfferedCountNow();
     const TRect client = m_barControl->ClientRect();
@@ -784,7 +800,7 @@ void TuxBarItemLinks::ClearItemRects()
 
 void TuxBarItemLinks::UpdateActions()
 {
-    for (TuxBarItemLink *l : m_visible)
+    for (TuxBarItemLink *l : VisibleList())
         if (l->Item() && l->Item()->Action())
             l->Item()->Action()->Update();
 }

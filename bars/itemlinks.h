@@ -145,16 +145,18 @@ public:
     std::unique_ptr<TuxBarItemLink> Extract(int index);
     void Reinsert(int index, std::unique_ptr<TuxBarItemLink> link);
 
-    // The derived lists.
-    int ShownCount() const { return int(m_shown.size()); }
+    // The derived lists, built when first read after a change.
+    int ShownCount() const { return int(ShownList().size()); }
     TuxBarItemLink *ShownItem(int i) const { return i >= 0 && i < ShownCount() ? m_shown[i] : nullptr; }
-    int VisibleCount() const { return int(m_visible.size()); }
+    int VisibleCount() const { return int(VisibleList().size()); }
     TuxBarItemLink *VisibleItem(int i) const { return i >= 0 && i < VisibleCount() ? m_visible[i] : nullptr; }
-    int OfferedCountNow() const { return int(m_offered.size()); }
+    int OfferedCountNow() const { return int(OfferedList().size()); }
     TuxBarItemLink *OfferedItem(int i) const { return i >= 0 && i < OfferedCountNow() ? m_offered[i] : nullptr; }
-    const std::vector<TuxBarItemLink *> &ShownList() const { return m_shown; }
-    const std::vector<TuxBarItemLink *> &VisibleList() const { return m_visible; }
-    const std::vector<TuxBarItemLink *> &OfferedList() const { return m_offered; }
+    const std::vector<TuxBarItemLink *> &ShownList() const { ensureLists(); return m_shown; }
+    const std::vector<TuxBarItemLink *> &VisibleList() const { ensureLists(); return m_visible; }
+    const std::vector<TuxBarItemLink *> &OfferedList() const { ensureLists(); return m_offered; }
+    // The lists are built anew when next read (a link, its item's or its
+    // own visibility, or the number offered changed).
     void RebuildVisibleLists();
 
     // Personalized menus.
@@ -171,7 +173,7 @@ public:
     void FinishLoading(bool applyVisibility);
     void BeginFilling() { m_filling = !m_barControl; }
     // How many times any collection built its derived lists since the
-    // program started.
+    // program started (each build after changes that came before a reading).
     static quint64 ListBuilds();
     void CopyUsageFrom(const TuxBarItemLinks &other);
     void MoveInRecentOrder(TuxBarItemLink *link, int position);
@@ -209,12 +211,20 @@ private:
     // listsChanged false: nothing the derived lists hold (a link without its
     // item yet is in none of them).
     void changed(bool listsChanged = true);
+    void ensureLists() const
+    {
+        if (m_listsStale)
+            buildLists();
+    }
+    void buildLists() const;
 
     TuxBarManager *m_manager;
     TuxBar *m_ownerBar;
     TObject *m_ownerItem = nullptr;
     std::vector<std::unique_ptr<TuxBarItemLink>> m_links;
-    std::vector<TuxBarItemLink *> m_shown, m_visible, m_offered, m_recent;
+    mutable std::vector<TuxBarItemLink *> m_shown, m_visible, m_offered;
+    std::vector<TuxBarItemLink *> m_recent;
+    mutable bool m_listsStale = false;   // the derived lists wait for their next reading
     TCustomuxBarControl *m_barControl = nullptr;
     int m_offeredCount = -1;
     int m_prevOfferedCount = -1;

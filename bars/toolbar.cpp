@@ -926,7 +926,7 @@ void TuxBarControl::updateEditSizingCursor(const TPoint &p)
     const bool was = m_sizingEdit;
     m_sizingEdit = editSizingEdgeAt(p, m_sizingFromRight);
     if (m_sizingEdit)
-        setCursor(CursorOf(crUxBarEditSizing));
+        setCursor(EditSizingCursor());
     else if (was)
         unsetCursor();
 }

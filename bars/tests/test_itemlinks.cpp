@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 
 using LinkTest = BarTest;
 
@@ -25,25 +26,39 @@ TEST_F(LinkTest, FirstOfferedLinkNeverBeginsAGroup)
     EXPECT_FALSE(links->GetItem(3)->BeginGroup());
 }
 
-// A menu made link by link builds its shown and offered lists once for each
-// link given its item: adding the link, which has no item yet, changes none
-// of them (a window's start makes some hundred links so).
-TEST_F(LinkTest, ALinkAddedAndGivenItsItemBuildsTheListsOnce)
+// A menu made link by link builds its shown and offered lists when they are
+// next read, once for all the links given their items meanwhile (a window's
+// start makes some hundred links so); a link without its item yet changes
+// none of them.
+TEST_F(LinkTest, LinksGivenTheirItemsOneAfterTheOtherBuildTheListsOnceWhenRead)
 {
     auto *menu = new TuxBarSubItem(manager.get());
     menu->SetName(QStringLiteral("mnuTest"));
     TuxBarItemLinks *links = menu->ItemLinks();
+    quint64 before = TuxBarItemLinks::ListBuilds();
+    std::vector<TuxBarItemLink *> made;
     for (int i = 0; i < 4; ++i) {
-        TuxBarItem *item = button(QStringLiteral("btnTest%1").arg(i));
-        const quint64 before = TuxBarItemLinks::ListBuilds();
-        TuxBarItemLink *l = links->Add();
-        EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 0u);
-        EXPECT_EQ(int(links->ShownList().size()), i);
-        l->SetItem(item);
-        EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 1u);
-        EXPECT_EQ(int(links->ShownList().size()), i + 1);
-        EXPECT_EQ(links->ShownList().back(), l);
+        made.push_back(links->Add());
+        made.back()->SetItem(button(QStringLiteral("btnTest%1").arg(i)));
     }
+    EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 0u);
+    EXPECT_EQ(links->ShownList(), made);
+    EXPECT_EQ(links->GetItem(3)->GetShownIndex(), 3);
+    EXPECT_EQ(links->VisibleCount(), 4);
+    EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 1u);
+
+    // A link added without its item leaves the lists as they are.
+    before = TuxBarItemLinks::ListBuilds();
+    TuxBarItemLink *empty = links->Add();
+    EXPECT_EQ(links->ShownList(), made);
+    EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 0u);
+    // Hiding a link is seen at the next reading.
+    made[1]->SetVisible(false);
+    EXPECT_EQ(links->VisibleCount(), 3);
+    EXPECT_EQ(made[2]->GetVisibleIndex(), 1);
+    EXPECT_EQ(made[1]->GetVisibleIndex(), -1);
+    EXPECT_EQ(empty->GetShownIndex(), -1);
+    EXPECT_EQ(TuxBarItemLinks::ListBuilds() - before, 1u);
 }
 
 TEST_F(LinkTest, OverridesAndTheirClamps)

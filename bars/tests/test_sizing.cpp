@@ -255,6 +255,31 @@ TEST_F(EditSizingTest, TheSevenPixelsInsideEitherEdgeOfTheSelectedEditShowTheSiz
     EXPECT_FALSE(w()->SizingEdit());
 }
 
+TEST_F(EditSizingTest, TheSizingCursorIsDrawnWhenAnEdgeFirstShowsItUnlessTheProgramHasItsOwn)
+{
+    // Bars made, laid out and painted draw no sizing cursor (a start never
+    // shows it); the first edge that shows it draws it.
+    RemoveScreenCursor(crUxBarEditSizing);
+    manager->AlignDockSites();
+    w()->repaint();
+    EXPECT_FALSE(HasScreenCursor(crUxBarEditSizing));
+    selectEdit();
+    const QRect r = editRect();
+    hover(w(), QPoint(r.right() - 1, r.center().y()));
+    ASSERT_TRUE(w()->SizingEdit());
+    EXPECT_TRUE(HasScreenCursor(crUxBarEditSizing));
+    EXPECT_EQ(w()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(w()->cursor().hotSpot(), QPoint(15, 15));
+
+    // A cursor the program registered under the number is the one shown.
+    hover(w(), r.center());
+    SetScreenCursor(crUxBarEditSizing, QCursor(Qt::SplitHCursor));
+    hover(w(), QPoint(r.left(), r.center().y()));
+    ASSERT_TRUE(w()->SizingEdit());
+    EXPECT_EQ(w()->cursor().shape(), Qt::SplitHCursor);
+    RemoveScreenCursor(crUxBarEditSizing);
+}
+
 TEST_F(EditSizingTest, DraggingAnEdgeSetsTheWidthToTheDistanceFromTheOtherEdge)
 {
     struct Case

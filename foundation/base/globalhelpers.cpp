@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
+
 #include <cmath>
 
 void ShowErrorMessage(const QString &message, int helpContext)
@@ -49,6 +51,12 @@ QString QuoteSqlValue(const QString &text)
     return QuoteChar + doubled + QuoteChar;
 }
 
+namespace {
+
+std::atomic<quint64> databaseFolderListings{0};
+
+} // namespace
+
 bool IsDatabaseLocation(const QString &path, const QString &tableName)
 {
     const QFileInfo fi(path);
@@ -56,13 +64,24 @@ bool IsDatabaseLocation(const QString &path, const QString &tableName)
         return true;
     if (!fi.isDir())
         return false;
+    // The table's file is looked for by the spellings databases are made
+    // with (as named, in capitals, in small letters) before the folder is
+    // read for one in another mix of cases: the start asks this of the same
+    // folders several times.
     const QString wanted = tableName + QLatin1String(".db");
+    const QString folder = IncludeTrailingPathDelimiter(path);
+    for (const QString &name : {wanted, wanted.toUpper(), wanted.toLower()})
+        if (QFileInfo(folder + name).isFile())
+            return true;
+    databaseFolderListings.fetch_add(1, std::memory_order_relaxed);
     const QStringList files = QDir(path).entryList(QDir::Files | QDir::Hidden);
     for (const QString &f : files)
         if (f.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
+
+quint64 DatabaseFolderListings() { return databaseFolderListings.load(std::memory_order_relaxed); }
 
 QString DatabaseFolderOf(const QString &path)
 {

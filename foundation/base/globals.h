@@ -89,6 +89,9 @@ bool AccessFileNamesDatabase(const QString &accessFile, const QString &name);
 QString QuoteSqlValue(const QString &text);
 // An existing file, or an existing folder holding tableName + ".db" (in any case).
 bool IsDatabaseLocation(const QString &path, const QString &tableName);
+// For tests: how many times IsDatabaseLocation read a folder's names (a
+// table's file in neither capitals nor small letters nor as named).
+quint64 DatabaseFolderListings();
 // The folder of an existing file, else path with a trailing "/".
 QString DatabaseFolderOf(const QString &path);
 // Scales a picture size into a box keeping its aspect ratio; the side that

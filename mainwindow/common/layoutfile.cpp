@@ -11,13 +11,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QHash>
 #include <QLineEdit>
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QGuiApplication>
 
@@ -114,14 +117,55 @@ bool IsQvLayCompo(const QObject *component)
 
 namespace {
 
+// Gives an editable box's completer the box's items when the box first
+// takes the focus or a key (before the box passes it on to its edit line).
+class TComboCompleterOnFocus : public QObject
+{
+public:
+    TComboCompleterOnFocus(QComboBox &combo, QCompleter &completer) : QObject(&combo), m_completer(&completer)
+    {
+        combo.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::InputMethod)
+            return false;
+        auto *combo = static_cast<QComboBox *>(watched);
+        combo->removeEventFilter(this);
+        deleteLater();
+        // Unless the box has lost its edit line or been given another completer since.
+        if (!m_completer || !combo->lineEdit() || combo->lineEdit()->completer() != m_completer)
+            return false;
+        m_completer->setModel(combo->model());
+        m_completer->setCompletionColumn(combo->modelColumn());
+        // As the box sets up the completer it makes itself.
+        combo->setCompleter(m_completer);
+        return false;
+    }
+
+private:
+    QPointer<QCompleter> m_completer;
+};
+
 void makeComboBoxEditable(QComboBox &combo)
 {
     // The box setEditable(true) makes, given its edit line as setEditable
     // does; setEditable makes the drop-down list at once as well, which is
-    // otherwise made (with the same look) when it is first shown.
+    // otherwise made (with the same look) when it is first shown. The
+    // completer the box would make for its edit line (inline, any case)
+    // is given the box's items only when the box is first used: taking
+    // them costs more than the rest of the box, and a search panel's boxes
+    // are mostly left alone.
     auto *edit = new QLineEdit(&combo);
     edit->setPalette(combo.palette());
+    auto *completer = new QCompleter(edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    edit->setCompleter(completer);
     combo.setLineEdit(edit);
+    new TComboCompleterOnFocus(combo, *completer);
 }
 
 } // namespace

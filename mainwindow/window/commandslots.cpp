@@ -93,8 +93,16 @@ void TDialogSlots::changed()
 {
     if (m_held > 0)
         m_changedWhileHeld = true;
-    else if (OnChanged)
-        OnChanged();
+    else
+        reportChange();
+}
+
+void TDialogSlots::reportChange()
+{
+    if (!OnChanged)
+        return;
+    ++m_changesReported;
+    OnChanged();
 }
 
 TDialogSlots::THold::~THold()
@@ -102,8 +110,7 @@ TDialogSlots::THold::~THold()
     if (--m_slots.m_held > 0 || !m_slots.m_changedWhileHeld)
         return;
     m_slots.m_changedWhileHeld = false;
-    if (m_slots.OnChanged)
-        m_slots.OnChanged();
+    m_slots.reportChange();
 }
 
 bool TDialogSlots::Filled(TDialogSlot slot) const

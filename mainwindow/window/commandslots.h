@@ -46,6 +46,11 @@ public:
     // Called after every change (the window updates its commands); while a
     // THold lives, once when the last one ends.
     std::function<void()> OnChanged;
+    // Calls OnChanged as a change of the slots does (while a THold lives,
+    // once when the last one ends).
+    void ReportChange() { changed(); }
+    // How many times OnChanged was called.
+    int ChangesReported() const { return m_changesReported; }
 
     // Holds OnChanged back while slots are filled one command after the
     // other (the window's start fills dozens).
@@ -64,6 +69,8 @@ public:
 private:
     void changed();
     QHash<QString, std::function<void()>> m_handlers;
+    void reportChange();
     int m_held = 0;
+    int m_changesReported = 0;
     bool m_changedWhileHeld = false;
 };

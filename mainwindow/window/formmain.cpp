@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 TFormMain *FormMain = nullptr;
 
 TFormMain::TFormMain(TDModul &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
@@ -68,6 +70,10 @@ void TFormMain::FormCreate()
     // layout and their pictures under one lock: the dock sites lay out once,
     // when it ends.
     createToolbars();
+    // The commands' binding fills the slots of other parts' dialogs, and so
+    // do the forms made after the bars: the commands are brought up to date
+    // once, after the last.
+    std::optional<TDialogSlots::THold> slotsFilled(std::in_place, m_dialogSlots);
     {
         const std::shared_ptr<void> barsBuilt = holdBarLayout();
         bindActions();
@@ -96,12 +102,10 @@ void TFormMain::FormCreate()
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
-    {
-        const TDialogSlots::THold hold(m_dialogSlots);
-        createRecordForms();
-        fillIndexServerSlot();
-        fillCadSlot();
-    }
+    createRecordForms();
+    fillIndexServerSlot();
+    fillCadSlot();
+    slotsFilled.reset();
     installDataModuleHooks();
     installAdminHelpServices();
     installCadRouteServices();

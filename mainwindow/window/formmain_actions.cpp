@@ -270,8 +270,9 @@ void TFormMain::bindActions()
             ActSearchExecute(true);
     });
 
-    // Commands whose windows are not built yet are there, disabled, and say so.
-    updateCommandAvailability();
+    // Commands whose windows are not built yet are there, disabled, and say
+    // so: once the slots' hold ends (OnChanged).
+    m_dialogSlots.ReportChange();
 }
 
 void TFormMain::UpdateActions()

@@ -7,6 +7,7 @@
 
 #include "treelist/tree/tlcontrol.h"
 
+#include "platform/runtime/caselesskey.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/widgets/updatebracket.h"
 
@@ -14,8 +15,10 @@
 #include <QEvent>
 #include <QImage>
 #include <QFont>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -31,9 +34,39 @@ TuxFormValue boolValue(bool b) { return TuxFormValue::Boolean(b); }
 
 // ---- column classes ----------------------------------------------------------------------------
 
-std::vector<TuxColumnClassInfo> &columnClasses()
+std::atomic<quint64> columnClassesExamined{0};
+
+// The registered classes in the order of their registration, found by name
+// (in any case) and by type without a walk over all of them: a program
+// registers a few dozen at its start.
+struct TColumnClasses
 {
-    static std::vector<TuxColumnClassInfo> classes = [] {
+    std::vector<TuxColumnClassInfo> list;
+    QHash<TCaselessKey, size_t> byName;
+    std::unordered_map<std::type_index, size_t> byType;
+
+    void add(const TuxColumnClassInfo &info)
+    {
+        const auto named = byName.constFind(TCaselessKey{info.Name});
+        if (named != byName.cend()) {
+            columnClassesExamined.fetch_add(1, std::memory_order_relaxed);
+            list[named.value()] = info;
+            // A type is found as the first class of the list that has it.
+            byType.clear();
+            for (size_t i = 0; i < list.size(); ++i)
+                byType.emplace(list[i].Type, i);
+            return;
+        }
+        byName.insert(TCaselessKey{info.Name}, list.size());
+        byType.emplace(info.Type, list.size());
+        list.push_back(info);
+    }
+};
+
+TColumnClasses &columnClasses()
+{
+    static TColumnClasses classes = [] {
+        TColumnClasses table;
         std::vector<TuxColumnClassInfo> list;
         list.push_back({QStringLiteral("TuxTreeListColumn"), typeid(TuxTreeListColumn), [] { return new TuxTreeListColumn(); }, {}, {}});
         list.push_back({QStringLiteral("TuxTreeListMaskColumn"), typeid(TuxTreeListMaskColumn),
@@ -55,7 +88,9 @@ std::vector<TuxColumnClassInfo> &columnClasses()
                                 return false;
                             return true;
                         }});
-        return list;
+        for (const TuxColumnClassInfo &info : list)
+            table.add(info);
+        return table;
     }();
     return classes;
 }
@@ -220,31 +255,30 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
 
 void RegisterTreeListColumnClass(const TuxColumnClassInfo &info)
 {
-    auto &classes = columnClasses();
-    for (TuxColumnClassInfo &c : classes)
-        if (c.Name.compare(info.Name, Qt::CaseInsensitive) == 0) {
-            c = info;
-            return;
-        }
-    classes.push_back(info);
+    columnClasses().add(info);
 }
 
 const TuxColumnClassInfo *FindTreeListColumnClass(const TuxTreeListColumn &column)
 {
-    const std::type_index type(typeid(column));
-    for (const TuxColumnClassInfo &c : columnClasses())
-        if (c.Type == type)
-            return &c;
-    return nullptr;
+    TColumnClasses &classes = columnClasses();
+    const auto it = classes.byType.find(std::type_index(typeid(column)));
+    if (it == classes.byType.end())
+        return nullptr;
+    columnClassesExamined.fetch_add(1, std::memory_order_relaxed);
+    return &classes.list[it->second];
 }
 
 const TuxColumnClassInfo *FindTreeListColumnClass(const QString &name)
 {
-    for (const TuxColumnClassInfo &c : columnClasses())
-        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
+    TColumnClasses &classes = columnClasses();
+    const auto it = classes.byName.constFind(TCaselessKey{name});
+    if (it == classes.byName.cend())
+        return nullptr;
+    columnClassesExamined.fetch_add(1, std::memory_order_relaxed);
+    return &classes.list[it.value()];
 }
+
+quint64 ColumnClassesExamined() { return columnClassesExamined.load(std::memory_order_relaxed); }
 
 // ---- the control ---------------------------------------------------------------------------------------
 

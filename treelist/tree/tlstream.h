@@ -57,3 +57,6 @@ void RegisterTreeListColumnClass(const QString &name,
 // The registered class of a column (its exact class), nullptr when unknown.
 const TuxColumnClassInfo *FindTreeListColumnClass(const TuxTreeListColumn &column);
 const TuxColumnClassInfo *FindTreeListColumnClass(const QString &name);
+// For tests: how many registered classes were looked at by name or type
+// (registering, finding); one per class found, none for an unknown one.
+quint64 ColumnClassesExamined();

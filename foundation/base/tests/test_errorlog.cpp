@@ -165,6 +165,26 @@ TEST(ProgramHelpers, AccessFilesAndDatabaseLocations)
     EXPECT_EQ(DatabaseFolderOf(tmp.filePath("docdb")), tmp.filePath("docdb") + "/");
 }
 
+TEST(ProgramHelpers, ADatabaseFolderIsReadOnlyForATableFileInAMixOfCases)
+{
+    // The start asks for the same folders again and again: a table's file
+    // spelt as named, in capitals or in small letters is found without
+    // reading the folder's names; only another spelling needs them.
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkdir("db");
+    for (const char *file : {"db/APPL.DB", "db/document.db", "db/Ftiword.db", "db/Indexer.Db"})
+        writeFile(tmp.filePath(file), "");
+    const struct { const char *table; bool found; quint64 listings; } cases[] = {
+        {"APPL", true, 0}, {"appl", true, 0}, {"DOCUMENT", true, 0}, {"Ftiword", true, 0},
+        {"INDEXER", true, 1}, {"PROJECT", false, 1},
+    };
+    for (const auto &c : cases) {
+        const quint64 before = DatabaseFolderListings();
+        EXPECT_EQ(IsDatabaseLocation(tmp.filePath("db"), c.table), c.found) << c.table;
+        EXPECT_EQ(DatabaseFolderListings() - before, c.listings) << c.table;
+    }
+}
+
 TEST(ProgramHelpers, FitSizeIntoBox)
 {
     const struct { int bw, bh, w, h; bool stretch; int nw, nh; } cases[] = {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCompleter>
 #include <QComboBox>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -252,7 +253,7 @@ TEST(LayoutFile, AnEditableComboBoxIsTheUsualOneWithItsListMadeWhenFirstShown)
     form.show();
     EXPECT_EQ(combo->grab().toImage(), usual.grab().toImage());
     ASSERT_TRUE(combo->completer() && usual.completer());
-    EXPECT_EQ(combo->completer()->model(), combo->model());
+    EXPECT_FALSE(combo->completer()->model()) << "the items are given to the completer when the box is first used";
     EXPECT_EQ(combo->completer()->caseSensitivity(), usual.completer()->caseSensitivity());
     EXPECT_EQ(combo->completer()->completionMode(), usual.completer()->completionMode());
     EXPECT_EQ(combo->lineEdit()->palette(), usual.lineEdit()->palette());
@@ -265,6 +266,20 @@ TEST(LayoutFile, AnEditableComboBoxIsTheUsualOneWithItsListMadeWhenFirstShown)
         return picture;
     };
     EXPECT_EQ(list(*combo), list(usual));
+
+    // Focused and typed into, it completes from its items as the usual box does.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto typed = [](QComboBox &box) {
+        box.setFocus();
+        box.setEditText(QString());
+        QTest::keyClicks(&box, QStringLiteral("dr"));
+        return box.currentText() + QLatin1Char('|') + box.lineEdit()->selectedText();
+    };
+    EXPECT_EQ(typed(*combo), QStringLiteral("drei|ei"));
+    EXPECT_EQ(combo->completer()->model(), combo->model());
+    EXPECT_EQ(combo->completer()->widget(), combo);
+    EXPECT_EQ(typed(usual), QStringLiteral("drei|ei"));
 }
 
 // Transparent labels and pictures show the container behind them; opaque

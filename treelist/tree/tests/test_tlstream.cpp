@@ -6,6 +6,8 @@
 
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -187,6 +189,51 @@ TEST(TreeListStream, LoadingNormalizesRows)
     EXPECT_EQ(tree.GetBandRowCount(0), 2);
     EXPECT_EQ(tree.GetColumn(0)->Name(), QStringLiteral("A"));
     EXPECT_FALSE(tree.DefaultLayout());   // more than one header row
+}
+
+namespace {
+
+// Classes of their own for the registry's test, each a type of its own.
+template <int N> class NumberedColumn : public TuxTreeListColumn
+{
+};
+
+template <int... N> void registerNumbered(std::integer_sequence<int, N...>)
+{
+    (RegisterTreeListColumnClass<NumberedColumn<N>>(QStringLiteral("TNumberedColumn%1").arg(N)), ...);
+}
+
+} // namespace
+
+TEST(TreeListStream, ColumnClassesAreRegisteredAndFoundWithoutAWalkOverTheOthers)
+{
+    // A program registers a few dozen classes at its start and its form
+    // texts find them by name, its columns by type: each finds its own
+    // class without comparing the others.
+    const quint64 before = ColumnClassesExamined();
+    registerNumbered(std::make_integer_sequence<int, 40>());
+    EXPECT_EQ(ColumnClassesExamined() - before, 0u) << "each new name is registered without comparing the others";
+
+    const quint64 found = ColumnClassesExamined();
+    const TuxColumnClassInfo *byName = FindTreeListColumnClass(QStringLiteral("tnumberedcolumn39"));
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->Name, QStringLiteral("TNumberedColumn39"));
+    const NumberedColumn<38> column;
+    const TuxColumnClassInfo *byType = FindTreeListColumnClass(column);
+    ASSERT_TRUE(byType);
+    EXPECT_EQ(byType->Name, QStringLiteral("TNumberedColumn38"));
+    EXPECT_FALSE(FindTreeListColumnClass(QStringLiteral("TNumberedColumn40")));
+    EXPECT_EQ(ColumnClassesExamined() - found, 2u);
+
+    // A name registered again replaces its class, found by the new type.
+    RegisterTreeListColumnClass<NumberedColumn<100>>(QStringLiteral("TNUMBEREDCOLUMN5"));
+    const TuxColumnClassInfo *replaced = FindTreeListColumnClass(QStringLiteral("TNumberedColumn5"));
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->Name, QStringLiteral("TNUMBEREDCOLUMN5"));
+    EXPECT_EQ(FindTreeListColumnClass(NumberedColumn<100>()), replaced);
+    EXPECT_FALSE(FindTreeListColumnClass(NumberedColumn<5>()));
+    std::unique_ptr<TuxTreeListColumn> made(replaced->Create());
+    EXPECT_TRUE(dynamic_cast<NumberedColumn<100> *>(made.get()));
 }
 
 TEST(TreeListStream, BadTextsLeaveTheControlAsItWas)
