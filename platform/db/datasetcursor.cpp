@@ -27,6 +27,10 @@ namespace {
 
 // The largest b-tree whose pages a count reads ahead.
 constexpr qint64 kWarmLimit = qint64(512) << 20;
+// The rows a chunk of a result of unknown length makes room for before it is
+// read; it grows with the rows. A detail table's few rows then take a few KB
+// instead of room for a whole chunk (a row's order values are 64 bytes each).
+constexpr int kUnknownChunkRoom = 64;
 
 } // namespace
 
@@ -626,7 +630,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
         fromEnd = first > n / 2;
     }
     TKeyChunk entries(int(m_parts.orderItems.size()));
-    entries.reserve(size);
+    entries.reserve(n >= 0 ? size : std::min(size, kUnknownChunkRoom));
     bool read = false;
     // On SQLite a chunk is read through the index from a row whose place is
     // known: a row of the chunk (a search found it) or the border row of a

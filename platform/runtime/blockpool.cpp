@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kPoolGranule = 16;
-constexpr std::size_t kFirstChunkBytes = 64 * 1024;
+constexpr std::size_t kFirstChunkBytes = 4 * 1024;
 constexpr std::size_t kLargestChunkBytes = 4 * 1024 * 1024;
 // From this size on a chunk is a large block of its own (huge pages).
 constexpr std::size_t kLargeChunkBytes = 2 * 1024 * 1024;
@@ -61,6 +61,14 @@ void *TBlockPool::allocate(std::size_t size)
     void *p = cls.cursor;
     cls.cursor += bytes;
     return p;
+}
+
+std::size_t TBlockPool::chunkBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Chunk &c : m_chunks)
+        bytes += c.bytes;
+    return bytes;
 }
 
 void TBlockPool::release(void *block, std::size_t size)

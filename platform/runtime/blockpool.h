@@ -1,7 +1,8 @@
 #pragma once
 // TBlockPool: small blocks of memory (a tree node, a row's packed cells) by
 // the million, carved from chunks that grow with the pool: the first chunk
-// of a size is 64 KiB, each next one twice the one before, up to 4 MiB, and
+// of a size is 4 KiB (a pool used for a few blocks of a few sizes, as at a
+// start, takes a few pages), each next one twice the one before, up to 4 MiB, and
 // chunks from 2 MiB on come from allocateLargeBlock (huge pages where the
 // system offers them). So a million blocks cost a few dozen chunks and the
 // system maps their memory a huge page at a time instead of faulting in
@@ -28,6 +29,8 @@ public:
     void release(void *block, std::size_t size);
     // Whether a block of this size comes from the chunks (else the heap).
     bool pooled(std::size_t size) const { return m_maxBytes > 0 && size <= m_maxBytes; }
+    // The bytes of all chunks taken so far (blocks handed out or not).
+    std::size_t chunkBytes() const;
 
 private:
     struct FreeBlock

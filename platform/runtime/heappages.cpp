@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +20,11 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kHeapBlocksUpTo = std::size_t(32) << 20;
+// The part of the heap on huge pages that is mapped ahead: about what a start
+// of the main window writes there (its window's picture of 2.8 MB included).
+constexpr std::size_t kMappedAhead = std::size_t(6) << 20;
 std::size_t g_onHugePages = 0;
+std::size_t g_mappedAhead = 0;
 // The block below the first huge page, kept for good (volatile: see placeHeap).
 void *volatile g_skipped = nullptr;
 
@@ -40,6 +47,23 @@ char *heapEnd() { return static_cast<char *>(::sbrk(0)); }
 // Where the heap's free top begins: the next block that does not fit a freed
 // one is cut from there.
 char *topStart() { return heapEnd() - mallinfo2().keepcost; }
+
+// The huge pages the start writes first are mapped (and zeroed by the
+// system) on a thread of its own, while this one goes on with the start:
+// the first write to each of them would stop the writing thread for the
+// zeroing of 2 MB, and longer where the system first has to gather a free
+// huge page. The mapping leaves the memory's bytes as they are, so the heap
+// may hand the pages out meanwhile; a page written first by the start is
+// simply found mapped.
+void mapAhead(char *from, std::size_t bytes)
+{
+    try {
+        std::thread([from, bytes] { ::madvise(from, bytes, MADV_POPULATE_WRITE); }).detach();
+        g_mappedAhead = bytes;
+    } catch (const std::system_error &) {
+        // No thread to be had: each page is mapped at its first write.
+    }
+}
 
 void placeHeap(std::size_t headroom)
 {
@@ -71,6 +95,7 @@ void placeHeap(std::size_t headroom)
     if (const std::size_t below = std::size_t(boundary - top); below > 2 * sizeof(std::size_t))
         g_skipped = std::malloc(below - 2 * sizeof(std::size_t));
     g_onHugePages = std::size_t(end - boundary);
+    mapAhead(boundary, std::min(kMappedAhead, g_onHugePages));
 }
 #endif
 
@@ -92,4 +117,9 @@ void UseHugePagesForHeap(std::size_t headroom)
 std::size_t HeapBytesOnHugePages()
 {
     return g_onHugePages;
+}
+
+std::size_t HeapBytesMappedAhead()
+{
+    return g_mappedAhead;
 }

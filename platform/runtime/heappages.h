@@ -14,8 +14,10 @@
 // to that much freed memory stays the program's). 16 MB hold what a start
 // of the main window writes (about 4 MB) with the window's picture of a
 // full-HD screen (8 MB); the heap's growth beyond them is in pages of 4 KB
-// again. On a system without huge pages on
-// request nothing changes.
+// again. The first 6 MB of the huge pages (about what a start writes there)
+// are mapped ahead on a thread of their own, so that the thread of the
+// start does not wait for their zeroing at its first write to each. On a
+// system without huge pages on request nothing changes.
 #include <cstddef>
 
 void UseHugePagesForHeap(std::size_t headroom = std::size_t(16) << 20);
@@ -23,3 +25,6 @@ void UseHugePagesForHeap(std::size_t headroom = std::size_t(16) << 20);
 // How much of the heap lies on huge pages (0 when UseHugePagesForHeap found
 // none to be had or was not called).
 std::size_t HeapBytesOnHugePages();
+
+// How much of it, from its start, is mapped ahead (0 as above).
+std::size_t HeapBytesMappedAhead();

@@ -8,6 +8,9 @@
 #include "platform/db/query.h"
 
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -208,6 +211,43 @@ TEST_P(DatasetTextKeys, TextKeysThatLookLikeNumbersStayTexts)
     }
 }
 
+class DatasetKeyRoom : public DbTest
+{
+};
+
+// A result of unknown length takes room for the keys it has, growing with
+// them, not for a whole chunk ahead: a detail table's few rows ordered by a
+// column (64 bytes of order value a row) cost a few KB, and a result longer
+// than the first room still reads every key in its order.
+TEST_P(DatasetKeyRoom, AResultOfUnknownLengthTakesRoomForTheKeysItHas)
+{
+    constexpr int kChunk = 100000;           // room for it would be megabytes
+    createPeople(db(), 700);
+    for (const int rows : {0, 3, 64, 65, 700}) {
+        SCOPED_TRACE(rows);
+        const QString where = QStringLiteral(" WHERE ID <= %1 ORDER BY NAME DESC").arg(rows);
+        QList<int> expected;
+        for (const QVariant &v : column(QStringLiteral("SELECT ID FROM PEOPLE") + where))
+            expected << v.toInt();
+        TQuery q(&db());
+        q.SQL << QStringLiteral("SELECT * FROM PEOPLE") + where;
+        q.setFetchSizes(kChunk, 16);
+#if defined(__GLIBC__)
+        const std::size_t before = mallinfo2().uordblks;
+        q.Open();
+        const std::size_t taken = mallinfo2().uordblks - before;
+        if (before > 0) {                      // a sanitizer's heap counts nothing here
+            EXPECT_LT(taken, std::size_t(512) << 10) << "bytes taken by the opening";
+        }
+#else
+        q.Open();
+#endif
+        EXPECT_EQ(idsToEof(q), expected);
+        EXPECT_EQ(q.RecordCount(), rows);
+    }
+}
+
 } // namespace
 
 QV_DB_TEST_WITH_POSTGRES(DatasetTextKeys);
+QV_DB_TEST_ON_ALL_DRIVERS(DatasetKeyRoom);

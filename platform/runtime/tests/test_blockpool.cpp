@@ -81,3 +81,34 @@ TEST(BlockPool, SizesBeyondThePoolComeFromTheHeap)
     ASSERT_NE(p, nullptr);
     none.release(p, 8);
 }
+
+// The chunks a pool takes keep in step with the blocks it hands out: a few
+// blocks of a few sizes (a start's first rows) take a few pages, not a large
+// chunk for each size, and a growing pool never holds much more than twice
+// what it handed out.
+TEST(BlockPool, ChunksKeepInStepWithTheBlocksHandedOut)
+{
+    struct Case
+    {
+        int blocks;      // of each size
+        int sizes;       // 100, 200, ... bytes
+    };
+    const Case cases[] = {{1, 1}, {1, 4}, {3, 4}, {40, 2}, {1000, 1}, {30000, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blocks << " blocks of " << c.sizes << " sizes");
+        TBlockPool pool(512);
+        std::vector<PoolBlock> blocks;
+        std::size_t handedOut = 0;
+        for (int s = 1; s <= c.sizes; ++s)
+            for (int i = 0; i < c.blocks; ++i) {
+                const std::size_t size = std::size_t(s) * 100;
+                blocks.push_back({static_cast<unsigned char *>(pool.allocate(size)), size});
+                handedOut += (size + 15) / 16 * 16;
+            }
+        // A chunk of at most a page for each size before it has to grow.
+        EXPECT_LE(pool.chunkBytes(), 2 * handedOut + std::size_t(c.sizes) * 8192);
+        EXPECT_GE(pool.chunkBytes(), handedOut);
+        for (const PoolBlock &b : blocks)
+            pool.release(b.p, b.size);
+    }
+}
