@@ -7,7 +7,9 @@
 // control holds them any more. Where nothing listens for the deletion of
 // single nodes (ClearedNodesHearEach), even the walk that tells them is
 // left out: visiting a million nodes scattered over the memory costs tens of
-// milliseconds, which the next screen would wait for.
+// milliseconds, which the next screen would wait for. For the same reason the
+// row list drops its blocks without clearing the nodes' marks (TuxFlatRows::
+// Drop); the dropped blocks stay until the last node taken off is freed.
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
@@ -116,6 +118,8 @@ void TCustomuxTreeList::releaseCleared(qint64 budgetMs, int atMost)
     }
     if (pending.empty()) {
         pending.shrink_to_fit();
+        // No node names a block the clearings let go of any more.
+        d->rows.ReleaseDropped();
         return;
     }
     queueClearedRelease();

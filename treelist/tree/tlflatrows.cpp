@@ -13,6 +13,18 @@ void TuxFlatRows::Clear()
     m_count = 0;
 }
 
+void TuxFlatRows::Drop()
+{
+    for (auto &block : m_blocks) {
+        block->dropped = true;
+        block->rows = {};
+        m_dropped.push_back(std::move(block));
+    }
+    m_blocks.clear();
+    m_startsValid = 0;
+    m_count = 0;
+}
+
 void TuxFlatRows::Assign(const std::vector<TuxTreeListNode *> &rows)
 {
     Clear();
@@ -164,10 +176,12 @@ void TuxFlatRows::Remove(int index, int count)
 
 void TuxFlatRows::Forget(const TuxTreeListNode *node)
 {
-    Block *block = node ? mark(node) : nullptr;
+    if (!node || !node->m_flatBlock)
+        return;
+    Block *block = mark(node);
+    setMark(node, nullptr);
     if (!block)
         return;
-    setMark(node, nullptr);
     const auto it = std::find(block->rows.begin(), block->rows.end(), node);
     if (it == block->rows.end())
         return;

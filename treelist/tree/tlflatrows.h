@@ -19,6 +19,15 @@ public:
 
     // Forgets every row (the nodes' marks are cleared).
     void Clear();
+    // Forgets every row without writing into the nodes, for a clearing after
+    // which none of them stays in the control: a million rows' nodes lie
+    // scattered over the memory, and the walk that clears their marks would
+    // cost the next screen several milliseconds. Their blocks are kept, empty
+    // and marked as dropped, so that a node still naming one is out of the
+    // list, until ReleaseDropped.
+    void Drop();
+    // Frees the blocks Drop kept: no node that names one exists any more.
+    void ReleaseDropped() { m_dropped.clear(); }
     // Replaces the list by rows in display order.
     void Assign(const std::vector<TuxTreeListNode *> &rows);
     int Count() const { return m_count; }
@@ -41,6 +50,7 @@ private:
         std::vector<TuxTreeListNode *> rows;
         int start = 0;        // index of the first row, valid for blocks before m_startsValid
         int position = 0;     // place in m_blocks
+        bool dropped = false; // let go of by Drop: its nodes are out of the list
     };
     static constexpr int kBlockSize = 512;
 
@@ -48,10 +58,16 @@ private:
     int blockOf(int index) const;          // the block holding a row index (index < Count)
     void renumber(int fromBlock);
     void splitIfLarge(int block);
-    static Block *mark(const TuxTreeListNode *node) { return static_cast<Block *>(node->m_flatBlock); }
+    // The block of a node in the list; nullptr for a node out of it.
+    static Block *mark(const TuxTreeListNode *node)
+    {
+        Block *block = static_cast<Block *>(node->m_flatBlock);
+        return block && !block->dropped ? block : nullptr;
+    }
     static void setMark(const TuxTreeListNode *node, Block *block) { node->m_flatBlock = block; }
 
     std::vector<std::unique_ptr<Block>> m_blocks;
+    std::vector<std::unique_ptr<Block>> m_dropped;
     mutable int m_startsValid = 0;        // blocks [0, m_startsValid) have their start right
     int m_count = 0;
 };

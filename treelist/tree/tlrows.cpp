@@ -253,7 +253,11 @@ void TCustomuxTreeList::ResetCaches()
         d->flatWanted = false;
         d->flatBuilt = false;
         d->rowsStale = false;
-        d->rows.Clear();
+        // Nodes that all leave need not have their marks cleared.
+        if (m_clearingAll)
+            d->rows.Drop();
+        else
+            d->rows.Clear();
     }
     d->focusedAbsoluteColumnCache = -1;
     ResetRowHeights();

@@ -118,6 +118,8 @@ void TCustomuxTreeList::ClearNodes()
     extra.swap(ExtraNodes);
     for (TuxTreeListNode *node : extra)
         delete node;
+    if (d->clearedNodes.empty())
+        d->rows.ReleaseDropped();
 }
 
 // ---- update brackets ----------------------------------------------------------

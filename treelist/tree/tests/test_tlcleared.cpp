@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,10 +153,26 @@ TEST(TreeListClearing, TheControlsEndFreesWhatAClearingLeft)
     TNodeGraveyard::Release();
 }
 
+namespace {
+
+// Every node of the tree, with a copy of its bytes.
+std::vector<std::pair<TuxTreeListNode *, std::vector<unsigned char>>> nodeBytes(TCustomuxTreeList &tree)
+{
+    std::vector<std::pair<TuxTreeListNode *, std::vector<unsigned char>>> out;
+    for (TuxTreeListNode *n = tree.GetFirstNode(); n; n = n->GetNext()) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(n);
+        out.emplace_back(n, std::vector<unsigned char>(bytes, bytes + sizeof(ClearedNode)));
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(TreeListClearing, NodesNobodyListensForLeaveWithoutBeingVisited)
 {
     // A node that heard of its deletion is marked as going; one that was
-    // only taken off is not touched until its memory is freed.
+    // only taken off is not touched until its memory is freed (neither by
+    // the control nor by its row list, which held each of them).
     struct Case
     {
         const char *name;
@@ -180,8 +198,16 @@ TEST(TreeListClearing, NodesNobodyListensForLeaveWithoutBeingVisited)
             int heard = 0;
             if (c.listening)
                 tree.OnDeletion = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++heard; };
+            const auto before = nodeBytes(tree);
+            ASSERT_EQ(int(before.size()), count) << c.name;
             tree.ClearNodes();
             ASSERT_EQ(TNodeGraveyard::Count(), 0) << c.name;    // the pointers above are still nodes
+            if (!c.listening) {
+                int written = 0;
+                for (const auto &[node, bytes] : before)
+                    written += std::memcmp(node, bytes.data(), bytes.size()) != 0;
+                EXPECT_EQ(written, 0) << c.name << ": nodes taken off were written to";
+            }
             EXPECT_EQ(heard, c.listening ? count : 0) << c.name;
             EXPECT_EQ(firstLeaf->Deleting(), c.listening) << c.name;
             EXPECT_EQ(lastLeaf->Deleting(), c.listening) << c.name;

@@ -6,6 +6,7 @@
 #include "treelist/tree/tlflatrows.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -226,4 +227,55 @@ TEST(TreeListRowList, NodesDeletedInsideAnUpdateBracketAreNeverTouchedAgain)
     }
     EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "the control's end wrote into a deleted node";
     TNodeGraveyard::Release();
+}
+
+TEST(TreeListRowList, RowsDroppedLeaveTheListWithoutTheirNodesWritten)
+{
+    TCustomuxTreeListControl tree;
+    tree.BeginUpdate();          // the control's own row list stays unused
+    tree.CreateColumn();
+    std::vector<TuxTreeListNode *> nodes;
+    for (int i = 0; i < 1500; ++i)
+        nodes.push_back(tree.Add());
+    TuxFlatRows rows;
+    rows.Assign(nodes);          // three blocks
+    const size_t nodeSize = sizeof(TuxTreeListNode);
+    std::vector<unsigned char> before;
+    for (TuxTreeListNode *n : nodes)
+        before.insert(before.end(), reinterpret_cast<unsigned char *>(n), reinterpret_cast<unsigned char *>(n) + nodeSize);
+
+    rows.Drop();
+    int written = 0;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        written += std::memcmp(nodes[i], before.data() + i * nodeSize, nodeSize) != 0;
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_EQ(rows.At(0), nullptr);
+    for (TuxTreeListNode *n : {nodes[0], nodes[511], nodes[512], nodes[1499]}) {
+        EXPECT_EQ(rows.IndexOf(n), -1);
+        EXPECT_EQ(rows.After(n), nullptr);
+    }
+    // A dropped node forgotten or added again is an ordinary one; the list
+    // fills anew beside the dropped blocks.
+    rows.Forget(nodes[3]);
+    EXPECT_EQ(rows.Count(), 0);
+    const std::vector<TuxTreeListNode *> again{nodes[700], nodes[5], nodes[1200]};
+    rows.Insert(0, again);
+    EXPECT_EQ(rows.Count(), 3);
+    EXPECT_EQ(rows.IndexOf(nodes[5]), 1);
+    EXPECT_EQ(rows.After(nodes[700]), nodes[5]);
+    EXPECT_EQ(rows.IndexOf(nodes[6]), -1);
+    rows.Forget(nodes[5]);
+    EXPECT_EQ(rows.IndexOf(nodes[1200]), 1);
+    // Dropped twice: the list's own rows go the same way.
+    rows.Drop();
+    EXPECT_EQ(rows.IndexOf(nodes[700]), -1);
+    EXPECT_EQ(rows.Count(), 0);
+    // The dropped blocks go once no node names them: these nodes leave the
+    // control's own list (which never held them) and the test's.
+    for (TuxTreeListNode *n : nodes)
+        rows.Forget(n);
+    rows.ReleaseDropped();
+    rows.Assign(nodes);
+    EXPECT_EQ(rows.IndexOf(nodes[1499]), 1499);
 }
