@@ -3,6 +3,7 @@
 // for the system to zero each. A file of its own: its process writes nothing
 // to the heap before it looks.
 #include "platform/runtime/heappages.h"
+#include "platform/runtime/tests/hugepagesonrequest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@
 
 // A namespace of its own: the folder's test files are compiled together.
 namespace heapahead {
-
-bool hugePagesOnRequest()
-{
-    std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (!f)
-        return false;
-    char modes[128] = {};
-    const bool read = std::fgets(modes, sizeof modes, f) != nullptr;
-    std::fclose(f);
-    return read && (std::strstr(modes, "[always]") || std::strstr(modes, "[madvise]"));
-}
 
 // Whether the system maps memory ahead on request (Linux 5.14 on).
 bool mapsAheadOnRequest()
@@ -85,7 +75,7 @@ std::size_t mappedPages(std::uintptr_t from, std::size_t bytes)
 
 TEST(HeapAhead, TheFirstHugePagesAreMappedBeforeAnythingIsWrittenThere)
 {
-    if (!heapahead::hugePagesOnRequest() || !heapahead::mapsAheadOnRequest())
+    if (!hugePagesOnRequest() || !heapahead::mapsAheadOnRequest())
         GTEST_SKIP() << "this system gives no huge pages on request or maps nothing ahead";
     UseHugePagesForHeap();
     const std::size_t ahead = HeapBytesMappedAhead();

@@ -2,6 +2,7 @@
 // through cost a handful of page faults per 2 MB instead of one per 4 KB, and
 // they work as any heap memory does (freed, made again, grown).
 #include "platform/runtime/heappages.h"
+#include "platform/runtime/tests/hugepagesonrequest.h"
 
 #include <gtest/gtest.h>
 
@@ -72,17 +73,6 @@ MappingOf mappingOf(const void *address)
     }
     std::fclose(f);
     return m;
-}
-
-bool hugePagesOnRequest()
-{
-    std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (!f)
-        return false;
-    char modes[128] = {};
-    const bool read = std::fgets(modes, sizeof modes, f) != nullptr;
-    std::fclose(f);
-    return read && (std::strstr(modes, "[always]") || std::strstr(modes, "[madvise]"));
 }
 
 } // namespace

@@ -10,14 +10,25 @@
 #include <functional>
 #include <random>
 
+namespace {
+
+// Nodes of a control whose own row list stays unused, for a row list of the test's own.
+std::vector<TuxTreeListNode *> nodesOfIdleTree(TCustomuxTreeListControl &tree, int count)
+{
+    tree.BeginUpdate();
+    tree.CreateColumn();
+    std::vector<TuxTreeListNode *> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes.push_back(tree.Add());
+    return nodes;
+}
+
+} // namespace
+
 TEST(TreeListRowList, RunsInsertedAndRemovedAnywhereMatchAPlainList)
 {
     TCustomuxTreeListControl tree;
-    tree.BeginUpdate();          // the control's own row list stays unused
-    tree.CreateColumn();
-    std::vector<TuxTreeListNode *> pool;
-    for (int i = 0; i < 4000; ++i)
-        pool.push_back(tree.Add());
+    const std::vector<TuxTreeListNode *> pool = nodesOfIdleTree(tree, 4000);
     TuxFlatRows rows;
     std::vector<TuxTreeListNode *> model;
     std::vector<TuxTreeListNode *> unused = pool;
@@ -232,11 +243,7 @@ TEST(TreeListRowList, NodesDeletedInsideAnUpdateBracketAreNeverTouchedAgain)
 TEST(TreeListRowList, RowsDroppedLeaveTheListWithoutTheirNodesWritten)
 {
     TCustomuxTreeListControl tree;
-    tree.BeginUpdate();          // the control's own row list stays unused
-    tree.CreateColumn();
-    std::vector<TuxTreeListNode *> nodes;
-    for (int i = 0; i < 1500; ++i)
-        nodes.push_back(tree.Add());
+    const std::vector<TuxTreeListNode *> nodes = nodesOfIdleTree(tree, 1500);
     TuxFlatRows rows;
     rows.Assign(nodes);          // three blocks
     const size_t nodeSize = sizeof(TuxTreeListNode);
