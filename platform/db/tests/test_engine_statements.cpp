@@ -15,6 +15,12 @@ protected:
     {
         db().execute("CREATE TABLE CODES (ID INTEGER NOT NULL, NAME VARCHAR(40), NOTE BLOB SUB_TYPE TEXT, PRIMARY KEY (ID))");
     }
+    // Three codes whose names sort otherwise than their ids: b, a, c.
+    void createThreeCodes()
+    {
+        createCodes();
+        db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
+    }
 };
 QV_DB_TEST_ON_ALL_DRIVERS(EngineStatements);
 
@@ -299,8 +305,7 @@ TEST_P(EngineStatements, ADatasetsKeyStatementIsCompiledOnceAtTheOpening)
 {
     if (!isStandard())
         GTEST_SKIP() << "the statements the embedded engine compiles";
-    createCodes();
-    db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
+    createThreeCodes();
     sqlite3 *handle = openSqliteHandle();
     ASSERT_NE(handle, nullptr);
     struct Case { const char *sql; int compiled; const char *first; };
@@ -337,8 +342,7 @@ TEST_P(EngineStatements, AQueryOpenedAgainKeepsTheStatementsOfItsRows)
 {
     if (!isStandard())
         GTEST_SKIP() << "the statements the embedded engine compiles";
-    createCodes();
-    db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'b'), (2, 'a'), (3, 'c')");
+    createThreeCodes();
     sqlite3 *handle = openSqliteHandle();
     ASSERT_NE(handle, nullptr);
     // Counted from the start: setting the count's authorizer has the engine
