@@ -200,8 +200,8 @@ void print(const char *who, const TFigures &f, bool startOnly = false)
 {
     const qint64 peakMb = peakKb() / 1024;
     if (startOnly)
-        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB | CPU of all threads %7.1f ms\n", who, f.start.wall,
-                    f.start.cpu, peakMb, f.start.processCpu);
+        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB | CPU of all threads %7.1f ms | page faults %ld\n", who,
+                    f.start.wall, f.start.cpu, peakMb, f.start.processCpu, f.start.faults);
     else
         std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
                 "full-text %7.1f (%7.1f) ms, %d hits | to last %7.1f (%7.1f) ms | group by project %7.1f (%7.1f) ms | "

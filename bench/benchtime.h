@@ -6,12 +6,14 @@
 #include <QList>
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 
 struct BenchLap
 {
     double wall = 0;         // ms
     double cpu = 0;          // ms of this thread
     double processCpu = 0;   // ms of every thread of the process (work handed to other threads)
+    long faults = 0;         // page faults of the process (minor and major): each one costs a trap
 };
 
 class BenchStopwatch
@@ -22,15 +24,23 @@ public:
     {
         m_cpu0 = threadCpuMs();
         m_processCpu0 = processCpuMs();
+        m_faults0 = processFaults();
         m_timer.start();
     }
     BenchLap lap() const
     {
-        return BenchLap{double(m_timer.nsecsElapsed()) / 1e6, threadCpuMs() - m_cpu0, processCpuMs() - m_processCpu0};
+        return BenchLap{double(m_timer.nsecsElapsed()) / 1e6, threadCpuMs() - m_cpu0, processCpuMs() - m_processCpu0,
+                        processFaults() - m_faults0};
     }
 
     static double threadCpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
     static double processCpuMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
+    static long processFaults()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt + u.ru_majflt;
+    }
 
 private:
     static double clockMs(clockid_t clock)
@@ -42,6 +52,7 @@ private:
     QElapsedTimer m_timer;
     double m_cpu0 = 0;
     double m_processCpu0 = 0;
+    long m_faults0 = 0;
 };
 
 // The median of the figures (the mean of the middle two for an even count; 0 for none).
