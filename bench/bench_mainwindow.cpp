@@ -28,6 +28,11 @@
 //   bench_mainwindow --runs N    N rounds (3), each side once a round, the
 //                                round's first side another each time; then
 //                                the medians against the targets
+//   bench_mainwindow --start-runs N  then N rounds (15) of the start alone,
+//                                each side's child ending at its first painted
+//                                screen, the sides in turn; the start's
+//                                verdict is taken from these (0: from the
+//                                full runs)
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
 //   bench_mainwindow --pictures  only the start to the first painted screen,
@@ -248,8 +253,9 @@ void setGridMode(bool loadAll)
     }
 }
 
-// Runs one contender in a child process; its figures go into runs.
-void runChild(const char *who, int rows, TRuns &runs, const QStringList &more = {})
+// Runs one contender in a child process; its figures go into runs (its
+// other lines are printed unless quiet).
+void runChild(const char *who, int rows, TRuns &runs, const QStringList &more = {}, bool quiet = false)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -258,7 +264,7 @@ void runChild(const char *who, int rows, TRuns &runs, const QStringList &more = 
     child.waitForFinished(-1);
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         if (!line.startsWith("#figures ")) {
-            if (!line.isEmpty())
+            if (!line.isEmpty() && !quiet)
                 std::printf("%s\n", line.constData());
             continue;
         }
@@ -274,7 +280,14 @@ void runChild(const char *who, int rows, TRuns &runs, const QStringList &more = 
 // under 1 s, each search under 200 ms, every step at most as slow as the Qt
 // program; peak memory under 200 MB in partial loading, under 400 MB and all
 // records loaded within 5 s in the default mode.
-void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, const TRuns &ours, bool loadAll)
+// The start's own runs: children that end at their first painted screen.
+struct TStartRuns
+{
+    TRuns qt, qtWindowed, ours;
+};
+
+void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, const TRuns &ours, const TStartRuns &starts,
+                  bool loadAll)
 {
     if (qt.rows.isEmpty() || qtWindowed.rows.isEmpty() || ours.rows.isEmpty())
         return;
@@ -294,15 +307,28 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
     std::printf("%s: medians of %lld runs (wall, CPU of the main thread), against the faster Qt program of each step "
                 "(stock model / windowed model, both with the name index):\n",
                 mode, qlonglong(ours.rows.size()));
+    // The start is judged on its own runs when there are any: start-only
+    // children of every side in turn, many more of them than full runs, so
+    // that a few starts that met a slower moment of the machine do not
+    // decide it. The starts of the full runs are printed beside them.
+    const bool ownStarts = !starts.ours.rows.isEmpty() && !starts.qt.rows.isEmpty() && !starts.qtWindowed.rows.isEmpty();
     for (int i = 0; i < 4; ++i) {
-        const double w = ours.median(2 * i), c = ours.median(2 * i + 1);
-        const bool windowedFaster = qtWindowed.median(2 * i) < qt.median(2 * i);
-        const TRuns &best = windowedFaster ? qtWindowed : qt;
+        const bool judgedApart = i == 0 && ownStarts;
+        const TRuns &o = judgedApart ? starts.ours : ours;
+        const TRuns &q = judgedApart ? starts.qt : qt;
+        const TRuns &qwin = judgedApart ? starts.qtWindowed : qtWindowed;
+        const double w = o.median(2 * i), c = o.median(2 * i + 1);
+        const bool windowedFaster = qwin.median(2 * i) < q.median(2 * i);
+        const TRuns &best = windowedFaster ? qwin : q;
         const double qw = best.median(2 * i), qc = best.median(2 * i + 1);
         std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %s %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c,
                     windowedFaster ? "windowed" : "stock", qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
         if (limits[i] > 0)
             std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
+        if (judgedApart)
+            std::printf(" (medians of %lld start-only runs a side, the sides in turn; in the full runs: ours %.1f, Qt stock "
+                        "%.1f, Qt windowed %.1f ms)",
+                        qlonglong(o.rows.size()), ours.median(0), qt.median(0), qtWindowed.median(0));
         std::printf(" [ours: %s | Qt: %s]\n", oursDoes[i], qtDoes[i]);
     }
     {
@@ -780,10 +806,33 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run)
         for (qsizetype i = 0; i < sides.size(); ++i)
             sides.at((run + i) % sides.size())();
+    // Then the start alone, many times: each child ends at its first painted
+    // screen (a fifth of a second), the sides in turn as above.
+    int startRuns = 15;
+    if (const int i = int(args.indexOf(QStringLiteral("--start-runs"))); i > 0 && i + 1 < args.size())
+        startRuns = qMax(0, args.at(i + 1).toInt());
+    TRuns qtStarts, qtWindowedStarts, loadAllStarts, partialStarts;
+    QList<std::function<void()>> starters{[&] { runChild("--qt", rows, qtStarts, {}, true); },
+                                          [&] { runChild("--qtwindowed", rows, qtWindowedStarts, {}, true); }};
+    if (withDefault)
+        starters << [&] {
+            setGridMode(true);
+            runChild("--ours", rows, loadAllStarts, {}, true);
+        };
+    if (withPartial)
+        starters << [&] {
+            setGridMode(false);
+            runChild("--ours", rows, partialStarts, {}, true);
+        };
+    qputenv("QV_BENCH_START_ONLY", "1");
+    for (int run = 0; run < startRuns; ++run)
+        for (qsizetype i = 0; i < starters.size(); ++i)
+            starters.at((run + i) % starters.size())();
+    qunsetenv("QV_BENCH_START_ONLY");
     setGridMode(true);
     if (withDefault)
-        printVerdict("default settings (load all)", qt, qtWindowed, loadAll, true);
+        printVerdict("default settings (load all)", qt, qtWindowed, loadAll, {qtStarts, qtWindowedStarts, loadAllStarts}, true);
     if (withPartial)
-        printVerdict("partial loading", qt, qtWindowed, partial, false);
+        printVerdict("partial loading", qt, qtWindowed, partial, {qtStarts, qtWindowedStarts, partialStarts}, false);
     return 0;
 }
