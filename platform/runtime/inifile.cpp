@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -77,11 +78,10 @@ bool isSectionLine(QStringView line)
     return false;
 }
 
-// Names compare without regard to case; most are spelt as written, which
-// is checked first.
+// Names compare without regard to case.
 bool sameName(QStringView a, QStringView b)
 {
-    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+    return CaselessEqual(a, b);
 }
 
 // Sections with more keys than this get a hash; fewer are searched in turn.
@@ -134,7 +134,26 @@ void TCustomIniFile::load() const
     bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    if (!QStringView(text).contains(QLatin1Char('\r'))) {
+    // A line end is one byte in the file and one character in the text, in
+    // UTF-8 and in Windows-1252 alike.
+    const bool anyCr = std::memchr(bytes.constData(), '\r', size_t(bytes.size())) != nullptr;
+    // Where every character was one byte (after a BOM, which the text
+    // leaves out), a character stands at its byte's place: the line ends are
+    // found by memchr in the bytes, which is far cheaper than a search per
+    // line through the characters (a hive's file has thousands of short lines).
+    const qsizetype skipped = bytes.size() - n;
+    const bool bytePerChar = skipped == 0 || (m_bom && skipped == 3);
+    if (!anyCr && bytePerChar) {
+        const char *const data = bytes.constData() + skipped;
+        const char *p = data;
+        const char *const last = data + n;
+        while (const void *found = std::memchr(p, '\n', size_t(last - p))) {
+            const char *end = static_cast<const char *>(found);
+            m_spans.emplace_back(start, end - p);
+            start += end - p + 1;
+            p = end + 1;
+        }
+    } else if (!anyCr) {
         // Our own files end their lines in LF alone: found by Qt's search for
         // a character, which compares many at once.
         const QStringView all(text);

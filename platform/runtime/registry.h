@@ -167,7 +167,8 @@ public:
     QByteArray ReadBinaryData(const QString &name) const;
 
 private:
-    bool find(const QString &name, TRegistry::Value &v) const;
+    // The value of that name, nullptr when the key has none.
+    const TRegistry::Value *find(const QString &name) const;
     struct Stored
     {
         qsizetype nameStart, nameLength;   // in m_names
