@@ -12,12 +12,15 @@
 // without regard to case. Texts equal but for letter case are as long as
 // each other. Compared from the end: names of one table share long
 // beginnings (the key paths of a registry hive) and differ in their last
-// characters; ASCII letters are compared in place, anything beyond ASCII by Qt.
+// characters; ASCII letters are compared in place, anything beyond ASCII by
+// Qt. Most names are spelt alike, which is looked at first.
 inline bool CaselessEqual(QStringView a, QStringView b) noexcept
 {
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
+    if (QtPrivate::equalStrings(a, b))
+        return true;
     const QChar *x = a.data(), *y = b.data();
     for (qsizetype i = n - 1; i >= 0; --i) {
         const char16_t u = x[i].unicode(), v = y[i].unicode();

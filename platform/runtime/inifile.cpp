@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 
 namespace {
@@ -65,6 +70,29 @@ bool keyParts(QStringView line, qsizetype &nameStart, qsizetype &nameLength, qsi
     valueStart = value;
     valueLength = end - value;
     return true;
+}
+
+// Calls f with the place of each LF of the text, in order.
+template <class F>
+void forEachLineFeed(const QString &text, F f)
+{
+    const char16_t *const p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // A bit for each LF (of the two bytes a character the compare marks,
+        // the lower).
+        const uint found = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf))) & 0x5555u;
+        for (uint mask = found; mask; mask &= mask - 1)
+            f(i + qCountTrailingZeroBits(mask) / 2);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n')
+            f(i);
 }
 
 bool isSectionLine(QStringView line)
@@ -134,31 +162,16 @@ void TCustomIniFile::load() const
     bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    // A line end is one byte in the file and one character in the text, in
-    // UTF-8 and in Windows-1252 alike.
-    const bool anyCr = std::memchr(bytes.constData(), '\r', size_t(bytes.size())) != nullptr;
-    // Where every character was one byte (after a BOM, which the text
-    // leaves out), a character stands at its byte's place: the line ends are
-    // found by memchr in the bytes, which is far cheaper than a search per
-    // line through the characters (a hive's file has thousands of short lines).
-    const qsizetype skipped = bytes.size() - n;
-    const bool bytePerChar = skipped == 0 || (m_bom && skipped == 3);
-    if (!anyCr && bytePerChar) {
-        const char *const data = bytes.constData() + skipped;
-        const char *p = data;
-        const char *const last = data + n;
-        while (const void *found = std::memchr(p, '\n', size_t(last - p))) {
-            const char *end = static_cast<const char *>(found);
-            m_spans.emplace_back(start, end - p);
-            start += end - p + 1;
-            p = end + 1;
-        }
-    } else if (!anyCr) {
-        // Our own files end their lines in LF alone: found by Qt's search for
-        // a character, which compares many at once.
-        const QStringView all(text);
-        for (qsizetype end; (end = all.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1)
+    // A CR is one byte in the file and one character in the text, in UTF-8
+    // and in Windows-1252 alike: looked for in the bytes.
+    if (!std::memchr(bytes.constData(), '\r', size_t(bytes.size()))) {
+        // Our own files end their lines in LF alone: found in one pass over
+        // the text, eight characters a step (a hive's file has thousands of
+        // short lines, each of which a search of its own would pay for).
+        forEachLineFeed(text, [this, &start](qsizetype end) {
             m_spans.emplace_back(start, end - start);
+            start = end + 1;
+        });
     } else {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = text[i];
@@ -176,14 +189,6 @@ void TCustomIniFile::load() const
         m_spans.emplace_back(start, n - start);
     m_eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_linesBuilt = false;
-}
-
-QStringView TCustomIniFile::line(qsizetype i) const
-{
-    if (m_linesBuilt)
-        return m_lines[i];
-    const auto &span = m_spans[size_t(i)];
-    return QStringView(m_text).mid(span.first, span.second);
 }
 
 qsizetype TCustomIniFile::lineCount() const
@@ -517,9 +522,28 @@ bool TCustomIniFile::ForEachKey(const QString &section,
     const Section *s = find(section);
     if (!s)
         return false;
-    indexKeys(*s);
-    for (const Section::Key &k : s->keys)
-        f(keyName(k), keyValue(k));
+    if (s->keysIndexed || s->end - s->header - 1 > qsizetype(kManyKeys)) {
+        indexKeys(*s);
+        for (const Section::Key &k : s->keys)
+            f(keyName(k), keyValue(k));
+        return true;
+    }
+    // A short section, read whole once (a stored bar or one of its links):
+    // its lines are walked as indexKeys walks them, without keeping the
+    // index, which nothing would ask again.
+    std::array<QStringView, kManyKeys> seen;
+    std::size_t count = 0;
+    for (qsizetype i = s->header + 1; i < s->end; ++i) {
+        const QStringView text = line(i);
+        qsizetype nameStart, nameLength, valueStart, valueLength;
+        if (!keyParts(text, nameStart, nameLength, valueStart, valueLength))
+            continue;
+        const QStringView name = text.mid(nameStart, nameLength);
+        if (std::any_of(seen.begin(), seen.begin() + count, [name](QStringView other) { return sameName(other, name); }))
+            continue;   // the first occurrence counts
+        seen[count++] = name;
+        f(name, text.mid(valueStart, valueLength));
+    }
     return true;
 }
 
