@@ -95,6 +95,25 @@ void forEachLineFeed(const QString &text, F f)
             f(i);
 }
 
+// The name of a section line ("[name]", blanks around either allowed; a
+// line without "]" names what follows its "["), as classify gives it,
+// without a copy of the line on the way.
+QString sectionName(QStringView line)
+{
+    qsizetype begin = 0, size = line.size();
+    while (begin < size && line[begin].isSpace())
+        ++begin;
+    ++begin;   // the "["
+    qsizetype end = begin;
+    while (end < size && line[end] != QLatin1Char(']'))
+        ++end;
+    while (begin < end && line[begin].isSpace())
+        ++begin;
+    while (end > begin && line[end - 1].isSpace())
+        --end;
+    return line.mid(begin, end - begin).toString();
+}
+
 bool isSectionLine(QStringView line)
 {
     for (const QChar c : line) {
@@ -247,8 +266,7 @@ void TCustomIniFile::index() const
     m_sections.reserve(headers.size());
     m_sectionIndex.reserve(qsizetype(headers.size()));
     for (const qsizetype i : headers) {
-        QString name;
-        classify(line(i), &name);
+        const QString name = sectionName(line(i));
         if (cur)
             cur->end = i;
         Section sec;

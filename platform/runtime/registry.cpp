@@ -768,15 +768,12 @@ TRegistryKeyValues::TRegistryKeyValues(const TRegistry &registry, const QString 
 void TRegistryKeyValues::read(HKEY root, const QString &path)
 {
     valueLookups.fetch_add(1, std::memory_order_relaxed);
-    // Room for a stored link or bar, a dozen values or fewer.
-    m_stored.reserve(16);
-    m_names.reserve(256);
     QMutexLocker lock(&hiveMutex());
     m_keyExists = hive(root).ForEachKey(path, [this](QStringView name, QStringView raw) {
         Stored &stored = m_stored.emplace_back();
         stored.nameStart = m_names.size();
         stored.nameLength = name.size();
-        m_names += name;
+        m_names.append(reinterpret_cast<const char16_t *>(name.data()), name.size());
         parseValue(raw, stored.value);
     });
 }
@@ -785,10 +782,15 @@ const TRegistry::Value *TRegistryKeyValues::find(const QString &name) const
 {
     // The stored names are compared as the hive's file compares them.
     const QString encoded = encodeName(name);
-    const QStringView key = QStringView(encoded).trimmed();
+    QStringView key(encoded);
+    // As the file trims a name it looks up (never needed for a name that
+    // begins and ends in a printable ASCII character).
+    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
+    if (!key.isEmpty() && !(plain(key.front()) && plain(key.back())))
+        key = key.trimmed();
     for (const Stored &stored : m_stored)
         if (stored.nameLength == key.size()
-            && CaselessEqual(QStringView(m_names).mid(stored.nameStart, stored.nameLength), key))
+            && CaselessEqual(QStringView(m_names.constData() + stored.nameStart, stored.nameLength), key))
             return &stored.value;
     return nullptr;
 }
