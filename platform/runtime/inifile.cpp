@@ -104,9 +104,9 @@ QString sectionName(QStringView line)
     while (begin < size && line[begin].isSpace())
         ++begin;
     ++begin;   // the "["
-    qsizetype end = begin;
-    while (end < size && line[end] != QLatin1Char(']'))
-        ++end;
+    qsizetype end = begin < size ? line.indexOf(QLatin1Char(']'), begin) : -1;
+    if (end < 0)
+        end = size;
     while (begin < end && line[begin].isSpace())
         ++begin;
     while (end > begin && line[end - 1].isSpace())
