@@ -8,29 +8,36 @@
 #include <algorithm>
 #include <cstring>
 
+// Whether two texts are equal but for letter case, as Qt compares them
+// without regard to case. Texts equal but for letter case are as long as
+// each other. Compared from the end: names of one table share long
+// beginnings (the key paths of a registry hive) and differ in their last
+// characters; ASCII letters are compared in place, anything beyond ASCII by
+// Qt. Most names are spelt alike, which is looked at first.
+inline bool CaselessEqual(QStringView a, QStringView b) noexcept
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    if (QtPrivate::equalStrings(a, b))
+        return true;
+    const QChar *x = a.data(), *y = b.data();
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const char16_t u = x[i].unicode(), v = y[i].unicode();
+        if (u == v)
+            continue;
+        if (u >= 0x80 || v >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((u | 0x20) != (v | 0x20) || (u | 0x20) < u'a' || (u | 0x20) > u'z')
+            return false;
+    }
+    return true;
+}
+
 struct TCaselessKey
 {
     QString text;
-    // Texts equal but for letter case are as long as each other. Compared
-    // from the end: names of one table share long beginnings (the key paths
-    // of a registry hive) and differ in their last characters.
-    friend bool operator==(const TCaselessKey &a, const TCaselessKey &b)
-    {
-        const qsizetype n = a.text.size();
-        if (n != b.text.size())
-            return false;
-        const QChar *x = a.text.constData(), *y = b.text.constData();
-        for (qsizetype i = n - 1; i >= 0; --i) {
-            const char16_t u = x[i].unicode(), v = y[i].unicode();
-            if (u == v)
-                continue;
-            if (u >= 0x80 || v >= 0x80)
-                return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-            if ((u | 0x20) != (v | 0x20) || (u | 0x20) < u'a' || (u | 0x20) > u'z')
-                return false;
-        }
-        return true;
-    }
+    friend bool operator==(const TCaselessKey &a, const TCaselessKey &b) { return CaselessEqual(a.text, b.text); }
 };
 
 namespace caselesskey {

@@ -4,7 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 
 namespace {
@@ -66,6 +72,48 @@ bool keyParts(QStringView line, qsizetype &nameStart, qsizetype &nameLength, qsi
     return true;
 }
 
+// Calls f with the place of each LF of the text, in order.
+template <class F>
+void forEachLineFeed(const QString &text, F f)
+{
+    const char16_t *const p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // A bit for each LF (of the two bytes a character the compare marks,
+        // the lower).
+        const uint found = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf))) & 0x5555u;
+        for (uint mask = found; mask; mask &= mask - 1)
+            f(i + qCountTrailingZeroBits(mask) / 2);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n')
+            f(i);
+}
+
+// The name of a section line ("[name]", blanks around either allowed; a
+// line without "]" names what follows its "["), as classify gives it,
+// without a copy of the line on the way.
+QString sectionName(QStringView line)
+{
+    qsizetype begin = 0, size = line.size();
+    while (begin < size && line[begin].isSpace())
+        ++begin;
+    ++begin;   // the "["
+    qsizetype end = begin < size ? line.indexOf(QLatin1Char(']'), begin) : -1;
+    if (end < 0)
+        end = size;
+    while (begin < end && line[begin].isSpace())
+        ++begin;
+    while (end > begin && line[end - 1].isSpace())
+        --end;
+    return line.mid(begin, end - begin).toString();
+}
+
 bool isSectionLine(QStringView line)
 {
     for (const QChar c : line) {
@@ -77,11 +125,10 @@ bool isSectionLine(QStringView line)
     return false;
 }
 
-// Names compare without regard to case; most are spelt as written, which
-// is checked first.
+// Names compare without regard to case.
 bool sameName(QStringView a, QStringView b)
 {
-    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+    return CaselessEqual(a, b);
 }
 
 // Sections with more keys than this get a hash; fewer are searched in turn.
@@ -134,12 +181,16 @@ void TCustomIniFile::load() const
     bool crlf = false;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    if (!QStringView(text).contains(QLatin1Char('\r'))) {
-        // Our own files end their lines in LF alone: found by Qt's search for
-        // a character, which compares many at once.
-        const QStringView all(text);
-        for (qsizetype end; (end = all.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1)
+    // A CR is one byte in the file and one character in the text, in UTF-8
+    // and in Windows-1252 alike: looked for in the bytes.
+    if (!std::memchr(bytes.constData(), '\r', size_t(bytes.size()))) {
+        // Our own files end their lines in LF alone: found in one pass over
+        // the text, eight characters a step (a hive's file has thousands of
+        // short lines, each of which a search of its own would pay for).
+        forEachLineFeed(text, [this, &start](qsizetype end) {
             m_spans.emplace_back(start, end - start);
+            start = end + 1;
+        });
     } else {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = text[i];
@@ -157,14 +208,6 @@ void TCustomIniFile::load() const
         m_spans.emplace_back(start, n - start);
     m_eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_linesBuilt = false;
-}
-
-QStringView TCustomIniFile::line(qsizetype i) const
-{
-    if (m_linesBuilt)
-        return m_lines[i];
-    const auto &span = m_spans[size_t(i)];
-    return QStringView(m_text).mid(span.first, span.second);
 }
 
 qsizetype TCustomIniFile::lineCount() const
@@ -223,8 +266,7 @@ void TCustomIniFile::index() const
     m_sections.reserve(headers.size());
     m_sectionIndex.reserve(qsizetype(headers.size()));
     for (const qsizetype i : headers) {
-        QString name;
-        classify(line(i), &name);
+        const QString name = sectionName(line(i));
         if (cur)
             cur->end = i;
         Section sec;
@@ -498,9 +540,28 @@ bool TCustomIniFile::ForEachKey(const QString &section,
     const Section *s = find(section);
     if (!s)
         return false;
-    indexKeys(*s);
-    for (const Section::Key &k : s->keys)
-        f(keyName(k), keyValue(k));
+    if (s->keysIndexed || s->end - s->header - 1 > qsizetype(kManyKeys)) {
+        indexKeys(*s);
+        for (const Section::Key &k : s->keys)
+            f(keyName(k), keyValue(k));
+        return true;
+    }
+    // A short section, read whole once (a stored bar or one of its links):
+    // its lines are walked as indexKeys walks them, without keeping the
+    // index, which nothing would ask again.
+    std::array<QStringView, kManyKeys> seen;
+    std::size_t count = 0;
+    for (qsizetype i = s->header + 1; i < s->end; ++i) {
+        const QStringView text = line(i);
+        qsizetype nameStart, nameLength, valueStart, valueLength;
+        if (!keyParts(text, nameStart, nameLength, valueStart, valueLength))
+            continue;
+        const QStringView name = text.mid(nameStart, nameLength);
+        if (std::any_of(seen.begin(), seen.begin() + count, [name](QStringView other) { return sameName(other, name); }))
+            continue;   // the first occurrence counts
+        seen[count++] = name;
+        f(name, text.mid(valueStart, valueLength));
+    }
     return true;
 }
 

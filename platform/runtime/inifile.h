@@ -129,7 +129,13 @@ private:
     bool m_ownerOnly = false;
     // The lines: after reading, views into the text read; the list of
     // strings is made only when something changes the lines or asks for them.
-    QStringView line(qsizetype i) const;
+    QStringView line(qsizetype i) const
+    {
+        if (m_linesBuilt)
+            return m_lines[i];
+        const auto &span = m_spans[size_t(i)];
+        return QStringView(m_text.constData() + span.first, span.second);
+    }
     qsizetype lineCount() const;
     QStringList &lines() const;
     mutable QString m_text;

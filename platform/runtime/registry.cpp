@@ -1,4 +1,5 @@
 #include "platform/runtime/registry.h"
+#include "platform/runtime/caselesskey.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/paths.h"
@@ -133,6 +134,19 @@ QString encodeName(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("@");
+    // The usual name, told at a glance: no character the format takes for
+    // its own (all below '>'), none at either end that needs escaping there.
+    const auto special = [](char16_t c) { return c < u'>' && (c == u'%' || c == u'=' || c == u'\r' || c == u'\n'); };
+    const char16_t *const text = reinterpret_cast<const char16_t *>(name.constData());
+    const qsizetype size = name.size();
+    const char16_t front = text[0];
+    if (front != u' ' && front != u';' && front != u'[' && front != u'@' && text[size - 1] != u' ') {
+        qsizetype i = 0;
+        while (i < size && !special(text[i]))
+            ++i;
+        if (i == size)
+            return name;
+    }
     const auto escaped = [&name](qsizetype i) {
         const QChar c = name[i];
         const bool edge = i == 0 || i == name.size() - 1;
@@ -260,8 +274,18 @@ QString TRegistry::resolve(const QString &key) const
     if (key.startsWith(QLatin1Char('\\')) || !m_open)
         return cleanPath(key);
     // A plain name below the open key, whose path is clean: nothing to clean.
-    if (plainKeyName(key))
-        return m_currentPath.isEmpty() ? key : m_currentPath + QLatin1Char('\\') + key;
+    if (plainKeyName(key)) {
+        if (m_currentPath.isEmpty())
+            return key;
+        // Made in one piece: a stored layout names some hundred keys below
+        // the open one.
+        QString path(m_currentPath.size() + 1 + key.size(), Qt::Uninitialized);
+        QChar *out = path.data();
+        std::memcpy(out, m_currentPath.constData(), size_t(m_currentPath.size()) * sizeof(QChar));
+        out[m_currentPath.size()] = QLatin1Char('\\');
+        std::memcpy(out + m_currentPath.size() + 1, key.constData(), size_t(key.size()) * sizeof(QChar));
+        return path;
+    }
     return cleanPath(m_currentPath + QLatin1Char('\\') + key);
 }
 
@@ -436,28 +460,74 @@ namespace {
 
 // A value's stored text ("<type>:<data>") taken apart in place: a window's
 // start reads some thousand values.
+// Whether a value's tag is the given one.
+template <std::size_t N>
+bool isTag(QStringView tag, const char (&name)[N])
+{
+    if (tag.size() != qsizetype(N - 1))
+        return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (tag[qsizetype(i)] != QLatin1Char(name[i]))
+            return false;
+    return true;
+}
+
+// The bytes of a hex value, as QByteArray::fromHex gives them: written
+// out here for the usual value (pairs of hex digits), given to it otherwise.
+QByteArray hexBytes(QStringView data)
+{
+    const auto digit = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        return -1;
+    };
+    if (data.size() % 2 == 0) {
+        QByteArray bytes(data.size() / 2, Qt::Uninitialized);
+        char *out = bytes.data();
+        bool plain = true;
+        for (qsizetype i = 0; plain && i < data.size(); i += 2) {
+            const int high = digit(data[i].unicode()), low = digit(data[i + 1].unicode());
+            plain = high >= 0 && low >= 0;
+            *out++ = char(high << 4 | low);
+        }
+        if (plain)
+            return bytes;
+    }
+    return QByteArray::fromHex(data.toLatin1());
+}
+
+// A value's stored text ("<type>:<data>") taken apart in place: a window's
+// start reads some thousand values.
 void parseValue(QStringView raw, TRegistry::Value &v)
 {
-    const qsizetype colon = raw.indexOf(QLatin1Char(':'));
-    const QStringView tag = colon < 0 ? raw : raw.left(colon);
-    const QStringView data = colon < 0 ? QStringView() : raw.mid(colon + 1);
+    // The tag is a word of a few letters: the colon is looked for by hand.
+    qsizetype colon = 0;
+    while (colon < raw.size() && raw[colon] != QLatin1Char(':'))
+        ++colon;
+    const bool tagged = colon < raw.size();
+    const QStringView tag = raw.left(colon);
+    const QStringView data = tagged ? raw.mid(colon + 1) : QStringView();
     v = TRegistry::Value();
-    if (tag == QLatin1String("sz") || tag == QLatin1String("expand")) {
-        v.type = tag == QLatin1String("sz") ? rdString : rdExpandString;
+    if (isTag(tag, "sz") || isTag(tag, "expand")) {
+        v.type = tag.size() == 2 ? rdString : rdExpandString;
         v.text = data.toString();
-    } else if (tag == QLatin1String("szx") || tag == QLatin1String("expandx")) {
-        v.type = tag == QLatin1String("szx") ? rdString : rdExpandString;
+    } else if (isTag(tag, "szx") || isTag(tag, "expandx")) {
+        v.type = tag.size() == 3 ? rdString : rdExpandString;
         v.text = unescapeText((data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data).toString());
-    } else if (tag == QLatin1String("dword")) {
+    } else if (isTag(tag, "dword")) {
         v.type = rdInteger;
         if (!TryPlainDecimal(data, v.integer)) {
             bool ok = false;
             v.integer = data.toLongLong(&ok);
             v.type = ok ? rdInteger : rdUnknown;
         }
-    } else if (tag == QLatin1String("hex")) {
+    } else if (isTag(tag, "hex")) {
         v.type = rdBinary;
-        v.bytes = QByteArray::fromHex(data.toLatin1());
+        v.bytes = hexBytes(data);
     } else {
         v.type = rdUnknown;
         v.text = raw.toString();
@@ -470,46 +540,47 @@ void parseValue(QStringView raw, TRegistry::Value &v)
                                  .arg(name, typeName(found), typeName(wanted)));
 }
 
-// The typed reads of TRegistry and TRegistryKeyValues, on a value found or not.
-TRegistry::Value expectValue(const QString &name, bool found, TRegistry::Value &&v, TRegDataType type)
+// The typed reads of TRegistry and TRegistryKeyValues, on a value found
+// (v) or not (nullptr).
+const TRegistry::Value &expectValue(const QString &name, const TRegistry::Value *v, TRegDataType type)
 {
-    if (!found)
+    if (!v)
         throw ERegistryException(QStringLiteral("Fehler beim Lesen der Daten für '%1'").arg(name));
-    const bool textual = type == rdString && (v.type == rdString || v.type == rdExpandString);
-    if (v.type != type && !textual)
-        throwWrongType(name, v.type, type);
-    return std::move(v);
+    const bool textual = type == rdString && (v->type == rdString || v->type == rdExpandString);
+    if (v->type != type && !textual)
+        throwWrongType(name, v->type, type);
+    return *v;
 }
 
 // A missing string is empty, one of another type an error.
-QString stringValue(const QString &name, bool found, TRegistry::Value &&v)
+QString stringValue(const QString &name, const TRegistry::Value *v)
 {
-    if (!found)
+    if (!v)
         return QString();
-    if (v.type != rdString && v.type != rdExpandString)
-        throwWrongType(name, v.type, rdString);
-    return std::move(v.text);
+    if (v->type != rdString && v->type != rdExpandString)
+        throwWrongType(name, v->type, rdString);
+    return v->text;
 }
 
-std::optional<int> foundInteger(const QString &name, bool found, const TRegistry::Value &v)
+std::optional<int> foundInteger(const QString &name, const TRegistry::Value *v)
 {
-    if (!found)
+    if (!v)
         return std::nullopt;
-    if (v.type != rdInteger)
-        throwWrongType(name, v.type, rdInteger);
-    return int(v.integer);
+    if (v->type != rdInteger)
+        throwWrongType(name, v->type, rdInteger);
+    return int(v->integer);
 }
 
 // A number stored as an integer or as text; def when missing or no number.
-int numberValue(const QString &name, bool found, const TRegistry::Value &v, int def)
+int numberValue(const QString &name, const TRegistry::Value *v, int def)
 {
-    if (!found)
+    if (!v)
         return def;
-    if (v.type == rdString || v.type == rdExpandString)
-        return StrToIntDef(v.text.trimmed(), def);
-    if (v.type != rdInteger)
-        throwWrongType(name, v.type, rdInteger);
-    return int(v.integer);
+    if (v->type == rdString || v->type == rdExpandString)
+        return StrToIntDef(v->text.trimmed(), def);
+    if (v->type != rdInteger)
+        throwWrongType(name, v->type, rdInteger);
+    return int(v->integer);
 }
 
 } // namespace
@@ -555,7 +626,7 @@ TRegistry::Value TRegistry::expect(const QString &name, TRegDataType type) const
 {
     Value v;
     const bool found = readValue(name, v);
-    return expectValue(name, found, std::move(v), type);
+    return expectValue(name, found ? &v : nullptr, type);
 }
 
 QString TRegistry::ReadString(const QString &name) const
@@ -563,7 +634,7 @@ QString TRegistry::ReadString(const QString &name) const
     // One read of the value: a missing one is empty, one of another type an error.
     Value v;
     const bool found = readValue(name, v);
-    return stringValue(name, found, std::move(v));
+    return stringValue(name, found ? &v : nullptr);
 }
 
 int TRegistry::ReadInteger(const QString &name) const
@@ -575,14 +646,14 @@ std::optional<int> TRegistry::FindInteger(const QString &name) const
 {
     Value v;
     const bool found = readValue(name, v);
-    return foundInteger(name, found, v);
+    return foundInteger(name, found ? &v : nullptr);
 }
 
 int TRegistry::ReadNumber(const QString &name, int def) const
 {
     Value v;
     const bool found = readValue(name, v);
-    return numberValue(name, found, v, def);
+    return numberValue(name, found ? &v : nullptr, def);
 }
 
 bool TRegistry::ReadBool(const QString &name) const
@@ -697,68 +768,56 @@ TRegistryKeyValues::TRegistryKeyValues(const TRegistry &registry, const QString 
 void TRegistryKeyValues::read(HKEY root, const QString &path)
 {
     valueLookups.fetch_add(1, std::memory_order_relaxed);
-    // Room for a stored link or bar, a dozen values or fewer.
-    m_stored.reserve(16);
-    m_names.reserve(256);
     QMutexLocker lock(&hiveMutex());
     m_keyExists = hive(root).ForEachKey(path, [this](QStringView name, QStringView raw) {
         Stored &stored = m_stored.emplace_back();
         stored.nameStart = m_names.size();
         stored.nameLength = name.size();
-        m_names += name;
+        m_names.append(reinterpret_cast<const char16_t *>(name.data()), name.size());
         parseValue(raw, stored.value);
     });
 }
 
-bool TRegistryKeyValues::find(const QString &name, TRegistry::Value &v) const
+const TRegistry::Value *TRegistryKeyValues::find(const QString &name) const
 {
     // The stored names are compared as the hive's file compares them.
     const QString encoded = encodeName(name);
-    const QStringView key = QStringView(encoded).trimmed();
-    for (const Stored &stored : m_stored) {
-        if (stored.nameLength != key.size())
-            continue;
-        const QStringView storedName = QStringView(m_names).mid(stored.nameStart, stored.nameLength);
-        if (storedName == key || storedName.compare(key, Qt::CaseInsensitive) == 0) {
-            v = stored.value;
-            return true;
-        }
-    }
-    return false;
+    QStringView key(encoded);
+    // As the file trims a name it looks up (never needed for a name that
+    // begins and ends in a printable ASCII character).
+    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7f; };
+    if (!key.isEmpty() && !(plain(key.front()) && plain(key.back())))
+        key = key.trimmed();
+    for (const Stored &stored : m_stored)
+        if (stored.nameLength == key.size()
+            && CaselessEqual(QStringView(m_names.constData() + stored.nameStart, stored.nameLength), key))
+            return &stored.value;
+    return nullptr;
 }
 
 bool TRegistryKeyValues::ValueExists(const QString &name) const
 {
-    TRegistry::Value v;
-    return find(name, v);
+    return find(name) != nullptr;
 }
 
 QString TRegistryKeyValues::ReadString(const QString &name) const
 {
-    TRegistry::Value v;
-    const bool found = find(name, v);
-    return stringValue(name, found, std::move(v));
+    return stringValue(name, find(name));
 }
 
 int TRegistryKeyValues::ReadInteger(const QString &name) const
 {
-    TRegistry::Value v;
-    const bool found = find(name, v);
-    return int(expectValue(name, found, std::move(v), rdInteger).integer);
+    return int(expectValue(name, find(name), rdInteger).integer);
 }
 
 std::optional<int> TRegistryKeyValues::FindInteger(const QString &name) const
 {
-    TRegistry::Value v;
-    const bool found = find(name, v);
-    return foundInteger(name, found, v);
+    return foundInteger(name, find(name));
 }
 
 int TRegistryKeyValues::ReadNumber(const QString &name, int def) const
 {
-    TRegistry::Value v;
-    const bool found = find(name, v);
-    return numberValue(name, found, v, def);
+    return numberValue(name, find(name), def);
 }
 
 bool TRegistryKeyValues::ReadBool(const QString &name) const
@@ -768,9 +827,7 @@ bool TRegistryKeyValues::ReadBool(const QString &name) const
 
 QByteArray TRegistryKeyValues::ReadBinaryData(const QString &name) const
 {
-    TRegistry::Value v;
-    const bool found = find(name, v);
-    return expectValue(name, found, std::move(v), rdBinary).bytes;
+    return expectValue(name, find(name), rdBinary).bytes;
 }
 
 // --- TRegIniFile ---------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -167,15 +168,18 @@ public:
     QByteArray ReadBinaryData(const QString &name) const;
 
 private:
-    bool find(const QString &name, TRegistry::Value &v) const;
+    // The value of that name, nullptr when the key has none.
+    const TRegistry::Value *find(const QString &name) const;
     struct Stored
     {
         qsizetype nameStart, nameLength;   // in m_names
         TRegistry::Value value;
     };
     void read(HKEY root, const QString &path);
-    QString m_names;   // the names as stored, one after the other
-    std::vector<Stored> m_stored;
+    // Kept in the object up to the size of a stored link or bar (a dozen
+    // values or fewer): a layout reads some hundred keys at a start.
+    QVarLengthArray<char16_t, 192> m_names;   // the names as stored, one after the other
+    QVarLengthArray<Stored, 12> m_stored;
     bool m_keyExists = false;
 };
 

@@ -367,24 +367,33 @@ void TStringList::SetCommaText(const QString &text)
     };
     skipBlanks();
     while (i < n) {
+        // Taken in runs between the quotes and separators, not a character
+        // at a time: a layout file's value holds a dozen items.
         QString item;
         if (text[i] == QLatin1Char('"')) {
             ++i;
             while (i < n) {
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
+                const qsizetype run = i;
+                while (i < n && text[i] != QLatin1Char('"'))
                     ++i;
+                if (i > run)
+                    item += QStringView(text).mid(run, i - run);
+                if (i == n)
                     break;
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    item += QLatin1Char('"');
+                    i += 2;
+                    continue;
                 }
-                item += text[i++];
+                ++i;
+                break;
             }
         } else {
+            const qsizetype run = i;
             while (i < n && text[i].unicode() > ' ' && text[i] != QLatin1Char(','))
-                item += text[i++];
+                ++i;
+            if (i > run)
+                item = text.mid(run, i - run);
         }
         Add(item);
         skipBlanks();

@@ -152,6 +152,91 @@ TEST_F(IniFile, GarbageBinaryAndHugeValuesDoNotBreakReading)
     EXPECT_EQ(ini.ReadInteger("Nothing", "x", 9), 9);
 }
 
+// The lines of a file end where it has line ends, wherever they fall among
+// the characters looked at together: several LFs close by, one right before
+// and after each eighth character, lines of many characters, umlauts and
+// characters of two units before them (which make a character's place in
+// the text another than its byte's), a last line without its LF. Every
+// key is read back as written, in UTF-8 with and without a BOM and in
+// Windows-1252.
+TEST_F(IniFile, LinesEndWhereTheFileEndsThem)
+{
+    QStringList lines{"[S]", "a=1", "b=22", "", "", "c=333", "[T]"};
+    QStringList keys{"a", "b", "c"}, values{"1", "22", "333"};
+    for (int length = 0; length < 40; ++length) {
+        const QString key = QStringLiteral("k%1").arg(length);
+        QString value(length, QLatin1Char('x'));
+        if (length % 3 == 1)
+            value.replace(0, qMin(2, value.size()), QString::fromUtf8("ä"));
+        if (length % 5 == 2)
+            value += QString::fromUtf8("𐐀");
+        lines << key + QLatin1Char('=') + value;
+        keys << key;
+        values << value;
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    const QString twoUnits = QString::fromUtf8("𐐀");
+    // Windows-1252 has no character of two units: left out there.
+    const QByteArray cp1252 = QString(text).remove(twoUnits).toLatin1();
+    for (const QByteArray &bytes : {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), cp1252}) {
+        write(bytes);
+        TMemIniFile ini(path());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString section = i < 3 ? QStringLiteral("S") : QStringLiteral("T");
+            const QString expected = bytes == cp1252 ? QString(values[i]).remove(twoUnits) : values[i];
+            EXPECT_EQ(ini.ReadString(section, keys[i], QStringLiteral("fehlt")), expected) << qPrintable(keys[i]);
+        }
+        EXPECT_EQ(ini.ReadSection("S"), QStringList({"a", "b", "c"}));
+        EXPECT_EQ(ini.GetStrings().size(), lines.size());
+    }
+}
+
+// A section's name is what stands between its "[" and the first "]" (or
+// the line's end), blanks around it left out.
+TEST_F(IniFile, SectionLinesNameTheirSections)
+{
+    write("  [ Spaced Name ] danach\nk=1\n[Offen  \nk=2\n[a]b]\nk=3\n[]\nk=4\n\t[\tTab\t]\nk=5\n");
+    TMemIniFile ini(path());
+    const QStringList names{"Spaced Name", "Offen", "a", "", "Tab"};
+    EXPECT_EQ(ini.ReadSections(), names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(ini.ReadInteger(names[i], "k", 0), i + 1) << qPrintable(names[i]);
+}
+
+// A section's keys taken at once are what reading each would give, in
+// file order, a key written twice (in any letter case) once with its first
+// value; comments, blank and damaged lines left out; in a section of a few
+// keys and of many, and before and after its keys were looked up singly.
+TEST_F(IniFile, ASectionsKeysAtOnceAsEachAlone)
+{
+    QByteArray many = "[Many]\n";
+    for (int i = 0; i < 40; ++i)
+        many += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+    many += "KEY3=doppelt\n";
+    write("[Few]\n; Kommentar\nName = Wert mit Rand \n\nkein Wert\nNAME=doppelt\n=leer benannt\nZahl=12\n"
+          "Wert = [kein Abschnitt]\nLeer=\nname=dreifach\n[Empty]\n\n" + many);
+    for (const bool singleFirst : {false, true}) {
+        TMemIniFile ini(path());
+        for (const char *section : {"Few", "MANY", "Empty"}) {
+            SCOPED_TRACE(section);
+            if (singleFirst)
+                ini.ValueExists(section, "Zahl");
+            QStringList names, texts;
+            EXPECT_TRUE(ini.ForEachKey(section, [&](QStringView name, QStringView value) {
+                names << name.toString();
+                texts << value.toString();
+            }));
+            EXPECT_EQ(names, ini.ReadSection(section));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(texts[i], ini.ReadString(section, names[i], QStringLiteral("fehlt"))) << qPrintable(names[i]);
+        }
+        QStringList few;
+        ini.ForEachKey("few", [&](QStringView name, QStringView value) { few << name.toString() + QLatin1Char('=') + value.toString(); });
+        EXPECT_EQ(few, QStringList({"Name=Wert mit Rand", "=leer benannt", "Zahl=12", "Wert=[kein Abschnitt]", "Leer="}));
+        EXPECT_FALSE(ini.ForEachKey("Missing", [](QStringView, QStringView) { ADD_FAILURE(); }));
+    }
+}
+
 TEST_F(IniFile, UnreadableAndUnwritableFilesRaise)
 {
     EXPECT_THROW(TMemIniFile(dir.path()).UpdateFile(), EIniFileException);   // a folder is no file

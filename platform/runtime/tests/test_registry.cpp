@@ -352,6 +352,38 @@ TEST_F(Registry, KeySpellingsAndValueNamesWithTheFormatsCharacters)
     EXPECT_EQ(stored, expected);
 }
 
+// Binary values read as they were stored, also ones a hand changed: digits
+// in capitals, an odd count, characters that are no hex digits (skipped),
+// none at all; each alike through a key's values read at once.
+TEST_F(Registry, BinaryValuesWrittenByHandReadAsStored)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Layout\\Bytes", true));
+        reg.WriteBinaryData("Written", QByteArray("\x00\x7F\x80\xFF", 4));
+    }
+    QFile hive(RegistryFileName(HKEY_CURRENT_USER));
+    ASSERT_TRUE(hive.open(QIODevice::Append));
+    hive.write("Upper=hex:0A1BFF\nOdd=hex:abc\nGaps=hex:01 02-03zz\nEmpty=hex:\nUmlaut=hex:0\xC3\xA4" "12\n");
+    hive.close();
+    struct Case { const char *name; QByteArray bytes; };
+    const Case cases[] = {
+        {"Written", QByteArray("\x00\x7F\x80\xFF", 4)},
+        {"Upper", QByteArray("\x0A\x1B\xFF", 3)},
+        {"Odd", QByteArray::fromHex("abc")},
+        {"Gaps", QByteArray::fromHex("01 02-03zz")},
+        {"Empty", QByteArray()},
+        {"Umlaut", QByteArray::fromHex("0?12")},
+    };
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Layout\\Bytes"));
+    const TRegistryKeyValues once(reg);
+    for (const Case &c : cases) {
+        EXPECT_EQ(reg.ReadBinaryData(c.name).toHex(), c.bytes.toHex()) << c.name;
+        EXPECT_EQ(once.ReadBinaryData(c.name).toHex(), c.bytes.toHex()) << c.name;
+    }
+}
+
 // The keys directly below a key, whatever the letter case of either: a key
 // that only begins like the asked one ("Bar1" and "Bar10"), one named only by
 // deeper keys, umlauts in another case, each child once in its first spelling.

@@ -50,6 +50,33 @@ TEST(StringList, NamesValuesAndTextForms)
     EXPECT_EQ(back, c);
 }
 
+// Comma text as a layout file's values hold it: items split at commas and
+// blanks, quoted ones keep both and double their quotes; what a hand made
+// damaged (an open quote, a quote inside a plain item, separators at either
+// end) is read as it always was.
+TEST(StringList, CommaTextItemsSplitQuotedAndDamaged)
+{
+    struct Case { const char *text; QStringList items; };
+    const Case cases[] = {
+        {"TLabel,1,10,20,100,21,Name:,Doc,NAME,,,1", {"TLabel", "1", "10", "20", "100", "21", "Name:", "Doc", "NAME", "", "", "1"}},
+        {R"("Größe in KB",  b c)", {"Größe in KB", "b", "c"}},
+        {R"("a""")", {"a\""}},
+        {R"("a""b""",x)", {"a\"b\"", "x"}},
+        {R"("offen, bis zum Ende)", {"offen, bis zum Ende"}},
+        {R"(x"y,"")", {"x\"y", ""}},
+        {R"("a"b,c)", {"a", "b", "c"}},
+        {"a,", {"a", ""}},
+        {"  , b", {"", "b"}},
+        {"", {}},
+        {"\t\x01 eins\x02zwei", {"eins", "zwei"}},
+    };
+    for (const Case &c : cases) {
+        TStringList l;
+        l.SetCommaText(QString::fromUtf8(c.text));
+        EXPECT_EQ(l.toQStringList(), c.items) << c.text;
+    }
+}
+
 } // namespace
 
 TEST(StringListObjects, ObjectsTravelWithTheirStrings)
