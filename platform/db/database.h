@@ -259,8 +259,11 @@ private:
     void openInterBase(const QString &user, const QString &password);
     void openOther(const QString &user, const QString &password);
     bool attachFolder() const;   // true when a file was attached or let go
-    QString attachFile(const QString &path) const;   // returns the schema name
-    QString mainTableFile(const QString &pathParam) const;   // empty when the folder has none
+    // Returns the schema name. rollbackJournal: the file is known to open in
+    // the rollback-journal mode already (isSqliteFile), which is then not set.
+    QString attachFile(const QString &path, bool rollbackJournal = false) const;
+    // Empty when the folder has none; rollbackJournal as isSqliteFile gives it.
+    QString mainTableFile(const QString &pathParam, bool *rollbackJournal = nullptr) const;
     QString schemaOf(const QString &table) const;     // empty when the table is nowhere
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;

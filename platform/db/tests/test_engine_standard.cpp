@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
@@ -149,6 +150,98 @@ int traceTableLists(sqlite3 *db, const char **, const sqlite3_api_routines *)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> g_journalModeSets{0};
+
+// Counts the statements that set a file's journal mode, on each connection
+// opened while it is installed.
+int traceJournalModeSets(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *sql) {
+            if (std::strstr(static_cast<const char *>(sql), "journal_mode="))
+                ++g_journalModeSets;
+            return 0;
+        },
+        nullptr);
+    return SQLITE_OK;
+}
+
+// Byte 18 of an SQLite file's header: 1 in rollback-journal mode, 2 in WAL mode.
+int headerWriteVersion(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 ? header[18] : -1;
+}
+
+} // namespace
+
+// Opening a folder keeps every table file in rollback-journal mode: a file
+// in WAL mode (another program's doing), or with a write-ahead log beside it
+// (which the engine follows whatever the header says), is set back; a file
+// whose header and folder show it in that mode already gets no statement
+// (one for each file on every opening before).
+TEST_F(EngineStandard, OpeningSetsTheJournalModeOnlyWhereAFileIsNotInIt)
+{
+    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->execute("INSERT INTO FTIWORD (ID) VALUES (3)");
+    db->Close();
+    const auto toWal = [this](const char *file) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QLatin1String(file))).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        ASSERT_EQ(headerWriteVersion(path(QLatin1String(file))), 2);
+    };
+    // A log whose header no commit wrote yet (an empty one the engine takes
+    // for none).
+    const auto leftOverLog = [this](const char *file) {
+        QFile wal(path(QLatin1String(file)) + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write(QByteArray(4096, '\0'));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        int statements;
+    };
+    const Case cases[] = {
+        {"all in rollback mode", [] {}, 0},
+        {"an attached file in WAL mode", [&] { toWal("FTIWORD.DB"); }, 1},
+        {"the main file in WAL mode", [&] { toWal("DOCUMENT.DB"); }, 1},
+        {"a log left beside a file", [&] { leftOverLog("INDEXER.DB"); }, 1},
+    };
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)), SQLITE_OK);
+    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        g_journalModeSets = 0;
+        db->Open();
+        EXPECT_EQ(g_journalModeSets.load(), c.statements);
+        for (const char *schema : {"main", "FTIWORD", "INDEXER"}) {
+            TSqlResult mode = db->execute(QStringLiteral("PRAGMA %1.journal_mode").arg(QLatin1String(schema)));
+            ASSERT_TRUE(mode.next());
+            EXPECT_EQ(mode.value(0).toString(), "delete") << schema;
+        }
+        TSqlResult q = db->execute("SELECT ID FROM FTIWORD");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3);
+        db->Close();
+        for (const char *file : {"DOCUMENT.DB", "FTIWORD.DB", "INDEXER.DB"}) {
+            EXPECT_EQ(headerWriteVersion(path(QLatin1String(file))), 1) << file;
+            EXPECT_FALSE(QFile::exists(path(QLatin1String(file)) + "-wal")) << file;
+        }
+    }
+}
 
 // The speed indexes of the document tables are looked for at each opening;
 // a database without those tables (the document types' own) tells so from
