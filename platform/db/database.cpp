@@ -491,8 +491,13 @@ void TDatabase::openStandard()
     // files through a super-journal beside the main file, all or nothing. A
     // folder without one (a new one, an export target) gets an in-memory main
     // database until it is opened again.
+    // One look at the folder chooses the main file and the files attached to
+    // it; the folder's time is taken before it (see attachFolder).
+    m_tableFolder = std::make_unique<TTableFolder>(m_folder);
+    const qint64 listedAt = m_tableFolder->changeTime();
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     bool mainRollbackJournal = false;
-    const QString mainPath = mainTableFile(path, &mainRollbackJournal);
+    const QString mainPath = mainTableFile(path, files, &mainRollbackJournal);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(mainPath.isEmpty() ? QStringLiteral(":memory:") : mainPath);
     if (m_readOnly)
@@ -513,7 +518,7 @@ void TDatabase::openStandard()
         if (!mainRollbackJournal)
             runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     }
-    attachFolder();
+    attachFolder(&files, listedAt);
     removeStaleSuperJournals();
     addSpeedIndexes();
 }
@@ -704,7 +709,7 @@ bool embeddedUpperIndexed(const QSqlDatabase &db, const QString &column)
 
 } // namespace
 
-QString TDatabase::mainTableFile(const QString &pathParam, bool *rollbackJournal) const
+QString TDatabase::mainTableFile(const QString &pathParam, const QFileInfoList &files, bool *rollbackJournal) const
 {
     // The preferred file first, then a table file named in PATH; else
     // DOCUMENT.DB, else APPL.DB.
@@ -716,7 +721,6 @@ QString TDatabase::mainTableFile(const QString &pathParam, bool *rollbackJournal
     if (named.isFile())
         wanted << named.fileName().toUpper();
     wanted << QStringLiteral("DOCUMENT.DB") << QStringLiteral("APPL.DB");
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QString &name : std::as_const(wanted)) {
         if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB") && name != preferred)
             continue;
@@ -753,11 +757,11 @@ QString TDatabase::attachFile(const QString &path, bool rollbackJournal) const
     return schema;
 }
 
-bool TDatabase::attachFolder() const
+bool TDatabase::attachFolder(const QFileInfoList *listed, qint64 listedAt) const
 {
     if (!m_tableFolder)
         m_tableFolder = std::make_unique<TTableFolder>(m_folder);
-    m_folderStamp = m_tableFolder->changeTime();
+    m_folderStamp = listed ? listedAt : m_tableFolder->changeTime();
     // File times tick coarsely (a few milliseconds, seconds on some shares):
     // a file made by another program just after this look may leave the
     // folder's time as it is now. A time that recent is not trusted: the
@@ -771,7 +775,8 @@ bool TDatabase::attachFolder() const
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
     // Each commit makes and removes a journal beside the table files, which
     // changes the folder's time: mostly the table files are those attached.
-    if (tableFilesAsAttached())
+    // (A look just taken tells what to attach.)
+    if (!listed && tableFilesAsAttached())
         return false;
     bool changed = false;
     // Files other connections removed, or replaced: a table that another
@@ -794,7 +799,7 @@ bool TDatabase::attachFolder() const
             ++it;
         }
     }
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList files = listed ? *listed : QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &fi : files) {
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;

@@ -22,7 +22,9 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +152,60 @@ int traceTableLists(sqlite3 *db, const char **, const sqlite3_api_routines *)
 }
 
 } // namespace
+
+namespace {
+
+// How often the folder watched by fd was opened for a look at its entries
+// since the last call (the folder's own events, not those of its files).
+int folderOpenings(int fd)
+{
+    int openings = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len) {
+            const auto *event = reinterpret_cast<inotify_event *>(p);
+            if ((event->mask & IN_OPEN) && (event->mask & IN_ISDIR) && event->len == 0)
+                ++openings;
+        }
+    return openings;
+}
+
+} // namespace
+
+// Opening a folder of table files lists it once for the main file and the
+// files attached to it (before, the main file had a look of its own, and
+// the files to attach another one after a comparison of the folder with the
+// files attached, which a new connection has none of); the look for
+// super-journals a killed program left is the other opening of the folder.
+TEST_F(EngineStandard, OpeningAFolderListsItsFilesOnce)
+{
+    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->execute("INSERT INTO INDEXER (ID) VALUES (4)");
+    db->Close();
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto closeWatch = qScopeGuard([fd] { ::close(fd); });
+    ASSERT_GE(inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(), IN_OPEN), 0);
+    db->Open();
+    EXPECT_EQ(folderOpenings(fd), 2);
+    TSqlResult q = db->execute("SELECT ID FROM INDEXER");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_TRUE(db->TableExists("FTIWORD"));
+    // A file another program adds right after the opening is found by the
+    // next statement all the same.
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path("EXPORT1.DB")).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "CREATE TABLE EXPORT1 (ID INTEGER); INSERT INTO EXPORT1 VALUES (8)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    TSqlResult added = db->execute("SELECT ID FROM EXPORT1");
+    ASSERT_TRUE(added.next());
+    EXPECT_EQ(added.value(0).toInt(), 8);
+}
 
 namespace {
 
