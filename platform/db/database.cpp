@@ -181,8 +181,16 @@ namespace {
 // go. The file is opened through that layer alone, as a connection opens
 // its main file, without a connection (which sets up its functions, modules
 // and page cache for a look at sixteen bytes).
-bool isSqliteFile(const QString &path)
+// rollbackJournal, where given: whether a connection opens the file in the
+// rollback-journal mode the program keeps its files in (DELETE, a new
+// connection's mode), so that setting that mode would change nothing: its
+// header says so and no write-ahead log lies beside it (whose presence makes
+// the engine open the file in WAL mode whatever the header says). False for
+// an empty file and wherever that is not certain.
+bool isSqliteFile(const QString &path, bool *rollbackJournal = nullptr)
 {
+    if (rollbackJournal)
+        *rollbackJournal = false;
     sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
     if (!vfs)
         return false;
@@ -207,9 +215,20 @@ bool isSqliteFile(const QString &path)
         return false;
     if (size == 0)
         return true;
-    char header[16];
-    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK
-        && std::memcmp(header, "SQLite format 3\0", sizeof header) == 0;
+    // The magic text, then the file format's write and read versions (1:
+    // rollback journal, 2: write-ahead log). A file shorter than the
+    // versions reads as zeros past its end.
+    char header[20] = {};
+    const int read = file->pMethods->xRead(file, header, sizeof header, 0);
+    if ((read != SQLITE_OK && !(read == SQLITE_IOERR_SHORT_READ && size >= 16))
+        || std::memcmp(header, "SQLite format 3\0", 16) != 0)
+        return false;
+    if (rollbackJournal && read == SQLITE_OK && header[18] == 1 && header[19] == 1) {
+        int walExists = 1;
+        const QByteArray wal = QByteArray(name.constData()) + "-wal";
+        *rollbackJournal = vfs->xAccess(vfs, wal.constData(), SQLITE_ACCESS_EXISTS, &walExists) == SQLITE_OK && !walExists;
+    }
+    return true;
 }
 
 // A German text naming the cause of an SQLite error a user can do something
@@ -472,7 +491,13 @@ void TDatabase::openStandard()
     // files through a super-journal beside the main file, all or nothing. A
     // folder without one (a new one, an export target) gets an in-memory main
     // database until it is opened again.
-    const QString mainPath = mainTableFile(path);
+    // One look at the folder chooses the main file and the files attached to
+    // it; the folder's time is taken before it (see attachFolder).
+    m_tableFolder = std::make_unique<TTableFolder>(m_folder);
+    const qint64 listedAt = m_tableFolder->changeTime();
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    bool mainRollbackJournal = false;
+    const QString mainPath = mainTableFile(path, files, &mainRollbackJournal);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(mainPath.isEmpty() ? QStringLiteral(":memory:") : mainPath);
     if (m_readOnly)
@@ -487,9 +512,13 @@ void TDatabase::openStandard()
         m_mainBase = QFileInfo(mainPath).completeBaseName().toUpper();
         m_schemaFiles.insert(MainSchema, mainPath);
         m_schemaFileIds.insert(MainSchema, fileIdentity(mainPath));
-        runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+        // The program keeps its files in rollback-journal mode; a file another
+        // program left in WAL mode is put back (a file already in that mode
+        // needs no statement).
+        if (!mainRollbackJournal)
+            runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     }
-    attachFolder();
+    attachFolder(&files, listedAt);
     removeStaleSuperJournals();
     addSpeedIndexes();
 }
@@ -680,7 +709,7 @@ bool embeddedUpperIndexed(const QSqlDatabase &db, const QString &column)
 
 } // namespace
 
-QString TDatabase::mainTableFile(const QString &pathParam) const
+QString TDatabase::mainTableFile(const QString &pathParam, const QFileInfoList &files, bool *rollbackJournal) const
 {
     // The preferred file first, then a table file named in PATH; else
     // DOCUMENT.DB, else APPL.DB.
@@ -692,18 +721,17 @@ QString TDatabase::mainTableFile(const QString &pathParam) const
     if (named.isFile())
         wanted << named.fileName().toUpper();
     wanted << QStringLiteral("DOCUMENT.DB") << QStringLiteral("APPL.DB");
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QString &name : std::as_const(wanted)) {
         if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB") && name != preferred)
             continue;
         for (const QFileInfo &fi : files)
-            if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0 && isSqliteFile(fi.absoluteFilePath()))
+            if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0 && isSqliteFile(fi.absoluteFilePath(), rollbackJournal))
                 return fi.absoluteFilePath();
     }
     return {};
 }
 
-QString TDatabase::attachFile(const QString &path) const
+QString TDatabase::attachFile(const QString &path, bool rollbackJournal) const
 {
     const QString schema = QFileInfo(path).completeBaseName().toUpper();
     if (!m_mainBase.isEmpty() && schema == m_mainBase)
@@ -724,15 +752,16 @@ QString TDatabase::attachFile(const QString &path) const
     const quint64 after = fileIdentity(path);
     m_schemaFiles.insert(schema, path);
     m_schemaFileIds.insert(schema, before == 0 || before == after ? after : 0);
-    runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sqlQuoteName(schema)));
+    if (!rollbackJournal)
+        runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sqlQuoteName(schema)));
     return schema;
 }
 
-bool TDatabase::attachFolder() const
+bool TDatabase::attachFolder(const QFileInfoList *listed, qint64 listedAt) const
 {
     if (!m_tableFolder)
         m_tableFolder = std::make_unique<TTableFolder>(m_folder);
-    m_folderStamp = m_tableFolder->changeTime();
+    m_folderStamp = listed ? listedAt : m_tableFolder->changeTime();
     // File times tick coarsely (a few milliseconds, seconds on some shares):
     // a file made by another program just after this look may leave the
     // folder's time as it is now. A time that recent is not trusted: the
@@ -746,7 +775,8 @@ bool TDatabase::attachFolder() const
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
     // Each commit makes and removes a journal beside the table files, which
     // changes the folder's time: mostly the table files are those attached.
-    if (tableFilesAsAttached())
+    // (A look just taken tells what to attach.)
+    if (!listed && tableFilesAsAttached())
         return false;
     bool changed = false;
     // Files other connections removed, or replaced: a table that another
@@ -769,15 +799,16 @@ bool TDatabase::attachFolder() const
             ++it;
         }
     }
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList files = listed ? *listed : QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &fi : files) {
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;
         const QString schema = fi.completeBaseName().toUpper();
-        if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
+        bool rollbackJournal = false;
+        if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath(), &rollbackJournal))
             continue;
         forgetReusedStatements();
-        attachFile(fi.absoluteFilePath());
+        attachFile(fi.absoluteFilePath(), rollbackJournal);
         changed = true;
     }
     return changed;

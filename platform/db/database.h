@@ -28,6 +28,9 @@
 #include <map>
 #include <memory>
 
+class QFileInfo;
+using QFileInfoList = QList<QFileInfo>;
+
 class TSession;
 class TTableFolder;
 class TUsersLock;
@@ -258,9 +261,15 @@ private:
     void openStandard();
     void openInterBase(const QString &user, const QString &password);
     void openOther(const QString &user, const QString &password);
-    bool attachFolder() const;   // true when a file was attached or let go
-    QString attachFile(const QString &path) const;   // returns the schema name
-    QString mainTableFile(const QString &pathParam) const;   // empty when the folder has none
+    // True when a file was attached or let go. listed: the folder's files as
+    // a look taken at listedAt (its time then) gave them.
+    bool attachFolder(const QFileInfoList *listed = nullptr, qint64 listedAt = 0) const;
+    // Returns the schema name. rollbackJournal: the file is known to open in
+    // the rollback-journal mode already (isSqliteFile), which is then not set.
+    QString attachFile(const QString &path, bool rollbackJournal = false) const;
+    // Among the folder's files; empty when it has none; rollbackJournal as
+    // isSqliteFile gives it.
+    QString mainTableFile(const QString &pathParam, const QFileInfoList &files, bool *rollbackJournal = nullptr) const;
     QString schemaOf(const QString &table) const;     // empty when the table is nowhere
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;

@@ -1,6 +1,8 @@
 #include "sqltypes.h"
 #include "database.h"
 
+#include <QHash>
+
 QString sqlTypeSize(int size)
 {
     return QString::number(size >= 255 ? 254 : size);
@@ -137,9 +139,7 @@ bool splitDeclared(QStringView t, TDeclaredParts &parts)
     return i == n;
 }
 
-} // namespace
-
-TDeclaredType fieldTypeFromDeclared(const QString &declaredType)
+TDeclaredType parseDeclaredType(const QString &declaredType)
 {
     TDeclaredParts parts;
     if (!splitDeclared(declaredType, parts))
@@ -183,4 +183,21 @@ TDeclaredType fieldTypeFromDeclared(const QString &declaredType)
         return {b >= 0 && b <= 5 ? bySubType[b] : ftBlob, a};
     }
     return {ftUnknown, 0};
+}
+
+} // namespace
+
+TDeclaredType fieldTypeFromDeclared(const QString &declaredType)
+{
+    // A table's columns declare a few types, and each result read from it
+    // declares them again (every dataset opened describes its columns): a
+    // text is taken apart once on each thread.
+    thread_local QHash<QString, TDeclaredType> known;
+    if (const auto it = known.constFind(declaredType); it != known.cend())
+        return *it;
+    const TDeclaredType type = parseDeclaredType(declaredType);
+    if (known.size() >= 256)
+        known.clear();   // texts of many schemas: kept for the next ones instead
+    known.insert(declaredType, type);
+    return type;
 }

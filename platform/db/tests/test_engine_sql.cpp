@@ -212,12 +212,14 @@ TEST(SqlTypes, FieldTypesFromDeclaredTypes)
         {"VARCHAR(x)", ftUnknown, 0},   {"1INT", ftUnknown, 0},            {"INT(1,2,3)", ftUnknown, 0},
         {"CHAR(99999999999)", ftString, 0}, {"CHAR(4) X", ftUnknown, 0},   {"TEXT(-1)", ftUnknown, 0},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.declared);
-        const TDeclaredType t = fieldTypeFromDeclared(c.declared);
-        EXPECT_EQ(t.DataType, c.type);
-        EXPECT_EQ(t.Size, c.size);
-    }
+    // Twice: the second time the texts taken apart before answer.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.declared);
+            const TDeclaredType t = fieldTypeFromDeclared(c.declared);
+            EXPECT_EQ(t.DataType, c.type);
+            EXPECT_EQ(t.Size, c.size);
+        }
 }
 
 TEST(FirebirdNames, ServerAddressesAreToldFromFiles)

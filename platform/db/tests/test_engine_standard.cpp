@@ -19,9 +19,12 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +152,152 @@ int traceTableLists(sqlite3 *db, const char **, const sqlite3_api_routines *)
 }
 
 } // namespace
+
+namespace {
+
+// How often the folder watched by fd was opened for a look at its entries
+// since the last call (the folder's own events, not those of its files).
+int folderOpenings(int fd)
+{
+    int openings = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len) {
+            const auto *event = reinterpret_cast<inotify_event *>(p);
+            if ((event->mask & IN_OPEN) && (event->mask & IN_ISDIR) && event->len == 0)
+                ++openings;
+        }
+    return openings;
+}
+
+} // namespace
+
+// Opening a folder of table files lists it once for the main file and the
+// files attached to it (before, the main file had a look of its own, and
+// the files to attach another one after a comparison of the folder with the
+// files attached, which a new connection has none of); the look for
+// super-journals a killed program left is the other opening of the folder.
+TEST_F(EngineStandard, OpeningAFolderListsItsFilesOnce)
+{
+    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->execute("INSERT INTO INDEXER (ID) VALUES (4)");
+    db->Close();
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto closeWatch = qScopeGuard([fd] { ::close(fd); });
+    ASSERT_GE(inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(), IN_OPEN), 0);
+    db->Open();
+    EXPECT_EQ(folderOpenings(fd), 2);
+    TSqlResult q = db->execute("SELECT ID FROM INDEXER");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_TRUE(db->TableExists("FTIWORD"));
+    // A file another program adds right after the opening is found by the
+    // next statement all the same.
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path("EXPORT1.DB")).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "CREATE TABLE EXPORT1 (ID INTEGER); INSERT INTO EXPORT1 VALUES (8)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    TSqlResult added = db->execute("SELECT ID FROM EXPORT1");
+    ASSERT_TRUE(added.next());
+    EXPECT_EQ(added.value(0).toInt(), 8);
+}
+
+namespace {
+
+std::atomic<int> g_journalModeSets{0};
+
+// Counts the statements that set a file's journal mode, on each connection
+// opened while it is installed.
+int traceJournalModeSets(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *sql) {
+            if (std::strstr(static_cast<const char *>(sql), "journal_mode="))
+                ++g_journalModeSets;
+            return 0;
+        },
+        nullptr);
+    return SQLITE_OK;
+}
+
+// Byte 18 of an SQLite file's header: 1 in rollback-journal mode, 2 in WAL mode.
+int headerWriteVersion(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 ? header[18] : -1;
+}
+
+} // namespace
+
+// Opening a folder keeps every table file in rollback-journal mode: a file
+// in WAL mode (another program's doing), or with a write-ahead log beside it
+// (which the engine follows whatever the header says), is set back; a file
+// whose header and folder show it in that mode already gets no statement
+// (one for each file on every opening before).
+TEST_F(EngineStandard, OpeningSetsTheJournalModeOnlyWhereAFileIsNotInIt)
+{
+    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
+        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    db->execute("INSERT INTO FTIWORD (ID) VALUES (3)");
+    db->Close();
+    const auto toWal = [this](const char *file) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QLatin1String(file))).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        ASSERT_EQ(headerWriteVersion(path(QLatin1String(file))), 2);
+    };
+    // A log whose header no commit wrote yet (an empty one the engine takes
+    // for none).
+    const auto leftOverLog = [this](const char *file) {
+        QFile wal(path(QLatin1String(file)) + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write(QByteArray(4096, '\0'));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        int statements;
+    };
+    const Case cases[] = {
+        {"all in rollback mode", [] {}, 0},
+        {"an attached file in WAL mode", [&] { toWal("FTIWORD.DB"); }, 1},
+        {"the main file in WAL mode", [&] { toWal("DOCUMENT.DB"); }, 1},
+        {"a log left beside a file", [&] { leftOverLog("INDEXER.DB"); }, 1},
+    };
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)), SQLITE_OK);
+    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        g_journalModeSets = 0;
+        db->Open();
+        EXPECT_EQ(g_journalModeSets.load(), c.statements);
+        for (const char *schema : {"main", "FTIWORD", "INDEXER"}) {
+            TSqlResult mode = db->execute(QStringLiteral("PRAGMA %1.journal_mode").arg(QLatin1String(schema)));
+            ASSERT_TRUE(mode.next());
+            EXPECT_EQ(mode.value(0).toString(), "delete") << schema;
+        }
+        TSqlResult q = db->execute("SELECT ID FROM FTIWORD");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3);
+        db->Close();
+        for (const char *file : {"DOCUMENT.DB", "FTIWORD.DB", "INDEXER.DB"}) {
+            EXPECT_EQ(headerWriteVersion(path(QLatin1String(file))), 1) << file;
+            EXPECT_FALSE(QFile::exists(path(QLatin1String(file)) + "-wal")) << file;
+        }
+    }
+}
 
 // The speed indexes of the document tables are looked for at each opening;
 // a database without those tables (the document types' own) tells so from
