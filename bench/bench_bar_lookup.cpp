@@ -28,6 +28,12 @@
 //
 //   bench_bar_lookup            build the table if needed and print the figures
 //   bench_bar_lookup --rows N   use a table of N rows instead
+//   bench_bar_lookup --processes N  the rounds in N fresh processes (5) in
+//                               turn: a first round happens once in each, so
+//                               the first round's figure is the median of
+//                               theirs (one key typed once is a few
+//                               microseconds, which one sample cannot tell
+//                               apart); the first process's figures in full
 //
 // The instructions of one phase, under callgrind (collection off at the
 // start, only that phase's keys collected):
@@ -49,6 +55,7 @@
 #include "platform/widgets/textbox.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -120,21 +127,78 @@ private:
 
 } // namespace
 
+// Runs the rounds in fresh processes of this program in turn: prints the
+// first one's figures as they come, then each key's first round and median
+// over the processes against the targets.
+int runProcesses(int rows, int rounds, int processes)
+{
+    // Per key: the processes' first rounds and medians, ours and Qt's.
+    std::vector<double> oursFirst[keyCount], oursMedian[keyCount], qtFirst[keyCount], qtMedian[keyCount], firstWithIdle;
+    for (int p = 0; p < processes; ++p) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), QStringLiteral("--rows"), QString::number(rows), QStringLiteral("--rounds"),
+                     QString::number(rounds)});
+        child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            qFatal("a process of the benchmark failed");
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.value(0) == "#key" && f.size() == 6) {
+                const int k = f[1].toInt();
+                if (k < 0 || k >= keyCount)
+                    continue;
+                oursFirst[k].push_back(f[2].toDouble());
+                oursMedian[k].push_back(f[3].toDouble());
+                qtFirst[k].push_back(f[4].toDouble());
+                qtMedian[k].push_back(f[5].toDouble());
+            } else if (f.value(0) == "#first" && f.size() == 2) {
+                firstWithIdle.push_back(f[1].toDouble());
+            } else if (p == 0 && !line.isEmpty()) {
+                std::printf("%s\n", line.constData());
+            }
+        }
+        std::fflush(stdout);
+    }
+    std::printf("over %d processes (medians of their first rounds and of their medians), wall in ms:\n", processes);
+    std::printf("  %-10s %10s %10s %10s %10s\n", "key", "ours 1st", "Qt 1st", "ours", "Qt");
+    bool met = true;
+    for (int k = 0; k < keyCount; ++k) {
+        const double of = median(oursFirst[k]), qf = median(qtFirst[k]), om = median(oursMedian[k]), qm = median(qtMedian[k]);
+        met = met && of <= qf && om <= qm;
+        std::printf("  %-10s %10.4f %10.4f %10.4f %10.4f\n", keyNames[k], of, qf, om, qm);
+    }
+    const double first = median(firstWithIdle);
+    std::printf("  target (every keystroke, the first round and the median, no slower than the sorted completer): %s\n",
+                met ? "met" : "NOT met");
+    std::printf("  target (the first keystroke with the event loop after it under 20 ms): %.2f ms, %s\n", first,
+                first < 20 ? "met" : "NOT met");
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000, rounds = 7;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--rows")
-            rows = QByteArray(argv[i + 1]).toInt();
-        if (QByteArray(argv[i]) == "--rounds")
-            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
+    int rows = 1000000, rounds = 7, processes = 5;
+    bool child = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]), value(i + 1 < argc ? argv[i + 1] : "");
+        if (arg == "--rows")
+            rows = value.toInt();
+        if (arg == "--rounds")
+            rounds = std::max(1, value.toInt());
+        if (arg == "--processes")
+            processes = std::max(1, value.toInt());
+        child = child || arg == "--child";
     }
     const QString folder = QDir::tempPath() + QStringLiteral("/quarvo_bench_lookup_%1/").arg(rows);
     QDir().mkpath(folder);
     auto db = openDatabase(folder);
     buildTable(*db, rows);
+    if (!child && !qEnvironmentVariableIsSet("QV_BENCH_COLLECT"))
+        return runProcesses(rows, rounds, processes);
 
     // Ours: the combo on a toolbar of a form, its editor open.
     QElapsedTimer t;
@@ -328,10 +392,10 @@ int main(int argc, char **argv)
                     qtTexts[k].toUtf8().constData());
     }
     const double firstWithIdle = ours[0].wall.front() + ourIdle[0].wall.front();
-    std::printf("  target (every keystroke, the first round and the median, no slower than the sorted completer): %s\n",
-                met ? "met" : "NOT met");
-    std::printf("  target (the first keystroke with the event loop after it under 20 ms): %.2f ms, %s\n",
-                firstWithIdle, firstWithIdle < 20 ? "met" : "NOT met");
+    std::printf("  in this process: every keystroke, the first round and the median, no slower than the sorted completer: %s\n",
+                met ? "yes" : "NO");
+    std::printf("  in this process: the first keystroke with the event loop after it under 20 ms: %.2f ms, %s\n",
+                firstWithIdle, firstWithIdle < 20 ? "yes" : "NO");
     std::printf("  opening the grid after \"M\" (the dataset placed on the row found, the rows painted): %.2f / %.2f ms%s\n",
                 openLap.wall, openLap.cpu, openedOnRow ? "" : " (NOT opened on the row)");
     std::printf("  the event loop after each key, wall / CPU: ours; Qt\n");
@@ -340,5 +404,10 @@ int main(int argc, char **argv)
                     keyNames[k], median(ourIdle[k].wall), median(ourIdle[k].cpu), ourIdle[k].wall.front(),
                     ourIdle[k].cpu.front(), median(qtIdle[k].wall), median(qtIdle[k].cpu), qtIdle[k].wall.front(),
                     qtIdle[k].cpu.front());
+    // For the parent: each key's first round and median, ours then Qt's.
+    for (int k = 0; k < keyCount; ++k)
+        std::printf("#key %d %f %f %f %f\n", k, ours[k].wall.front(), median(ours[k].wall), qt[k].wall.front(),
+                    median(qt[k].wall));
+    std::printf("#first %f\n", firstWithIdle);
     return 0;
 }
