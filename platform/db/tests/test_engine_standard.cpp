@@ -134,22 +134,43 @@ TEST_F(EngineStandard, OpeningAFolderLooksAtItsFilesWithoutAConnectionForEach)
 
 namespace {
 
-std::atomic<int> g_tableLists{0};
-
-// Traces every statement of each connection opened while it is installed
-// and counts those that list a file's tables.
-int traceTableLists(sqlite3 *db, const char **, const sqlite3_api_routines *)
+// Counts the statements whose text holds the given part, on each connection
+// opened while an object of this class lives.
+class TStatementCounter
 {
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT,
-        [](unsigned, void *, void *, void *sql) {
-            if (std::strstr(static_cast<const char *>(sql), "type='table'"))
-                ++g_tableLists;
-            return 0;
-        },
-        nullptr);
-    return SQLITE_OK;
-}
+public:
+    explicit TStatementCounter(const char *part)
+    {
+        s_part = part;
+        s_count = 0;
+        EXPECT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(trace)), SQLITE_OK);
+    }
+    ~TStatementCounter()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trace));
+        s_part = nullptr;
+    }
+    TStatementCounter(const TStatementCounter &) = delete;
+    TStatementCounter &operator=(const TStatementCounter &) = delete;
+    int count() const { return s_count.load(); }
+    void reset() { s_count = 0; }
+
+private:
+    static int trace(sqlite3 *db, const char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void *, void *, void *sql) {
+                if (s_part && std::strstr(static_cast<const char *>(sql), s_part))
+                    ++s_count;
+                return 0;
+            },
+            nullptr);
+        return SQLITE_OK;
+    }
+    static inline const char *s_part = nullptr;
+    static inline std::atomic<int> s_count{0};
+};
 
 } // namespace
 
@@ -209,23 +230,6 @@ TEST_F(EngineStandard, OpeningAFolderListsItsFilesOnce)
 
 namespace {
 
-std::atomic<int> g_journalModeSets{0};
-
-// Counts the statements that set a file's journal mode, on each connection
-// opened while it is installed.
-int traceJournalModeSets(sqlite3 *db, const char **, const sqlite3_api_routines *)
-{
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT,
-        [](unsigned, void *, void *, void *sql) {
-            if (std::strstr(static_cast<const char *>(sql), "journal_mode="))
-                ++g_journalModeSets;
-            return 0;
-        },
-        nullptr);
-    return SQLITE_OK;
-}
-
 // Byte 18 of an SQLite file's header: 1 in rollback-journal mode, 2 in WAL mode.
 int headerWriteVersion(const QString &file)
 {
@@ -275,14 +279,13 @@ TEST_F(EngineStandard, OpeningSetsTheJournalModeOnlyWhereAFileIsNotInIt)
         {"the main file in WAL mode", [&] { toWal("DOCUMENT.DB"); }, 1},
         {"a log left beside a file", [&] { leftOverLog("INDEXER.DB"); }, 1},
     };
-    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)), SQLITE_OK);
-    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceJournalModeSets)); });
+    TStatementCounter journalModeSets("journal_mode=");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        g_journalModeSets = 0;
+        journalModeSets.reset();
         db->Open();
-        EXPECT_EQ(g_journalModeSets.load(), c.statements);
+        EXPECT_EQ(journalModeSets.count(), c.statements);
         for (const char *schema : {"main", "FTIWORD", "INDEXER"}) {
             TSqlResult mode = db->execute(QStringLiteral("PRAGMA %1.journal_mode").arg(QLatin1String(schema)));
             ASSERT_TRUE(mode.next());
@@ -308,11 +311,9 @@ TEST_F(EngineStandard, OpeningADatabaseWithoutTheDocumentTablesListsNoTables)
         db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
     db->Close();
     ASSERT_EQ(dbFiles(dir.path()), QStringList{"APPL.DB"});
-    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceTableLists)), SQLITE_OK);
-    const auto cancel = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(traceTableLists)); });
-    g_tableLists = 0;
+    const TStatementCounter tableLists("type='table'");
     db->Open();
-    EXPECT_EQ(g_tableLists.load(), 0);
+    EXPECT_EQ(tableLists.count(), 0);
     // The document table made later gets its indexes.
     db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(100), SYNCDOCID INTEGER)");
     const QStringList expected{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCUMENT_UPPER_NAME"};
