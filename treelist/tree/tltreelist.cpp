@@ -28,13 +28,24 @@ void TuxTreeList::ReadData(const QByteArray &bytes)
     TUpdateBracket<TCustomuxTreeList> bracket(*this);
     ClearNodes();
     m_streamFormat = format;
-    ReadNodeFile(bytes, [this](void *parent, TuxNodeRecord &r) -> void * {
+    // Without handlers that give the pictures' indexes, what the setters do
+    // to a new node comes down to taking the file's values (inside the
+    // update bracket they paint nothing): a million nodes take them straight.
+    const bool plainIndexes = !OnGetImageIndex && !OnGetSelectedIndex && !OnGetStateIndex;
+    ReadNodeFile(bytes, [this, plainIndexes](void *parent, TuxNodeRecord &r) -> void * {
         TuxTreeListNode *node = parent ? static_cast<TuxTreeListNode *>(parent)->AddChild() : Add();
-        SetNodeImageIndex(node, r.imageIndex);
-        SetNodeSelectedIndex(node, r.selectedIndex);
-        SetNodeStateIndex(node, r.stateIndex);
+        auto *text = static_cast<TuxTreeListTextNode *>(node);
+        if (plainIndexes) {
+            text->ImageIndex = r.imageIndex;
+            text->SelectedIndex = r.selectedIndex;
+            text->StateIndex = r.stateIndex;
+        } else {
+            SetNodeImageIndex(node, r.imageIndex);
+            SetNodeSelectedIndex(node, r.selectedIndex);
+            SetNodeStateIndex(node, r.stateIndex);
+        }
         node->SetData(uint32_t(r.data));
-        static_cast<TuxTreeListTextNode *>(node)->Strings = std::move(r.strings);
+        text->Strings = std::move(r.strings);
         return node;
     });
 }
