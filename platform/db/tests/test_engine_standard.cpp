@@ -20,6 +20,7 @@
 #include <cstring>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/inotify.h>
@@ -45,6 +46,12 @@ protected:
         db->Open();
     }
     QString path(const QString &name) const { return dir.path() + u'/' + name; }
+    // Tables of one whole-number column, each in its family's file.
+    void createTables(std::initializer_list<const char *> tables)
+    {
+        for (const char *table : tables)
+            db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    }
     QTemporaryDir dir;
     std::unique_ptr<TDatabase> db;
 };
@@ -104,8 +111,7 @@ int countConnection(sqlite3 *, const char **, const sqlite3_api_routines *)
 
 TEST_F(EngineStandard, OpeningAFolderLooksAtItsFilesWithoutAConnectionForEach)
 {
-    for (const char *table : {"DOCUMENT", "FTIWORD", "FTIWID", "INDEXER"})
-        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    createTables({"DOCUMENT", "FTIWORD", "FTIWID", "INDEXER"});
     db->execute("INSERT INTO FTIWID (ID) VALUES (7)");
     db->Close();
     QFile junk(path("OLDPDOX.DB"));   // not a table file of ours: left alone
@@ -200,8 +206,7 @@ int folderOpenings(int fd)
 // super-journals a killed program left is the other opening of the folder.
 TEST_F(EngineStandard, OpeningAFolderListsItsFilesOnce)
 {
-    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
-        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    createTables({"DOCUMENT", "FTIWORD", "INDEXER"});
     db->execute("INSERT INTO INDEXER (ID) VALUES (4)");
     db->Close();
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -249,8 +254,7 @@ int headerWriteVersion(const QString &file)
 // (one for each file on every opening before).
 TEST_F(EngineStandard, OpeningSetsTheJournalModeOnlyWhereAFileIsNotInIt)
 {
-    for (const char *table : {"DOCUMENT", "FTIWORD", "INDEXER"})
-        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    createTables({"DOCUMENT", "FTIWORD", "INDEXER"});
     db->execute("INSERT INTO FTIWORD (ID) VALUES (3)");
     db->Close();
     const auto toWal = [this](const char *file) {
@@ -307,8 +311,7 @@ TEST_F(EngineStandard, OpeningSetsTheJournalModeOnlyWhereAFileIsNotInIt)
 // the schemas just read for its indexes, without listing its tables.
 TEST_F(EngineStandard, OpeningADatabaseWithoutTheDocumentTablesListsNoTables)
 {
-    for (const char *table : {"APPL", "APPLCMD"})
-        db->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(table)));
+    createTables({"APPL", "APPLCMD"});
     db->Close();
     ASSERT_EQ(dbFiles(dir.path()), QStringList{"APPL.DB"});
     const TStatementCounter tableLists("type='table'");
