@@ -206,6 +206,10 @@ struct Outcome
     int documents = 0;
     int withoutWords = 0;
     int withoutWordsOrJob = 0;   // without words and without the job that gets them at the next start
+    // Deleted documents whose pairs are still there, with a job that removes
+    // them at the next start: a program or server that died between a commit
+    // and the look after it leaves them.
+    int strayPairsWithJob = 0;
 };
 
 // The checks after the programs ended, and after the start of the next program.
@@ -234,9 +238,13 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
         problems << QStringLiteral("integrity: ") + p;
     const QList<int> docs = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT"));
     out.documents = int(docs.size());
-    if (const QList<int> stray = ints(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)"));
+    const QString straySql = QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)");
+    if (const QList<int> stray = ints(straySql + QStringLiteral(" AND DOCID NOT IN (SELECT DOCID FROM INDEXER WHERE OPERATION IN (%1, %2))")
+                                                     .arg(IndexJobOperation)
+                                                     .arg(DeleteJobOperation));
         !stray.isEmpty())
-        problems << QStringLiteral("word pairs of %1 deleted documents, first %2").arg(stray.size()).arg(stray.first());
+        problems << QStringLiteral("word pairs of %1 deleted documents without a job, first %2").arg(stray.size()).arg(stray.first());
+    out.strayPairsWithJob = int(ints(straySql).size());
     if (const QList<int> bad = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT D WHERE (SELECT COUNT(*) FROM DOCPRTCL P "
                                                    "WHERE P.DOCID = D.DOCID AND P.PROTOCOL = 'Dokument erstellt') <> 1"));
         !bad.isEmpty())
@@ -261,8 +269,7 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
         problems << QStringLiteral("the update thread did not finish");
     if (const int lacking = ints(withoutWordsSql).value(0); lacking > 0)
         problems << QStringLiteral("%1 documents without words after the start").arg(lacking);
-    if (const QList<int> stray = ints(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)"));
-        !stray.isEmpty())
+    if (const QList<int> stray = ints(straySql); !stray.isEmpty())
         problems << QStringLiteral("word pairs of %1 deleted documents after the start").arg(stray.size());
 
     // Files: named by a document, of a document deleted on purpose, or reported.
@@ -503,18 +510,23 @@ void runProgramsTogether(const QString &folder, int first, int count, int second
     // commit the server made just before it went down may have reached the
     // program as a failure, with the words never queued: such a document
     // keeps its job, and the start above wrote its words.
-    if (restartAt > 0)
+    // Likewise a delete whose look after the commit the server's death cut
+    // off leaves its job, and the start removes the pairs written beside it.
+    if (restartAt > 0) {
         EXPECT_EQ(outcome.withoutWordsOrJob, 0) << "of " << outcome.documents << " documents";
-    else
+    } else {
         EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
+        EXPECT_EQ(outcome.strayPairsWithJob, 0) << "deleted documents whose pairs were left to the next start";
+    }
     EXPECT_GT(reported(folder, "P", run), 0);
     const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
     std::printf("%d programs, %s%s: %d documents posted, %d deleted, %d edited, %d in the database; %d posts failed, "
-                "%d deletes and %d edits refused, %d questions; %d posted after the restart; %.1f s\n",
+                "%d deletes and %d edits refused, %d questions; %d posted after the restart; %d deleted documents' pairs left to "
+                "the next start; %.1f s\n",
                 count, qPrintable(length), restartAt > 0 ? " with a server restart" : "", reported(folder, "P", run),
                 reported(folder, "X", run), reported(folder, "M", run), outcome.documents, reported(folder, "U", run),
                 reported(folder, "R", run), reported(folder, "F", run), reported(folder, "Q", run),
-                reported(folder, "B", run), double(elapsed) / 1000.0);
+                reported(folder, "B", run), outcome.strayPairsWithJob, double(elapsed) / 1000.0);
 }
 
 } // namespace
@@ -667,6 +679,7 @@ TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
     const Outcome outcome = check(folder(), {});
     EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
     EXPECT_EQ(outcome.withoutWords, 0);
+    EXPECT_EQ(outcome.strayPairsWithJob, 0);
 }
 
 // A real full disk under the data module (a small tmpfs): posts fail with the
@@ -744,6 +757,7 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
     EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
     EXPECT_EQ(outcome.documents, 3);
     EXPECT_EQ(outcome.withoutWords, 0);   // the queue was written once there was room
+    EXPECT_EQ(outcome.strayPairsWithJob, 0);
 }
 
 // The searching program of RebuildingTheIndexWhileAnotherProgramSearches: it
