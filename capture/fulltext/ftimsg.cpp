@@ -1,6 +1,7 @@
 #include "capture/fulltext/ftimsg.h"
 #include "platform/runtime/exception.h"
 #include "foundation/base/globals.h"
+#include "platform/runtime/loadedlibrary.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/shell/regularfile.h"
 
@@ -17,6 +18,46 @@
 #include <gsf/gsf-input.h>
 
 namespace {
+
+// libgsf, opened when the first message file is read: it would cost every
+// start of the program about 4 ms.
+struct TGsfApi
+{
+    decltype(::gsf_input_stdio_new) *inputStdioNew = nullptr;
+    decltype(::gsf_infile_msole_new) *infileMsoleNew = nullptr;
+    decltype(::gsf_infile_child_by_name) *infileChildByName = nullptr;
+    decltype(::gsf_infile_get_type) *infileGetType = nullptr;
+    decltype(::gsf_input_read) *inputRead = nullptr;
+    decltype(::gsf_input_size) *inputSize = nullptr;
+    bool ok = false;
+};
+
+const TGsfApi &gsf()
+{
+    static const TGsfApi api = [] {
+        static TLoadedLibrary library({"libgsf-1.so.114"});
+        TGsfApi a;
+        library.bind(a.inputStdioNew, "gsf_input_stdio_new");
+        library.bind(a.infileMsoleNew, "gsf_infile_msole_new");
+        library.bind(a.infileChildByName, "gsf_infile_child_by_name");
+        library.bind(a.infileGetType, "gsf_infile_get_type");
+        library.bind(a.inputRead, "gsf_input_read");
+        library.bind(a.inputSize, "gsf_input_size");
+        a.ok = library.ok();
+        if (!a.ok)
+            writeErrorLogQuietly(QStringLiteral("Outlook MSG-Dateien können nicht gelesen werden: ") + library.error());
+        return a;
+    }();
+    return api;
+}
+
+// The storage of a message, its recipients and attachments; nullptr for a stream.
+GsfInfile *asStorage(GsfInput *input)
+{
+    if (!input || !g_type_check_instance_is_a(reinterpret_cast<GTypeInstance *>(input), gsf().infileGetType()))
+        return nullptr;
+    return reinterpret_cast<GsfInfile *>(input);
+}
 
 // Releases a GLib object on every way out.
 template <typename T>
@@ -59,7 +100,7 @@ public:
             const gsf_off_t step = std::min<gsf_off_t>({ReadStep, size - bytes.size(), m_bytesLeft});
             const qsizetype at = bytes.size();
             bytes.resize(at + qsizetype(step));
-            if (!gsf_input_read(stream, size_t(step), reinterpret_cast<guint8 *>(bytes.data() + at))) {
+            if (!gsf().inputRead(stream, size_t(step), reinterpret_cast<guint8 *>(bytes.data() + at))) {
                 bytes.resize(at);
                 return at > 0;
             }
@@ -108,10 +149,10 @@ QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget, c
         if (budget.Exhausted())
             return QString();
         const QByteArray name = QByteArray("__substg1.0_") + id + (wide ? "001F" : "001E");
-        TGObject<GsfInput> stream(gsf_infile_child_by_name(storage, name.constData()));
+        TGObject<GsfInput> stream(gsf().infileChildByName(storage, name.constData()));
         if (!stream.p)
             continue;
-        const gsf_off_t size = gsf_input_size(stream.p);
+        const gsf_off_t size = gsf().inputSize(stream.p);
         if (size <= 0)
             continue;
         // Streams sharing a chain have the same size and bytes: read once.
@@ -140,10 +181,10 @@ QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget, c
 QHash<quint32, quint64> fixedProperties(GsfInfile *storage, int headerSize, TMsgBudget &budget)
 {
     QHash<quint32, quint64> values;
-    TGObject<GsfInput> stream(gsf_infile_child_by_name(storage, "__properties_version1.0"));
+    TGObject<GsfInput> stream(gsf().infileChildByName(storage, "__properties_version1.0"));
     if (!stream.p)
         return values;
-    const gsf_off_t size = std::min<gsf_off_t>(gsf_input_size(stream.p), 65536);
+    const gsf_off_t size = std::min<gsf_off_t>(gsf().inputSize(stream.p), 65536);
     QByteArray bytes;
     if (size <= headerSize || !budget.Read(stream.p, size, bytes))
         return values;
@@ -195,14 +236,16 @@ bool ReadMsgMessage(const QString &messageFile, TMsgMessage &message, const TMsg
         return false;
     TMsgBudget budget(2 * file.size() + limits.ExtraBytes, limits.Milliseconds);
     file.close();
+    if (!gsf().ok)
+        return false;
     GError *error = nullptr;
-    TGObject<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(messageFile).constData(), &error));
+    TGObject<GsfInput> input(gsf().inputStdioNew(QFile::encodeName(messageFile).constData(), &error));
     if (error)
         g_error_free(error);
     if (!input.p)
         return false;
     error = nullptr;
-    TGObject<GsfInfile> root(gsf_infile_msole_new(input.p, &error));
+    TGObject<GsfInfile> root(gsf().infileMsoleNew(input.p, &error));
     if (error)
         g_error_free(error);
     if (!root.p)
@@ -227,24 +270,26 @@ bool ReadMsgMessage(const QString &messageFile, TMsgMessage &message, const TMsg
     message.DisplayCc = stringProperty(m, "0E03", budget, charset);
     message.Body = stringProperty(m, "1000", budget, charset);
     for (int i = 0; i < MaxRecipients && !budget.Exhausted(); ++i) {
-        TGObject<GsfInput> recipient(gsf_infile_child_by_name(m, storageName("__recip_version1.0_#", i).constData()));
-        if (!recipient.p || !GSF_IS_INFILE(recipient.p))
+        TGObject<GsfInput> recipient(gsf().infileChildByName(m, storageName("__recip_version1.0_#", i).constData()));
+        GsfInfile *storage = asStorage(recipient.p);
+        if (!storage)
             break;
         for (const char *id : {"3001", "39FE", "3003"}) {
-            const QString value = stringProperty(GSF_INFILE(recipient.p), id, budget, charset);
+            const QString value = stringProperty(storage, id, budget, charset);
             if (!value.isEmpty())
                 message.Recipients << value;
         }
     }
     for (int i = 0; i < MaxRecipients && !budget.Exhausted(); ++i) {
-        TGObject<GsfInput> attachment(gsf_infile_child_by_name(m, storageName("__attach_version1.0_#", i).constData()));
-        if (!attachment.p || !GSF_IS_INFILE(attachment.p))
+        TGObject<GsfInput> attachment(gsf().infileChildByName(m, storageName("__attach_version1.0_#", i).constData()));
+        GsfInfile *storage = asStorage(attachment.p);
+        if (!storage)
             break;
         ++message.AttachmentCount;
         QString name;
         for (const char *id : {"3707", "3704", "3001"})
             if (name.isEmpty())
-                name = stringProperty(GSF_INFILE(attachment.p), id, budget, charset);
+                name = stringProperty(storage, id, budget, charset);
         if (!name.isEmpty())
             message.AttachmentNames << name;
     }

@@ -1,5 +1,7 @@
 #include "platform/shell/smtpclient.h"
 
+#include "platform/runtime/loadedlibrary.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -8,10 +10,48 @@
 namespace shell {
 namespace {
 
+// libcurl, opened when mail is first sent: with its TLS libraries it would
+// cost every start of the program about 19 ms.
+struct CurlApi
+{
+    decltype(::curl_global_init) *globalInit = nullptr;
+    decltype(::curl_easy_init) *easyInit = nullptr;
+    CURLcode (*easySetopt)(CURL *, CURLoption, ...) = nullptr;
+    decltype(::curl_easy_perform) *easyPerform = nullptr;
+    decltype(::curl_easy_cleanup) *easyCleanup = nullptr;
+    decltype(::curl_easy_strerror) *easyStrerror = nullptr;
+    decltype(::curl_slist_append) *slistAppend = nullptr;
+    decltype(::curl_slist_free_all) *slistFreeAll = nullptr;
+    decltype(::curl_version_info) *versionInfo = nullptr;
+    QString error;   // why libcurl cannot be used; empty when it can
+};
+
+const CurlApi &curl()
+{
+    static const CurlApi api = [] {
+        static TLoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
+        CurlApi a;
+        library.bind(a.globalInit, "curl_global_init");
+        library.bind(a.easyInit, "curl_easy_init");
+        library.bind(a.easySetopt, "curl_easy_setopt");
+        library.bind(a.easyPerform, "curl_easy_perform");
+        library.bind(a.easyCleanup, "curl_easy_cleanup");
+        library.bind(a.easyStrerror, "curl_easy_strerror");
+        library.bind(a.slistAppend, "curl_slist_append");
+        library.bind(a.slistFreeAll, "curl_slist_free_all");
+        library.bind(a.versionInfo, "curl_version_info");
+        if (!library.ok())
+            a.error = library.error();
+        else if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            a.error = QStringLiteral("libcurl lässt sich nicht einrichten.");
+        return a;
+    }();
+    return api;
+}
+
 bool curlReady()
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
+    return curl().error.isEmpty();
 }
 
 // What the conversation showed so far: the last command sent, the last reply
@@ -62,8 +102,8 @@ size_t smtpReadCallback(char *buffer, size_t size, size_t count, void *user)
     return n;
 }
 
-struct CurlEasyDeleter { void operator()(CURL *c) const { curl_easy_cleanup(c); } };
-struct CurlListDeleter { void operator()(curl_slist *l) const { curl_slist_free_all(l); } };
+struct CurlEasyDeleter { void operator()(CURL *c) const { curl().easyCleanup(c); } };
+struct CurlListDeleter { void operator()(curl_slist *l) const { curl().slistFreeAll(l); } };
 
 QByteArray smtpUrl(const SmtpServer &server)
 {
@@ -108,46 +148,52 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     }
     if (!curlReady()) {
         result.kind = SmtpResult::Unreachable;
-        result.message = QStringLiteral("Die SMTP-Verbindung (libcurl) lässt sich nicht einrichten.");
+        result.message = QStringLiteral("Die SMTP-Verbindung (libcurl) lässt sich nicht einrichten: ") + curl().error;
         return result;
     }
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    const CurlApi &api = curl();
+    std::unique_ptr<CURL, CurlEasyDeleter> easy(api.easyInit());
+    if (!easy) {
+        result.kind = SmtpResult::Failed;
+        result.message = QStringLiteral("Nicht genug Speicher.");
+        return result;
+    }
     std::unique_ptr<curl_slist, CurlListDeleter> rcpt;
     char errorText[CURL_ERROR_SIZE] = {};
     SmtpTrace trace;
     SmtpPayload payload{mail, 0};
-    CURL *c = curl.get();
+    CURL *c = easy.get();
     const QByteArray url = smtpUrl(server);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
+    api.easySetopt(c, CURLOPT_URL, url.constData());
+    api.easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
     // A server that stops answering for the whole time ends the transfer; a
     // slow but moving one may take as long as a large mail needs.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(std::max(1, server.timeoutMs / 1000)));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, server.timeoutMs / 1000)));
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpTraceCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
+    api.easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easySetopt(c, CURLOPT_LOW_SPEED_TIME, long(std::max(1, server.timeoutMs / 1000)));
+    api.easySetopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, server.timeoutMs / 1000)));
+    api.easySetopt(c, CURLOPT_VERBOSE, 1L);
+    api.easySetopt(c, CURLOPT_DEBUGFUNCTION, smtpTraceCallback);
+    api.easySetopt(c, CURLOPT_DEBUGDATA, &trace);
     // The certificates OpenSSL's own variable names are trusted as well (an
     // own certificate authority of a company's mail server).
     const QByteArray caFile = qgetenv("SSL_CERT_FILE");
     if (!caFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+        api.easySetopt(c, CURLOPT_CAINFO, caFile.constData());
     const QByteArray user = server.user.toUtf8(), password = server.password.toUtf8();
     if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        api.easySetopt(c, CURLOPT_USERNAME, user.constData());
+        api.easySetopt(c, CURLOPT_PASSWORD, password.constData());
     }
     QByteArray from;
     if (mail) {
         from = '<' + sender->toUtf8() + '>';
-        curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+        api.easySetopt(c, CURLOPT_MAIL_FROM, from.constData());
         for (const QString &r : recipients) {
             const QByteArray address = '<' + r.toUtf8() + '>';
-            curl_slist *grown = curl_slist_append(rcpt.get(), address.constData());
+            curl_slist *grown = api.slistAppend(rcpt.get(), address.constData());
             if (!grown) {
                 result.kind = SmtpResult::Failed;
                 result.message = QStringLiteral("Nicht genug Speicher.");
@@ -156,19 +202,19 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
             (void)rcpt.release();
             rcpt.reset(grown);
         }
-        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpReadCallback);
-        curl_easy_setopt(c, CURLOPT_READDATA, &payload);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail->size()));
+        api.easySetopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+        api.easySetopt(c, CURLOPT_UPLOAD, 1L);
+        api.easySetopt(c, CURLOPT_READFUNCTION, smtpReadCallback);
+        api.easySetopt(c, CURLOPT_READDATA, &payload);
+        api.easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail->size()));
     } else {
-        curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+        api.easySetopt(c, CURLOPT_CONNECT_ONLY, 1L);
     }
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = api.easyPerform(c);
     result.replyCode = trace.lastReply;
     if (code == CURLE_OK)
         return result;
-    const QString words = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    const QString words = QString::fromUtf8(errorText[0] ? errorText : api.easyStrerror(code));
     if (mail && !trace.refusedRecipient.isEmpty()) {
         result.kind = SmtpResult::RecipientRefused;
         result.replyCode = trace.refusedReply;
@@ -202,7 +248,7 @@ bool smtpAvailable()
 {
     if (!curlReady())
         return false;
-    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data *info = curl().versionInfo(CURLVERSION_NOW);
     for (const char *const *p = info ? info->protocols : nullptr; p && *p; ++p)
         if (std::strcmp(*p, "smtp") == 0)
             return true;
