@@ -35,7 +35,7 @@ struct TGsfApi
 const TGsfApi &gsf()
 {
     static const TGsfApi api = [] {
-        static TLoadedLibrary library({"libgsf-1.so.114"});
+        TLoadedLibrary library({"libgsf-1.so.114"});
         TGsfApi a;
         library.bind(a.inputStdioNew, "gsf_input_stdio_new");
         library.bind(a.infileMsoleNew, "gsf_infile_msole_new");

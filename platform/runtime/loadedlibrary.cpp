@@ -17,6 +17,12 @@ TLoadedLibrary::TLoadedLibrary(std::initializer_list<const char *> fileNames)
     }
 }
 
+TLoadedLibrary::~TLoadedLibrary()
+{
+    if (m_handle && !ok())
+        ::dlclose(m_handle);
+}
+
 QString TLoadedLibrary::error() const
 {
     if (!m_handle)

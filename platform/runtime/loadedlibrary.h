@@ -3,8 +3,8 @@
 // the program links is loaded, with everything it needs, before main runs,
 // however seldom it is used (libcurl with its TLS libraries costs a start
 // about 19 ms here). Such a library is opened once, its entry points bound
-// by name, and kept open for the process's life: handles, callbacks and
-// threads of it may outlive any caller.
+// by name, and kept open for the process's life, also once this object is
+// gone: handles, callbacks and threads of it may outlive any caller.
 #include <QString>
 
 #include <dlfcn.h>
@@ -16,6 +16,9 @@ class TLoadedLibrary
 public:
     // Opens the first of these file names that opens.
     explicit TLoadedLibrary(std::initializer_list<const char *> fileNames);
+    // Closes a library that lacks an entry point asked for; one bound whole
+    // stays open.
+    ~TLoadedLibrary();
     TLoadedLibrary(const TLoadedLibrary &) = delete;
     TLoadedLibrary &operator=(const TLoadedLibrary &) = delete;
 

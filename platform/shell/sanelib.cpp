@@ -1,9 +1,10 @@
 #include "platform/shell/sanelib.h"
 
+#include "platform/runtime/loadedlibrary.h"
+
 #include <QHash>
 #include <QMutex>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace shell {
@@ -34,30 +35,24 @@ const SaneApi *loadSane()
     static QHash<QString, SaneApi *> bound;
     if (SaneApi *api = bound.value(saneName))
         return api;
-    void *lib = ::dlopen(saneName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return nullptr;
+    // The library stays open once bound (its back-ends load further
+    // libraries that must not be pulled away under a running scan).
+    const QByteArray fileName = saneName.toLocal8Bit();
+    TLoadedLibrary library({fileName.constData()});
     auto api = std::make_unique<SaneApi>();
-    bool all = true;
-    const auto get = [&](auto &fn, const char *name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-        all = all && fn;
-    };
-    get(api->init, "sane_init");
-    get(api->exit, "sane_exit");
-    get(api->getDevices, "sane_get_devices");
-    get(api->open, "sane_open");
-    get(api->close, "sane_close");
-    get(api->getOptionDescriptor, "sane_get_option_descriptor");
-    get(api->controlOption, "sane_control_option");
-    get(api->getParameters, "sane_get_parameters");
-    get(api->start, "sane_start");
-    get(api->read, "sane_read");
-    get(api->cancel, "sane_cancel");
-    if (!all) {
-        ::dlclose(lib);
+    library.bind(api->init, "sane_init");
+    library.bind(api->exit, "sane_exit");
+    library.bind(api->getDevices, "sane_get_devices");
+    library.bind(api->open, "sane_open");
+    library.bind(api->close, "sane_close");
+    library.bind(api->getOptionDescriptor, "sane_get_option_descriptor");
+    library.bind(api->controlOption, "sane_control_option");
+    library.bind(api->getParameters, "sane_get_parameters");
+    library.bind(api->start, "sane_start");
+    library.bind(api->read, "sane_read");
+    library.bind(api->cancel, "sane_cancel");
+    if (!library.ok())
         return nullptr;
-    }
     SaneApi *kept = api.release();
     bound.insert(saneName, kept);
     return kept;

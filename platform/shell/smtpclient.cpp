@@ -29,7 +29,7 @@ struct CurlApi
 const CurlApi &curl()
 {
     static const CurlApi api = [] {
-        static TLoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
+        TLoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
         CurlApi a;
         library.bind(a.globalInit, "curl_global_init");
         library.bind(a.easyInit, "curl_easy_init");

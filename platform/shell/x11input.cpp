@@ -1,5 +1,7 @@
 #include "platform/shell/x11input.h"
 
+#include "platform/runtime/loadedlibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -7,7 +9,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <dlfcn.h>
 #include <vector>
 
 namespace shell {
@@ -49,38 +50,33 @@ const XLib &xlib()
 {
     static const XLib lib = [] {
         XLib l;
-        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void *xtst = x11 ? ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
-        if (!x11 || !xtst)
+        TLoadedLibrary x11({"libX11.so.6"});
+        if (!x11.ok())
             return l;
-        bool all = true;
-        const auto get = [&](void *h, auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(h, name));
-            all = all && fn;
-        };
-        get(x11, l.OpenDisplay, "XOpenDisplay");
-        get(x11, l.CloseDisplay, "XCloseDisplay");
-        get(x11, l.DefaultRootWindow_, "XDefaultRootWindow");
-        get(x11, l.InternAtom, "XInternAtom");
-        get(x11, l.GetWindowProperty, "XGetWindowProperty");
-        get(x11, l.Free, "XFree");
-        get(x11, l.QueryTree, "XQueryTree");
-        get(x11, l.GetWindowAttributes, "XGetWindowAttributes");
-        get(x11, l.SendEvent, "XSendEvent");
-        get(x11, l.MapRaised, "XMapRaised");
-        get(x11, l.SetInputFocus, "XSetInputFocus");
-        get(x11, l.Flush, "XFlush");
-        get(x11, l.Sync, "XSync");
-        get(x11, l.KeysymToKeycode, "XKeysymToKeycode");
-        get(x11, l.StringToKeysym, "XStringToKeysym");
-        get(x11, l.TranslateCoordinates, "XTranslateCoordinates");
-        get(x11, l.DefaultScreen_, "XDefaultScreen");
-        get(x11, l.SetErrorHandler, "XSetErrorHandler");
-        get(xtst, l.TestQueryExtension, "XTestQueryExtension");
-        get(xtst, l.TestFakeKeyEvent, "XTestFakeKeyEvent");
-        get(xtst, l.TestFakeButtonEvent, "XTestFakeButtonEvent");
-        get(xtst, l.TestFakeMotionEvent, "XTestFakeMotionEvent");
-        l.loaded = all;
+        TLoadedLibrary xtst({"libXtst.so.6"});
+        x11.bind(l.OpenDisplay, "XOpenDisplay");
+        x11.bind(l.CloseDisplay, "XCloseDisplay");
+        x11.bind(l.DefaultRootWindow_, "XDefaultRootWindow");
+        x11.bind(l.InternAtom, "XInternAtom");
+        x11.bind(l.GetWindowProperty, "XGetWindowProperty");
+        x11.bind(l.Free, "XFree");
+        x11.bind(l.QueryTree, "XQueryTree");
+        x11.bind(l.GetWindowAttributes, "XGetWindowAttributes");
+        x11.bind(l.SendEvent, "XSendEvent");
+        x11.bind(l.MapRaised, "XMapRaised");
+        x11.bind(l.SetInputFocus, "XSetInputFocus");
+        x11.bind(l.Flush, "XFlush");
+        x11.bind(l.Sync, "XSync");
+        x11.bind(l.KeysymToKeycode, "XKeysymToKeycode");
+        x11.bind(l.StringToKeysym, "XStringToKeysym");
+        x11.bind(l.TranslateCoordinates, "XTranslateCoordinates");
+        x11.bind(l.DefaultScreen_, "XDefaultScreen");
+        x11.bind(l.SetErrorHandler, "XSetErrorHandler");
+        xtst.bind(l.TestQueryExtension, "XTestQueryExtension");
+        xtst.bind(l.TestFakeKeyEvent, "XTestFakeKeyEvent");
+        xtst.bind(l.TestFakeButtonEvent, "XTestFakeButtonEvent");
+        xtst.bind(l.TestFakeMotionEvent, "XTestFakeMotionEvent");
+        l.loaded = x11.ok() && xtst.ok();
         return l;
     }();
     return lib;
