@@ -27,6 +27,15 @@ TEST(EndToEnd, KeysReachTheWindowAndItsDialogsAndAltF4EndsTheProgram)
     // The first start shows its help page; closed, the main window has the keys.
     const QString main = program.waitForMainWindow(true);
     ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
+    // Mail and Outlook messages go through libraries opened when first used:
+    // with what they load themselves they would add about 20 ms to every start.
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *library : {"libcurl", "libgsf"})
+            EXPECT_FALSE(mapped.contains(library)) << library << " is loaded at the start";
+    }
 
     // Ctrl+N opens the record editor for a new document as its own window.
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));
