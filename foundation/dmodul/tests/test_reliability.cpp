@@ -239,12 +239,14 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
     const QList<int> docs = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT"));
     out.documents = int(docs.size());
     const QString straySql = QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)");
-    if (const QList<int> stray = ints(straySql + QStringLiteral(" AND DOCID NOT IN (SELECT DOCID FROM INDEXER WHERE OPERATION IN (%1, %2))")
-                                                     .arg(IndexJobOperation)
-                                                     .arg(DeleteJobOperation));
-        !stray.isEmpty())
-        problems << QStringLiteral("word pairs of %1 deleted documents without a job, first %2").arg(stray.size()).arg(stray.first());
-    out.strayPairsWithJob = int(ints(straySql).size());
+    const QList<int> strayWithoutJob = ints(straySql + QStringLiteral(" AND DOCID NOT IN (SELECT DOCID FROM INDEXER WHERE OPERATION IN (%1, %2))")
+                                                            .arg(IndexJobOperation)
+                                                            .arg(DeleteJobOperation));
+    if (!strayWithoutJob.isEmpty())
+        problems << QStringLiteral("word pairs of %1 deleted documents without a job, first %2")
+                        .arg(strayWithoutJob.size())
+                        .arg(strayWithoutJob.first());
+    out.strayPairsWithJob = int(ints(straySql).size() - strayWithoutJob.size());
     if (const QList<int> bad = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT D WHERE (SELECT COUNT(*) FROM DOCPRTCL P "
                                                    "WHERE P.DOCID = D.DOCID AND P.PROTOCOL = 'Dokument erstellt') <> 1"));
         !bad.isEmpty())
