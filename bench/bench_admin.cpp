@@ -15,7 +15,7 @@
 //   bench_admin [--documents N]   (default 1,000,000)
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
-#include "foundation/admin/dbfields.h"
+#include "foundation/dialogs/admin/dbfields.h"
 #include "foundation/base/config.h"
 #include "foundation/base/qvdbfields.h"
 #include "foundation/dmodul/accessfile.h"

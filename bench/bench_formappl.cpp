@@ -9,7 +9,7 @@
 //   bench_formappl            build the database if needed, run both, print
 //   bench_formappl --steps N  N changes of the current type (200)
 #include "bench/benchtime.h"
-#include "documents/setup/formappl.h"
+#include "documents/dialogs/setup/formappl.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"

@@ -1,11 +1,11 @@
 // The mail parser against Python's email package over the same corpus of
-// mails made by the package (capture/mail/tests/mailcorpus.py): each side
+// mails made by the package (capture/dialogs/mail/tests/mailcorpus.py): each side
 // reads every file and takes out the header values, the date, the text and
 // HTML bodies and the attachment names. Ours is the median of three runs;
 // Python's time is measured inside Python (without its start).
 //
 //   bench_mailparse [MAILS (10000)] [FOLDER (a new temporary one)]
-#include "capture/mail/mailparse.h"
+#include "capture/dialogs/mail/mailparse.h"
 #include "capture/tools/internetdatetime.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ namespace {
 
 QString corpusScript()
 {
-    return QStringLiteral(QV_SOURCE_ROOT "/capture/mail/tests/mailcorpus.py");
+    return QStringLiteral(QV_SOURCE_ROOT "/capture/dialogs/mail/tests/mailcorpus.py");
 }
 
 QString runPython(const QStringList &arguments)

@@ -11,7 +11,7 @@
 //
 //   bench_options [--folders N] [--subfolders N] [--documents N]
 #include "bench/benchtime.h"
-#include "mainwindow/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionsform.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"

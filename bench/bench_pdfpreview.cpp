@@ -7,7 +7,7 @@
 //   bench_pdfpreview            5 runs of each, medians
 //   bench_pdfpreview --runs N   N runs
 #include "bench/benchtime.h"
-#include "documents/views/pdfview.h"
+#include "documents/dialogs/views/pdfview.h"
 
 #include <QApplication>
 #include <QDir>

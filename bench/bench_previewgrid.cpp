@@ -8,7 +8,7 @@
 //   bench_previewgrid            the 100 steps down, then back up; figures
 //   bench_previewgrid --runs N   N passes
 #include "bench/benchtime.h"
-#include "documents/views/preview.h"
+#include "documents/dialogs/views/preview.h"
 #include "mainwindow/window/formmain.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"

@@ -8,8 +8,8 @@
 // database for the program's life, the page reads the files every time).
 //
 //   bench_programpage [types] [entries] [rounds]
-#include "documents/setup/registrationlist.h"
-#include "documents/setup/registrationpage.h"
+#include "documents/dialogs/setup/registrationlist.h"
+#include "documents/dialogs/setup/registrationpage.h"
 #include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/session.h"

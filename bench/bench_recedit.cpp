@@ -12,7 +12,7 @@
 //   bench_recedit --runs N    N runs of each side in turn (3), then the medians
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "mainwindow/window/formmain.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

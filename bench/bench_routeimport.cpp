@@ -8,7 +8,7 @@
 //   bench_routeimport [--files N]   (10000)
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
-#include "capture/cad/routeimport.h"
+#include "capture/dialogs/cad/routeimport.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"

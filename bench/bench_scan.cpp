@@ -4,8 +4,8 @@
 // encoding of the page against QImage::save. Medians of five runs.
 //
 //   bench_scan [runs]
-#include "capture/scan/jpegwriter.h"
-#include "capture/scan/multitwain.h"
+#include "capture/dialogs/scan/jpegwriter.h"
+#include "capture/dialogs/scan/multitwain.h"
 
 #include <QApplication>
 #include <QBuffer>

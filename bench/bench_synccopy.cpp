@@ -29,7 +29,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/sync/synccopy.h"
+#include "foundation/dialogs/sync/synccopy.h"
 #include "mainwindow/common/warten.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"

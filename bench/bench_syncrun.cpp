@@ -11,7 +11,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/sync/syncrun.h"
+#include "foundation/dialogs/sync/syncrun.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
 #include "platform/dialogs/dialoghook.h"

@@ -7,7 +7,7 @@
 //   bench_textint            5 runs of each, medians
 //   bench_textint --runs N   N runs
 #include "bench/benchtime.h"
-#include "documents/views/rtfqtdoc.h"
+#include "documents/dialogs/views/rtfqtdoc.h"
 #include "foundation/base/rtftext.h"
 
 #include <QApplication>

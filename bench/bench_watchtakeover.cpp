@@ -18,7 +18,7 @@
 // document query places every posted row among all its rows.
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
-#include "capture/exchange/indexerinfo.h"
+#include "capture/dialogs/exchange/indexerinfo.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"

@@ -18,9 +18,9 @@
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
 #                                    drawinglist fieldmappings
-#   mail       capture/mail/fuzz     mail mailheader
-#   cad        capture/cad/fuzz      titleblock routeindex routemessage
-#   scan       capture/scan/fuzz     dib
+#   mail       capture/dialogs/mail/fuzz     mail mailheader
+#   cad        capture/dialogs/cad/fuzz      titleblock routeindex routemessage
+#   scan       capture/dialogs/scan/fuzz     dib
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -47,9 +47,9 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
 folder[window]=mainwindow/window/fuzz
 folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
-folder[cad]=capture/cad/fuzz
-folder[scan]=capture/scan/fuzz
-folder[mail]=capture/mail/fuzz
+folder[cad]=capture/dialogs/cad/fuzz
+folder[scan]=capture/dialogs/scan/fuzz
+folder[mail]=capture/dialogs/mail/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow [picturestore]=window)

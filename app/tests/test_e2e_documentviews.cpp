@@ -4,7 +4,7 @@
 // again when its caption is dragged out; an internal text is written,
 // formatted and saved in the editor, and the full-text search finds it by a
 // word of it. Pictures of the docked PDF and of the editor are kept (copied
-// into documents/views/screenshots/ for the README files).
+// into documents/dialogs/views/screenshots/ for the README files).
 #include "app/tests/e2e.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlstatement.h"

@@ -5,7 +5,7 @@
 // reads back with both files byte for byte, and each document gets its
 // protocol line.
 #include "app/tests/e2e.h"
-#include "capture/mail/tests/smtptestserver.h"
+#include "capture/dialogs/mail/tests/smtptestserver.h"
 #include "tests/qstringprinter.h"
 
 #include <QFile>

@@ -1,17 +1,17 @@
 // The administrator's database tools in the window's "Datenbank" menu: the
 // maintenance dialog, the database properties, and the field dialog over the columns of DOCUMENT
-// (foundation/admin/), and the conversions of older document and application
+// (foundation/dialogs/admin/), and the conversions of older document and application
 // databases when the data module finds one. For the field dialog the window
 // stops following the current document while the columns change, and
 // afterwards makes the temporary table, the mandatory-field list, the layout
 // file and its own view agree with the new columns.
 #include "mainwindow/window/formmain.h"
-#include "documents/forms/dbedit.h"
-#include "foundation/admin/convertappl.h"
-#include "foundation/admin/convertdoc.h"
-#include "foundation/admin/dbfields.h"
-#include "foundation/admin/dbprops.h"
-#include "foundation/admin/dbrepair.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "foundation/dialogs/admin/convertappl.h"
+#include "foundation/dialogs/admin/convertdoc.h"
+#include "foundation/dialogs/admin/dbfields.h"
+#include "foundation/dialogs/admin/dbprops.h"
+#include "foundation/dialogs/admin/dbrepair.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"

@@ -3,8 +3,8 @@
 // window follows the document types it may have registered and the
 // administrator's locks it may have set.
 #include "mainwindow/window/formmain.h"
-#include "documents/setup/formappl.h"
-#include "documents/setup/setupassistent.h"
+#include "documents/dialogs/setup/formappl.h"
+#include "documents/dialogs/setup/setupassistent.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/optionen.h"
 #include "platform/dialogs/dialoghook.h"

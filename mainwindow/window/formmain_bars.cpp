@@ -1,8 +1,8 @@
 // The main window's bar manager: its toolbars of command buttons, the stored
 // bar layout, and the client area between the dock sites.
 #include "mainwindow/window/formmain.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/dirwatch.h"

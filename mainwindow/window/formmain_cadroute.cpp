@@ -1,8 +1,8 @@
 // The CAD functions of the macros (title blocks, drawing attributes, the
 // route-information batch) and the API command "traausimportfiles", bound
 // to this window's data module.
-#include "capture/cad/routeimport.h"
-#include "capture/cad/routeinfomacros.h"
+#include "capture/dialogs/cad/routeimport.h"
+#include "capture/dialogs/cad/routeinfomacros.h"
 #include "documents/placeholders/macrofile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/window/formmain.h"

@@ -5,9 +5,9 @@
 // (shell/fileclaim.h), so that a program killed at any step, or a second
 // program on the same folder, neither loses a file nor takes one twice.
 #include "mainwindow/window/dirwatch.h"
-#include "capture/exchange/indexerinfo.h"
+#include "capture/dialogs/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"

@@ -1,9 +1,9 @@
 // "Verknüpfungen &prüfen" and "Dateipfade &ändern..." of the database menu:
 // the check of the documents' files over all documents of the search and
-// the change of their folders (foundation/admin/).
+// the change of their folders (foundation/dialogs/admin/).
 #include "mainwindow/window/formmain.h"
-#include "foundation/admin/changedocpath.h"
-#include "foundation/admin/checkrecords.h"
+#include "foundation/dialogs/admin/changedocpath.h"
+#include "foundation/dialogs/admin/checkrecords.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialoghook.h"

@@ -5,7 +5,7 @@
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
-#include "documents/views/textint.h"
+#include "documents/dialogs/views/textint.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

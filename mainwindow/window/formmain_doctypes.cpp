@@ -2,8 +2,8 @@
 // the application database's types, shown modally with the database wait
 // cursor while it is made, then the window follows the edited types.
 #include "mainwindow/window/formmain.h"
-#include "documents/setup/formappl.h"
-#include "documents/setup/setupassistent.h"
+#include "documents/dialogs/setup/formappl.h"
+#include "documents/dialogs/setup/setupassistent.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/scopeguard.h"

@@ -4,7 +4,7 @@
 // (they get its project). A drop takes the field values of its place.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/navdroppanel.h"
-#include "capture/mail/maildrop.h"
+#include "capture/dialogs/mail/maildrop.h"
 #include "mainwindow/common/treecomb.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/globals.h"

@@ -2,9 +2,9 @@
 // file search, and the export command with its dialog (a new document
 // database, a table, or a file of the grid).
 #include "mainwindow/window/formmain.h"
-#include "capture/exchange/dbimportform.h"
-#include "capture/exchange/exportgridform.h"
-#include "capture/exchange/filesearchform.h"
+#include "capture/dialogs/exchange/dbimportform.h"
+#include "capture/dialogs/exchange/exportgridform.h"
+#include "capture/dialogs/exchange/filesearchform.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/apitools.h"

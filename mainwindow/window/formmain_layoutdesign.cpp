@@ -1,7 +1,7 @@
 // The layout designer's commands: the search panel designed in place, and the
 // record editor shown in layout mode on its main panel or one of its pages.
 #include "mainwindow/window/formmain.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutdesigner.h"

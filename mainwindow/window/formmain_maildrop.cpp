@@ -3,9 +3,9 @@
 // executor's mail hooks: the mail viewer, new mail documents, mail documents
 // kept as Outlook messages.
 #include "mainwindow/window/formmain.h"
-#include "capture/mail/maildrop.h"
-#include "capture/mail/mailview.h"
-#include "capture/mail/outlookmail.h"
+#include "capture/dialogs/mail/maildrop.h"
+#include "capture/dialogs/mail/mailview.h"
+#include "capture/dialogs/mail/outlookmail.h"
 #include "capture/tools/dmcomps.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/config.h"

@@ -2,7 +2,7 @@
 // admin.ini [eMail] MailClient is "MAPI".
 #include "mainwindow/window/formmain.h"
 
-#include "capture/mail/sendmailform.h"
+#include "capture/dialogs/mail/sendmailform.h"
 
 void TFormMain::installMailSendHooks()
 {

@@ -1,8 +1,8 @@
-// The database menu's "&Neu...": the new-database wizard (foundation/admin/dbnew.*),
+// The database menu's "&Neu...": the new-database wizard (foundation/dialogs/admin/dbnew.*),
 // shown modally and freed. The wizard opens nothing for the window; the user
 // opens the new access file afterwards as usual.
 #include "mainwindow/window/formmain.h"
-#include "foundation/admin/dbnew.h"
+#include "foundation/dialogs/admin/dbnew.h"
 #include "platform/dialogs/dialoghook.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // one showing, tied to the window by its hooks; afterwards the window
 // follows the stored settings.
 #include "mainwindow/window/formmain.h"
-#include "mainwindow/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionsform.h"
 #include "mainwindow/common/optionen.h"
 #include "bars/barmanager.h"
 #include "bars/baritem.h"

@@ -4,8 +4,8 @@
 // editor of internal documents.
 #include "mainwindow/window/formmain.h"
 #include "documents/handling/docexec.h"
-#include "documents/views/preview.h"
-#include "documents/views/textint.h"
+#include "documents/dialogs/views/preview.h"
+#include "documents/dialogs/views/textint.h"
 #include "foundation/dmodul/dmodul.h"
 
 #include <QSplitter>

@@ -1,13 +1,13 @@
 // The record commands of the main window: editing a record, the new-document
 // commands, the field defaults and deleting documents, all through the record
-// editor and the delete confirmation of documents/forms.
+// editor and the delete confirmation of documents/dialogs/forms.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/warten.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/deletefiledlg.h"
-#include "documents/forms/docversdlg.h"
-#include "documents/forms/optitems.h"
-#include "documents/forms/todo.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/docversdlg.h"
+#include "documents/dialogs/forms/optitems.h"
+#include "documents/dialogs/forms/todo.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"

@@ -1,13 +1,13 @@
 // The window's SQL tools: "S&QL-Abfrage..." opens the query window on the
 // current search, "&Menü belegen..." the editor of the saved-query list
-// (both foundation/admin/), and the test mode shows the monitor, which the
+// (both foundation/dialogs/admin/), and the test mode shows the monitor, which the
 // window fills after each search.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/searchsql.h"
-#include "foundation/admin/menuedit.h"
-#include "foundation/admin/sqlabfrage.h"
-#include "foundation/admin/sqlmoni.h"
+#include "foundation/dialogs/admin/menuedit.h"
+#include "foundation/dialogs/admin/sqlabfrage.h"
+#include "foundation/dialogs/admin/sqlmoni.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"

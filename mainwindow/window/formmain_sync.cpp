@@ -1,10 +1,10 @@
 // "S&ynchronisieren..." of the database menu and the synchronisation that a
-// "SYNCHRONIZE=<access file>" argument starts (foundation/sync/).
+// "SYNCHRONIZE=<access file>" argument starts (foundation/dialogs/sync/).
 #include "mainwindow/window/formmain.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/sync/dbmatch.h"
+#include "foundation/dialogs/sync/dbmatch.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"

@@ -1,6 +1,6 @@
 #include "mainwindowtest.h"
 #include "dbgrid/dbgrid.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"

@@ -3,8 +3,8 @@
 // query afterwards, in the temporary table and in the descriptions, and a
 // mandatory field whose column was dropped leaves the list.
 #include "mainwindowtest.h"
-#include "foundation/admin/dbfields.h"
-#include "foundation/admin/dbrepair.h"
+#include "foundation/dialogs/admin/dbfields.h"
+#include "foundation/dialogs/admin/dbrepair.h"
 #include "foundation/base/qvdbfields.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialogtesting.h"

@@ -7,7 +7,7 @@
 #include "bars/baritem.h"
 #include "bars/itemlinks.h"
 #include "bars/subitems.h"
-#include "capture/cad/megasetup.h"
+#include "capture/dialogs/cad/megasetup.h"
 #include "foundation/base/config.h"
 #include "platform/db/field.h"
 #include "platform/widgets/action.h"

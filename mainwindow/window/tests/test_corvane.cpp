@@ -2,8 +2,8 @@
 // table, manual jobs, "indexer.ini" (read back by Python's configparser) and
 // the control of its services through a recording systemctl on the PATH.
 #include "mainwindowtest.h"
-#include "capture/exchange/indexerinfo.h"
-#include "capture/exchange/indexerini.h"
+#include "capture/dialogs/exchange/indexerinfo.h"
+#include "capture/dialogs/exchange/indexerini.h"
 #include "foundation/base/config.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlstatement.h"

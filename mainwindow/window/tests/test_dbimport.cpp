@@ -3,8 +3,8 @@
 // mapping files saved and loaded; drawing lists converted first; the sources
 // that cannot be imported refused with their message.
 #include "mainwindowtest.h"
-#include "capture/exchange/dbimportform.h"
-#include "capture/exchange/recordimport.h"
+#include "capture/dialogs/exchange/dbimportform.h"
+#include "capture/dialogs/exchange/recordimport.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"

@@ -7,7 +7,7 @@
 // The programs are this test program again (DbImportProgram.Runs) on the
 // folders of the test (data, cache, registry).
 #include "mainwindowtest.h"
-#include "capture/exchange/recordimport.h"
+#include "capture/dialogs/exchange/recordimport.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"

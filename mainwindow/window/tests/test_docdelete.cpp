@@ -1,7 +1,7 @@
 // Deleting documents through the confirmation: what its two boxes ask for,
 // and what the command then deletes (records, their files into the trash).
 #include "mainwindowtest.h"
-#include "documents/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
 #include "mainwindow/common/warten.h"
 #include "foundation/base/config.h"
 #include "mainwindow/common/warten.h"

@@ -7,7 +7,7 @@
 // The programs are this test program again (DocPathProgram.Runs) on the
 // folders of the test.
 #include "mainwindowtest.h"
-#include "foundation/admin/changedocpath.h"
+#include "foundation/dialogs/admin/changedocpath.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/registry.h"
 

@@ -3,8 +3,8 @@
 // list of the types is written and the window knows the type afterwards.
 // The set-up assistant of the first start and of "A&ssistent...".
 #include "mainwindowtest.h"
-#include "documents/setup/formappl.h"
-#include "documents/setup/setupassistent.h"
+#include "documents/dialogs/setup/formappl.h"
+#include "documents/dialogs/setup/setupassistent.h"
 #include "foundation/base/config.h"
 #include "platform/runtime/inifile.h"
 #include "bars/barbutton.h"

@@ -3,9 +3,9 @@
 // text written, formatted and saved in the text editor, whose words the
 // full-text search then finds. Pictures of both are kept in screenshots/.
 #include "mainwindowtest.h"
-#include "documents/views/pdfview.h"
-#include "documents/views/preview.h"
-#include "documents/views/textint.h"
+#include "documents/dialogs/views/pdfview.h"
+#include "documents/dialogs/views/preview.h"
+#include "documents/dialogs/views/textint.h"
 #include "bars/barbutton.h"
 #include "capture/fulltext/ftisearch.h"
 #include "foundation/base/rtftext.h"

@@ -2,8 +2,8 @@
 // copy and its name, documents without a file, a second program archiving the
 // same document meanwhile, and deleting a version.
 #include "mainwindowtest.h"
-#include "documents/forms/deletefiledlg.h"
-#include "documents/forms/docversdlg.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/docversdlg.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"

@@ -1,9 +1,9 @@
 // The export command: the documents of the search as a new document database
 // that other programs open, and as a comma-separated file opened afterwards.
 #include "mainwindowtest.h"
-#include "capture/exchange/exportgridform.h"
-#include "capture/exchange/filesearchform.h"
-#include "documents/forms/dbedit.h"
+#include "capture/dialogs/exchange/exportgridform.h"
+#include "capture/dialogs/exchange/filesearchform.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/dmodul/dmodul.h"

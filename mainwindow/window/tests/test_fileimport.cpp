@@ -7,7 +7,7 @@
 #include "mainwindow/common/warten.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/templates.h"
 #include "foundation/dmodul/dmodul.h"

@@ -3,7 +3,7 @@
 // printing documents through the recording opener, the grid's columns, the
 // command table, and closing and starting again.
 #include "mainwindowtest.h"
-#include "documents/views/preview.h"
+#include "documents/dialogs/views/preview.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/treecomb.h"

@@ -7,7 +7,7 @@
 #include "mainwindowtest.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/globals.h"
 #include "platform/widgets/gdiconst.h"
 

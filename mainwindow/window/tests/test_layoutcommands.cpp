@@ -1,7 +1,7 @@
 // Writing layout entries from the field descriptions, bringing a layout file
 // up to date, and the window's commands that update and load layout files.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "dbgrid/dbgrid.h"
 #include "mainwindow/common/layoutdefinition.h"
 #include "mainwindow/common/layoutfile.h"

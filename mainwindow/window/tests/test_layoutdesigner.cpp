@@ -4,7 +4,7 @@
 // Cancel, pictures, the coordinate edits, damaged and unwritable files, and
 // the record editor's pages in layout mode.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/globals.h"
 #include "mainwindow/common/layoutdesigner.h"
 #include "mainwindow/common/layoutfile.h"

@@ -1,10 +1,10 @@
 // Mandatory fields, choice lists and tasks as the record editor and the main
 // window reach them; what they wrote is read back from the files and with sqlite3.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/optitems.h"
-#include "documents/forms/pflchfld.h"
-#include "documents/forms/todo.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/optitems.h"
+#include "documents/dialogs/forms/pflchfld.h"
+#include "documents/dialogs/forms/todo.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

@@ -7,7 +7,7 @@
 // The programs are this test program again (MailDropProgram.Runs) on the
 // folders of the test (data, cache, registry).
 #include "mainwindowtest.h"
-#include "capture/mail/maildrop.h"
+#include "capture/dialogs/mail/maildrop.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"

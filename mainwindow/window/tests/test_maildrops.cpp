@@ -3,9 +3,9 @@
 // are read by the message reader and kept byte for byte, and what cannot be
 // read is told without a document. Every drop is a real drag event.
 #include "mainwindowtest.h"
-#include "capture/mail/maildrop.h"
-#include "capture/mail/mailview.h"
-#include "capture/mail/outlookmail.h"
+#include "capture/dialogs/mail/maildrop.h"
+#include "capture/dialogs/mail/mailview.h"
+#include "capture/dialogs/mail/outlookmail.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/config.h"

@@ -2,9 +2,9 @@
 // takes the documents' files, and only a mail the SMTP server took writes
 // "Datei per EMail gesendet" to the documents' protocols.
 #include "mainwindowtest.h"
-#include "capture/mail/sendmailform.h"
-#include "capture/mail/tests/smtptestdesktop.h"
-#include "capture/mail/tests/smtptestserver.h"
+#include "capture/dialogs/mail/sendmailform.h"
+#include "capture/dialogs/mail/tests/smtptestdesktop.h"
+#include "capture/dialogs/mail/tests/smtptestserver.h"
 #include "foundation/base/config.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"

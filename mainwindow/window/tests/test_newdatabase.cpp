@@ -1,7 +1,7 @@
 // "&Neu..." of the database menu: the new-database wizard over the window's
 // open databases; a link file made through it points at the files that opened them.
 #include "mainwindowtest.h"
-#include "foundation/admin/dbnew.h"
+#include "foundation/dialogs/admin/dbnew.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"

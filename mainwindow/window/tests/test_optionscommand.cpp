@@ -3,7 +3,7 @@
 // OK the running window follows (grid reading mode, the navigator's first
 // entry) and a second start reads the same settings.
 #include "mainwindowtest.h"
-#include "mainwindow/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionsform.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

@@ -4,8 +4,8 @@
 // files. The editor is answered through the dialog hook (a test fills it and
 // presses its buttons); what it wrote is read back with sqlite3 and python.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

@@ -4,8 +4,8 @@
 // that vanishes while the dialog is open. Each gives the message or the
 // fallback; nothing typed or stored is lost, and nothing half-made stays.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/docversdlg.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/docversdlg.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"

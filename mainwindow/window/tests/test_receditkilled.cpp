@@ -9,8 +9,8 @@
 // The programs are this test program again (RecEditProgram.Runs) on the
 // folders of the test (data, cache, registry, the recording opener).
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
-#include "documents/forms/docversdlg.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/docversdlg.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"

@@ -2,9 +2,9 @@
 // the current search, the conditions of the extended search and its SQL
 // button.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
-#include "foundation/admin/sqlabfrage.h"
+#include "foundation/dialogs/admin/sqlabfrage.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutfile.h"

@@ -3,10 +3,10 @@
 // back by ImageMagick; cancelling the editor, the choice of the scanner or a
 // failing scan leaves no document and no file.
 #include "mainwindowtest.h"
-#include "capture/scan/multitwain.h"
-#include "capture/scan/scandialogs.h"
-#include "capture/scan/tests/scantestdevice.h"
-#include "documents/forms/dbedit.h"
+#include "capture/dialogs/scan/multitwain.h"
+#include "capture/dialogs/scan/scandialogs.h"
+#include "capture/dialogs/scan/tests/scantestdevice.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/shell/sanelib.h"

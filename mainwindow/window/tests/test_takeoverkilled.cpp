@@ -6,7 +6,7 @@
 // The programs are this test program again (TakeOverProgram.Runs) on the
 // folders of the test (data, cache, registry).
 #include "mainwindowtest.h"
-#include "capture/exchange/filesearchform.h"
+#include "capture/dialogs/exchange/filesearchform.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"

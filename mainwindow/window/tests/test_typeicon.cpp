@@ -3,7 +3,7 @@
 // current document through moves in the grid and through a new document's
 // record editor that was cancelled.
 #include "mainwindowtest.h"
-#include "documents/forms/dbedit.h"
+#include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlstatement.h"

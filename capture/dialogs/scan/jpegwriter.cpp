@@ -1,0 +1,147 @@
+#include "capture/dialogs/scan/jpegwriter.h"
+
+#include "platform/runtime/exception.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QScopeGuard>
+
+#include <csetjmp>
+#include <cstring>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+struct JpegWriteError
+{
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegWriteFailed(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<JpegWriteError *>(cinfo->err)->jump, 1);
+}
+
+void jpegWriteQuiet(j_common_ptr) {}
+
+} // namespace
+
+namespace {
+
+// Encodes height rows that row(y) gives, top row first.
+QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, int yDpi, int quality,
+                          const std::function<const unsigned char *(int)> &row)
+{
+    jpeg_compress_struct cinfo{};
+    JpegWriteError error{};
+    cinfo.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = jpegWriteFailed;
+    error.mgr.output_message = jpegWriteQuiet;
+    // The output goes into a block that should hold it whole (about a third
+    // of the raw pixels); libjpeg takes a bigger one of its own when it does not.
+    const std::size_t ownSize = std::size_t(width) * std::size_t(height) * (grey ? 1 : 3) / 3 + 65536;
+    unsigned char *const own = static_cast<unsigned char *>(std::malloc(ownSize));
+    const auto freeOwn = qScopeGuard([own] { std::free(own); });
+    unsigned char *buffer = own;
+    unsigned long size = own ? ownSize : 0;
+    const auto freeTheirs = qScopeGuard([&buffer, own] {
+        if (buffer != own)
+            std::free(buffer);
+    });
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return QByteArray();
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : bgr ? JCS_EXT_BGR : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    // The picture's resolution, in dots per inch.
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(qBound(1, xDpi, 65535));
+    cinfo.Y_density = UINT16(qBound(1, yDpi, 65535));
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[16];
+        JDIMENSION n = 0;
+        while (n < 16 && cinfo.next_scanline + n < cinfo.image_height) {
+            rows[n] = const_cast<JSAMPROW>(row(int(cinfo.next_scanline + n)));
+            ++n;
+        }
+        jpeg_write_scanlines(&cinfo, rows, n);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
+}
+
+int jpegDpi(int dotsPerMeter) { return dotsPerMeter > 0 ? qRound(dotsPerMeter * 0.0254) : 72; }
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage &image, int quality)
+{
+    if (image.isNull())
+        return QByteArray();
+    // One channel for grey pictures, three for the rest, read straight from
+    // the picture's rows where its format allows.
+    const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Mono
+                      || image.format() == QImage::Format_MonoLSB
+                      || (image.format() == QImage::Format_Indexed8 && image.isGrayscale());
+    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8)
+                               : image.convertToFormat(QImage::Format_RGB888);
+    return encodeJpegRows(source.width(), source.height(), grey, false, jpegDpi(source.dotsPerMeterX()),
+                          jpegDpi(source.dotsPerMeterY()), quality, [&source](int y) { return source.constScanLine(y); });
+}
+
+QByteArray EncodeJpeg(HDIB dib, int quality)
+{
+    if (!DibValid(dib))
+        return QByteArray();
+    const int depth = DibDepth(dib);
+    bool greyTable = false;
+    if (depth == 8) {
+        const QVector<QRgb> table = DibCreatePalette(dib);
+        greyTable = table.size() == 256;
+        for (int i = 0; greyTable && i < 256; ++i)
+            greyTable = table[i] == qRgb(i, i, i);
+    }
+    // Bottom-up 40-byte-header bitmaps of 24 bits or grey are read in place.
+    qint32 height, xppm, yppm;
+    std::memcpy(&height, dib + 8, 4);
+    if (DibHeaderSize(dib) < 40 || height <= 0 || !(depth == 24 || greyTable))
+        return EncodeJpeg(DibToImage(dib), quality);
+    std::memcpy(&xppm, dib + 24, 4);
+    std::memcpy(&yppm, dib + 28, 4);
+    const int w = DibWidth(dib), h = DibHeight(dib);
+    const qint64 stride = DibRowBytes(w, depth);
+    const unsigned char *bits = DibBits(dib);
+    return encodeJpegRows(w, h, depth == 8, true, jpegDpi(xppm), jpegDpi(yppm), quality,
+                          [=](int y) { return bits + stride * (h - 1 - y); });
+}
+
+void WriteJpegFile(HDIB dib, const QString &fileName, int quality)
+{
+    const QByteArray bytes = EncodeJpeg(dib, quality);
+    if (bytes.isEmpty())
+        throw EInOutError(QStringLiteral("Das Bild konnte nicht als JPEG gespeichert werden: ") + fileName);
+    WriteBinaryFile(fileName, bytes);
+}
+
+void WriteJpegFile(const QImage &image, const QString &fileName, int quality)
+{
+    const QByteArray bytes = EncodeJpeg(image, quality);
+    if (bytes.isEmpty())
+        throw EInOutError(QStringLiteral("Das Bild konnte nicht als JPEG gespeichert werden: ") + fileName);
+    WriteBinaryFile(fileName, bytes);
+}
