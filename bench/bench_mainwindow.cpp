@@ -35,13 +35,6 @@
 //                                full runs)
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
-//   bench_mainwindow --pictures  only the start to the first painted screen,
-//                                in the default settings, with the commands'
-//                                pictures and without them, in turn: the same
-//                                environment, the icon themes set up alike
-//                                (the document's type picture comes from them
-//                                either way), only the commands left without
-//                                pictures (SetCommandPicturesOn)
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
@@ -57,7 +50,6 @@
 //                                bench_mainwindow --ours profiles a second start
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
-#include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/searchsql.h"
 #include "dbgrid/dbgrid.h"
@@ -68,7 +60,6 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/dialogs/dialoghook.h"
-#include "platform/widgets/action.h"
 
 #include <QApplication>
 #include <QDir>
@@ -427,9 +418,7 @@ int runOurs(int rows, TOurRun what)
         std::_Exit(0);
     }
     if (startOnly) {
-        const TAction *copy = window.Action(QStringLiteral("ActEditCopy"));
-        print(copy && copy->ImageIndex() >= 0 ? "ours, the commands with pictures" : "ours, the commands without pictures",
-              f, true);
+        print("ours, start to the first painted screen", f, true);
         std::_Exit(0);
     }
     // Pictures of the window for looking at (the run's times then include
@@ -722,10 +711,8 @@ int main(int argc, char **argv)
         rows = args.at(i + 1).toInt();
     if (args.contains(QStringLiteral("--ours")))
         return runOurs(rows, TOurRun::All);
-    if (args.contains(QStringLiteral("--start"))) {
-        SetCommandPicturesOn(!args.contains(QStringLiteral("--no-pictures")));
+    if (args.contains(QStringLiteral("--start")))
         return runOurs(rows, TOurRun::StartOnly);
-    }
     if (args.contains(QStringLiteral("--first")))
         return runOurs(rows, TOurRun::FirstStart);
     if (args.contains(QStringLiteral("--qt")))
@@ -763,28 +750,6 @@ int main(int argc, char **argv)
         TRuns first;
         setGridMode(!withPartial);
         runChild("--first", rows, first);
-    }
-    if (args.contains(QStringLiteral("--pictures"))) {
-        // Without pictures the commands keep their captions, as before they
-        // had pictures. Everything else is alike: hiding the desktop's data
-        // folders instead would also hide the MIME database and the icon
-        // theme of the document's type picture.
-        TRuns with, plain;
-        setGridMode(true);
-        // Each side comes first in every other round, so that neither always
-        // meets the caches the other one left.
-        for (int run = 0; run < runs; ++run) {
-            if (run % 2)
-                runChild("--start", rows, plain, {QStringLiteral("--no-pictures")});
-            runChild("--start", rows, with);
-            if (run % 2 == 0)
-                runChild("--start", rows, plain, {QStringLiteral("--no-pictures")});
-        }
-        const double w = with.median(0), p = plain.median(0);
-        std::printf("start to the first painted screen, medians of %d runs: with pictures %.1f (%.1f) ms, without "
-                    "%.1f (%.1f) ms: ratio %.2f, no slower: %s\n",
-                    runs, w, with.median(1), p, plain.median(1), w / p, w <= p ? "yes" : "NO");
-        return 0;
     }
     TRuns qt, qtWindowed, loadAll, partial;
     QList<std::function<void()>> sides{[&] { runChild("--qt", rows, qt); },

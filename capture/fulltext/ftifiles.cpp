@@ -102,14 +102,6 @@ QByteArray readStart(const QString &fileName, bool &cut)
 
 } // namespace
 
-QString DecodeFileBytes(const QByteArray &bytes, bool cut)
-{
-    if (!cut)
-        return DecodeText(bytes);
-    const QByteArray whole = bytes.left(bytes.size() - incompleteUtf8Tail(bytes));
-    return IsValidUtf8(whole) ? DecodeText(whole) : DecodeWindows1252(bytes);
-}
-
 QString MakeOfficeTempName(const QString &fileName)
 {
     QString name = tempFolder() + u'~' + ExtractFileName(ChangeFileExt(fileName, QStringLiteral(".tmp")));

@@ -25,7 +25,3 @@ void ExtractFileText(const QString &fileName, QString &list);
 // TempPath + "~" + the file's name with the extension ".tmp", made unique.
 QString MakeOfficeTempName(const QString &fileName);
 
-// The text of a file's bytes: UTF-8 when valid, else Windows-1252. With cut
-// set the bytes are the start of a longer file, so a character cut off at
-// the end does not make valid UTF-8 count as invalid.
-QString DecodeFileBytes(const QByteArray &bytes, bool cut);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool picturesOn = true;
-
 struct TCommandIcon
 {
     const char *Command;
@@ -164,8 +162,6 @@ QImage SubduedImage(const QImage &image)
     return grey;
 }
 
-void SetCommandPicturesOn(bool on) { picturesOn = on; }
-
 TCommandImages::TCommandImages() = default;
 TCommandImages::~TCommandImages() = default;
 
@@ -176,8 +172,6 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     auto images = std::make_unique<TCommandImages>();
     images->HotImages = std::make_unique<TImageList>(size, size);
     images->EnabledImages = std::make_unique<TImageList>(size, size);
-    if (!picturesOn)
-        return images;
     images->Themes = std::make_unique<TThemeIconIndex>(QIcon::themeSearchPaths());
     TThemeIconIndex &themes = *images->Themes;
     QHash<QString, int> byIcon;

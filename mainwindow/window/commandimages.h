@@ -50,9 +50,3 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
 // for a file of no known type or a type without an icon. images may be
 // null (no command pictures: Qt's lookup).
 QPixmap FileTypePicture(const TCommandImages *images, const QString &fileName, int size);
-// Whether BuildCommandImages gives the commands pictures: always in the
-// program. Turned off, the lists stay empty and the commands keep their
-// captions while the icon themes are set up all the same (the documents'
-// type pictures come from them too): the window a measurement of what the
-// pictures cost compares with.
-void SetCommandPicturesOn(bool on);

@@ -459,8 +459,6 @@ public:
     // the selected project with the project preselection.
     TStringList GetDropFieldValues(QWidget *target, const QPoint &globalPoint);
     bool GetGroupFieldValues(TStringList &values, TuxTreeListNode *node);
-    // Files dropped at a screen point on the window, the grid or the navigator.
-    bool DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files);
 
     // ---- drops (formmain_drop.cpp)
     // The window's drop target: URLs, the desktop's file lists and custom formats.

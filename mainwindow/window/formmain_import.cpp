@@ -304,17 +304,3 @@ TStringList TFormMain::GetDropFieldValues(QWidget *target, const QPoint &globalP
     }
     return values;
 }
-
-bool TFormMain::DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files)
-{
-    if (files.isEmpty() || !m_dm.DokSQL.Active())
-        return false;
-    try {
-        const TStringList values = GetDropFieldValues(target, globalPoint);
-        ImportFilesAsDocuments(files, values);
-    } catch (const Exception &e) {
-        ShowErrorMessage(e.message());   // the documents added before stay
-    }
-    UpdateActions();
-    return true;
-}

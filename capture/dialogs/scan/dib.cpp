@@ -313,77 +313,7 @@ QImage dibPixelsToImage(HDIB dib, const TDibLayout &l)
     return image;
 }
 
-HDIB dibFromImagePixels(const QImage &image)
-{
-    if (image.isNull())
-        return nullptr;
-    const int w = image.width(), h = image.height();
-    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
-        const QImage mono = image.convertToFormat(QImage::Format_Mono);
-        HDIB dib = DibCreate(w, h, 1);
-        if (!dib)
-            return nullptr;
-        QVector<QRgb> table = mono.colorTable();
-        table.resize(2, qRgb(0, 0, 0));
-        for (int i = 0; i < 2; ++i) {
-            unsigned char *e = dib + 40 + 4 * i;
-            e[0] = quint8(qBlue(table[i]));
-            e[1] = quint8(qGreen(table[i]));
-            e[2] = quint8(qRed(table[i]));
-        }
-        const qint64 stride = DibRowBytes(w, 1);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(DibBits(dib) + stride * (h - 1 - y), mono.constScanLine(y), size_t((w + 7) / 8));
-        return dib;
-    }
-    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Grayscale8) {
-        const QImage idx = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Indexed8);
-        HDIB dib = DibCreate(w, h, 8);
-        if (!dib)
-            return nullptr;
-        if (idx.format() == QImage::Format_Indexed8) {
-            const QVector<QRgb> table = idx.colorTable();
-            for (int i = 0; i < 256; ++i) {
-                const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
-                unsigned char *e = dib + 40 + 4 * i;
-                e[0] = quint8(qBlue(c));
-                e[1] = quint8(qGreen(c));
-                e[2] = quint8(qRed(c));
-            }
-        }
-        const qint64 stride = DibRowBytes(w, 8);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(DibBits(dib) + stride * (h - 1 - y), idx.constScanLine(y), size_t(w));
-        return dib;
-    }
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    HDIB dib = DibCreate(w, h, 24);
-    if (!dib)
-        return nullptr;
-    const qint64 stride = DibRowBytes(w, 24);
-    for (int y = 0; y < h; ++y) {
-        const uchar *s = rgb.constScanLine(y);
-        unsigned char *d = DibBits(dib) + stride * (h - 1 - y);
-        for (int x = 0; x < w; ++x, s += 3, d += 3) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-        }
-    }
-    return dib;
-}
-
 } // namespace
-
-HDIB DibFromImage(const QImage &image)
-{
-    HDIB dib = dibFromImagePixels(image);
-    if (dib && image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        wr32(dib + 24, quint32(image.dotsPerMeterX()));
-        wr32(dib + 28, quint32(image.dotsPerMeterY()));
-    }
-    return dib;
-}
 
 int DibFileBytes(HDIB dib, QByteArray &bytes)
 {

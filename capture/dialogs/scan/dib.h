@@ -35,8 +35,6 @@ QVector<QRgb> DibCreatePalette(HDIB dib);
 
 // The bitmap as a picture of its size (a null image when it cannot be drawn).
 QImage DibToImage(HDIB dib);
-// A new block (24 bits, or 8 or 1 bits with a colour table) from a picture.
-HDIB DibFromImage(const QImage &image);
 
 // Writes a ".bmp" file (empty name: the save dialog asks; ".bmp" is added to
 // a name without extension). The file appears whole or not at all. 0 written,

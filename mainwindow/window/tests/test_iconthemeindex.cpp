@@ -385,37 +385,6 @@ TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
     }
 }
 
-// The commands left without pictures (what the start is measured against):
-// the icon themes are set up as with pictures, since the document's type
-// picture comes from them too; only the commands get none.
-TEST_F(IconThemes, CommandsLeftWithoutPicturesKeepTheThemesSetUpAlike)
-{
-    struct TSetUp
-    {
-        QStringList paths;
-        QString theme, fallback;
-        qsizetype pictures = 0;
-    };
-    const auto build = [&](bool on) {
-        const IconThemeScope themes;
-        IconThemeScope::HideMachineThemes();
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir.path()));
-        QIcon::setThemeSearchPaths({});
-        QIcon::setThemeName(QStringLiteral("Eigen"));
-        SetCommandPicturesOn(on);
-        const auto images = BuildCommandImages({QStringLiteral("ActDocOpen"), QStringLiteral("ActEditCopy")});
-        SetCommandPicturesOn(true);
-        return TSetUp{QIcon::themeSearchPaths(), QIcon::themeName(), QIcon::fallbackThemeName(), images->Index.size()};
-    };
-    const TSetUp with = build(true), without = build(false);
-    EXPECT_TRUE(with.paths.contains(icons())) << qPrintable(with.paths.join(u' '));
-    EXPECT_EQ(without.paths, with.paths);
-    EXPECT_EQ(without.theme, QStringLiteral("Eigen"));
-    EXPECT_EQ(without.fallback, FallbackIconThemeName());
-    EXPECT_EQ(with.pictures, 2);
-    EXPECT_EQ(without.pictures, 0);
-}
-
 // On the machine's own icon themes every command of the window has the
 // picture Qt's full lookup of its name gives, and none where that gives none.
 TEST(CommandPictures, TheDesktopsThemesGiveEveryCommandThePictureOfQtsOwnLookup)
