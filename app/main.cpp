@@ -14,7 +14,6 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/language.h"
 #include "platform/dialogs/msgdlg.h"
-#include "platform/runtime/heappages.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,9 +67,6 @@ int runWithoutWindows(QTextStream &out, TStartResult &start)
 
 int main(int argc, char **argv)
 {
-    // First of all, so that Qt's own start writes onto huge pages as well (the
-    // start sequence would do it after Qt's objects).
-    UseHugePagesForHeap();
     std::unique_ptr<QCoreApplication> app;
     const bool withWindows = windowsAvailable();
     if (withWindows)

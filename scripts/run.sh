@@ -7,4 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh -- quarvo
+# The heap on transparent huge pages where the system offers them on request:
+# fewer page faults while the start writes its first megabytes.
+export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
 exec "${QV_BUILD_DIR:-build}/app/quarvo" "$@"

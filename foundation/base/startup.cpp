@@ -2,7 +2,6 @@
 
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
-#include "platform/runtime/heappages.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/fontfamilies.h"
 
@@ -18,9 +17,6 @@ void SetDefaultLocations()
 
 TStartResult RunStartSequence(const QString &programFile, const QString &version)
 {
-    // Before the program's own objects: the data module, the main window and
-    // their databases then write their memory onto a few huge pages.
-    UseHugePagesForHeap();
     TStartResult result;
     SetProgramStartValues(programFile, version);
     // Before the first window: Qt's widgets then find their font at once.
