@@ -195,7 +195,6 @@ void TRowCursor::open()
     m_lazy = false;
     m_rowsAfterSql.clear();
     m_insertSql.clear();
-    m_tableNameUtf8.clear();
     m_whereMade = false;
     if (SplitSimpleSelect(m_plan.sql, m_parts)) {
         m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;

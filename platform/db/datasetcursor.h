@@ -626,7 +626,6 @@ private:
     QString m_schema;                             // SQLite: the schema holding the table...
     const QString &tableSchema();                 // ...found when first asked for
     QString m_dataVersionSql;                     // SQLite: the statement asking for its data_version
-    mutable QByteArray m_tableNameUtf8;           // SQLite: the table's name as the update hook names it
     QString m_rowsAfterSql, m_rowsAfterWhere;     // anyRowAfter's statement in rowid order, and its WHERE
     // insertRow's statement, and the columns it names.
     QString m_insertSql;

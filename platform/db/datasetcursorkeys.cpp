@@ -103,16 +103,9 @@ qint64 TRowCursor::tableChangeCount() const
     // Changes the hook did not see (a table emptied at once) count as
     // changes of every table.
     qint64 n = sqlite3_total_changes64(h) - c->all;
-    // The table's name as the hook has it, compared without case: ASCII
-    // names byte by byte, others as text.
-    if (m_tableNameUtf8.isNull())
-        m_tableNameUtf8 = m_parts.tableName.toUtf8();
-    const bool asciiName = QtPrivate::isAscii(QLatin1StringView(m_tableNameUtf8));
+    // The table's name as the hook has it (UTF-8), compared without case.
     for (auto it = c->byTable.cbegin(); it != c->byTable.cend(); ++it) {
-        const QByteArray &key = it.key();
-        const bool same = asciiName && QtPrivate::isAscii(QLatin1StringView(key))
-                              ? key.size() == m_tableNameUtf8.size() && qstrnicmp(key.constData(), m_tableNameUtf8.constData(), key.size()) == 0
-                              : QString::fromUtf8(key).compare(m_parts.tableName, Qt::CaseInsensitive) == 0;
+        const bool same = QString::fromUtf8(it.key()).compare(m_parts.tableName, Qt::CaseInsensitive) == 0;
         if (same)
             n += it.value();
     }

@@ -62,16 +62,10 @@ int sqliteBindValues(sqlite3_stmt *st, const QList<QVariant> &values)
                 break;
             }
             case QMetaType::QString: {
-                // ASCII text goes in as the bytes the database stores, so
-                // SQLite need not translate it from UTF-16 while it writes the
-                // row; other text as the driver binds it.
-                const QString &t = *static_cast<const QString *>(v.constData());
-                if (QtPrivate::isAscii(QStringView(t))) {
-                    const QByteArray bytes = t.toLatin1();
-                    rc = sqlite3_bind_text(st, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                } else {
-                    rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-                }
+                // Text goes in as the UTF-8 the database stores, so SQLite
+                // need not translate it while it writes the row.
+                const QByteArray bytes = static_cast<const QString *>(v.constData())->toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
