@@ -1,41 +1,5 @@
 #include "mainwindow/window/commandtable.h"
 
-#include <QKeySequence>
-#include <utility>
-
-QKeyCombination CommandKey(const char *shortCut)
-{
-    const QLatin1StringView text(shortCut);
-    QLatin1StringView rest = text;
-    Qt::KeyboardModifiers modifiers;
-    for (bool more = true; more;) {
-        more = false;
-        for (const auto &[name, modifier] : {std::pair{QLatin1StringView("Ctrl+"), Qt::ControlModifier},
-                                             std::pair{QLatin1StringView("Shift+"), Qt::ShiftModifier},
-                                             std::pair{QLatin1StringView("Alt+"), Qt::AltModifier}})
-            if (rest.startsWith(name) && rest.size() > name.size()) {
-                modifiers |= modifier;
-                rest = rest.sliced(name.size());
-                more = true;
-            }
-    }
-    int key = 0;
-    const char first = rest.isEmpty() ? 0 : rest.front().toLatin1();
-    if (rest.size() == 1 && ((first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9'))) {
-        key = first;   // Qt's codes of letters and digits are their ASCII codes
-    } else if (rest == QLatin1StringView("Del")) {
-        key = Qt::Key_Delete;
-    } else if (rest.size() >= 2 && rest.size() <= 3 && first == 'F') {
-        bool ok = false;
-        const int n = QString(rest.sliced(1)).toInt(&ok);
-        if (ok && n >= 1 && n <= 24 && rest.at(1) != QLatin1Char('0'))
-            key = Qt::Key_F1 + n - 1;
-    }
-    if (!key)
-        return QKeySequence(QString(text))[0];
-    return QKeyCombination(modifiers, Qt::Key(key));
-}
-
 QString NotYetAvailableHint(const QString &hint)
 {
     return hint + QStringLiteral(" (noch nicht verfügbar)");

@@ -3,7 +3,6 @@
 // creates, by category in the order of its action list. Commands whose
 // windows are not built yet are created all the same, disabled, with a hint
 // that says so (TFormMain::CreateActions).
-#include <QKeyCombination>
 #include <QString>
 #include <vector>
 
@@ -41,12 +40,6 @@ struct TCommandDef
 };
 
 const std::vector<TCommandDef> &MainCommandTable();
-
-// The key of a table entry's ShortCut ("Ctrl+N", "Ctrl+Del", "Shift+F1"),
-// the same as QKeySequence reads from it: the forms the table uses are read
-// here (Qt's parser looks each key name up among all of its own, at every
-// start), any other by QKeySequence.
-QKeyCombination CommandKey(const char *shortCut);
 
 // The hint of a command whose window is not built yet: it says so.
 QString NotYetAvailableHint(const QString &hint);

@@ -96,7 +96,7 @@ void TFormMain::createActions()
         m_actions.insert(name, action);
         m_actionOrder << name;
         if (def.ShortCut && *def.ShortCut)
-            keys.insert(CommandKey(def.ShortCut), name);
+            keys.insert(QKeySequence(QString::fromUtf8(def.ShortCut))[0], name);
     }
     qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
     m_commandImages = BuildCommandImages(m_actionOrder);

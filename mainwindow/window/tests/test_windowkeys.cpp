@@ -171,16 +171,3 @@ TEST_F(WindowKeys, AltSOpensTheSearchMenu)
     closeMenus();
     ASSERT_TRUE(stop());
 }
-
-// A command's key is the one QKeySequence reads from the table's text, for
-// every command and for the other forms such a text may take.
-TEST(CommandKeys, AreTheKeysQtReadsFromTheirText)
-{
-    std::vector<const char *> texts{"Alt+F4", "Ctrl+Shift+F12", "Ctrl+Alt+Del", "Ctrl+0", "F24", "F25", "F01",
-                                    "Ins", "Ctrl+", "ctrl+a", "Ctrl+Bild auf", "+"};
-    for (const TCommandDef &def : MainCommandTable())
-        if (def.ShortCut && *def.ShortCut)
-            texts.push_back(def.ShortCut);
-    for (const char *text : texts)
-        EXPECT_EQ(CommandKey(text), QKeySequence(QString::fromLatin1(text))[0]) << text;
-}
