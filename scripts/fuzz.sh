@@ -13,7 +13,6 @@
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
-#   window     mainwindow/window/fuzz       picturestore
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
@@ -44,7 +43,6 @@ base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
-folder[window]=mainwindow/window/fuzz
 folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
 folder[cad]=capture/dialogs/cad/fuzz
@@ -52,10 +50,10 @@ folder[scan]=capture/dialogs/scan/fuzz
 folder[mail]=capture/dialogs/mail/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
-                       [nodefile]=nodefile [layoutfile]=mainwindow [picturestore]=window)
+                       [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation [rtf]=foundation)
 project_of+=([commandline]=foundation [reservedwords]=foundation)
-all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile picturestore)
+all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture
              [drawinglist]=capture [fieldmappings]=capture [mail]=mail [mailheader]=mail)

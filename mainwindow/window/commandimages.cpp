@@ -1,6 +1,5 @@
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/iconthemeindex.h"
-#include "mainwindow/window/picturestore.h"
 #include "mainwindow/window/themepictures.h"
 #include "foundation/base/apitools.h"
 #include "platform/widgets/imagelist.h"
@@ -177,7 +176,7 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
     QHash<QString, int> byIcon;
     // Where the theme's caches tell the files, a picture is read from its
     // file when first shown; one that could not be read is left to Qt.
-    images->Pictures = std::make_unique<TThemePictureReader>(size, CommandPictureStoreFile(size));
+    images->Pictures = std::make_unique<TThemePictureReader>(size);
     const bool read = qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
     for (const QString &command : commands) {
         const QString name = CommandIconName(command);

@@ -5,9 +5,7 @@
 // pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
 // (EnabledImages). A command without a picture keeps its caption. The
 // pictures are made on their first use (TImageList::AddLater), from the
-// theme's file where the theme's caches tell it (as decoded by an earlier
-// run, while the file stands as it was: picturestore.h), else by Qt's
-// lookup.
+// theme's file where the theme's caches tell it, else by Qt's lookup.
 #include <QHash>
 #include <QImage>
 #include <QPixmap>

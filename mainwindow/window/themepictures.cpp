@@ -1,5 +1,4 @@
 #include "mainwindow/window/themepictures.h"
-#include "mainwindow/window/picturestore.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -167,10 +166,8 @@ private:
 
 // The one PNG file of exactly the size among the places, else none. Qt
 // takes the exact size before any other and a PNG file before any other
-// kind; several such files it orders by its own rules. The file's stamp
-// comes with it.
-QString exactFile(const TThemeIconPlaces &places, const QString &name, const TThemeIndexFile &index, int size,
-                  shell::desktopcache::Stamp &stamp)
+// kind; several such files it orders by its own rules.
+QString exactFile(const TThemeIconPlaces &places, const QString &name, const TThemeIndexFile &index, int size)
 {
     QString found;
     for (const TThemeIconPlaces::TFolder &folder : places.Folders)
@@ -179,13 +176,11 @@ QString exactFile(const TThemeIconPlaces &places, const QString &name, const TTh
             if (!info || !info->matches(size))
                 continue;
             const QString file = folder.Folder + QLatin1Char('/') + sub + QLatin1Char('/') + name + QStringLiteral(".png");
-            const shell::desktopcache::Stamp s = shell::desktopcache::stampOf(file);
-            if (!s.exists)
+            if (!QFile::exists(file))
                 continue;
             if (!found.isEmpty())
                 return QString();
             found = file;
-            stamp = s;
         }
     return found;
 }
@@ -210,19 +205,16 @@ namespace {
 
 using TIndexes = TThemePictureReader::TIndexes;
 
-QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes, TPictureStore &store, int &decoded)
+QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes, int &decoded)
 {
     if (p.IndexFile.isEmpty() || p.Name.isEmpty())
         return QImage();
     auto index = indexes.find(p.IndexFile);
     if (index == indexes.end())
         index = indexes.emplace(p.IndexFile, std::make_unique<TThemeIndexFile>(p.IndexFile)).first;
-    shell::desktopcache::Stamp stamp;
-    const QString file = exactFile(p, p.Name, *index->second, size, stamp);
+    const QString file = exactFile(p, p.Name, *index->second, size);
     if (file.isEmpty())
         return QImage();
-    if (QImage kept = store.Picture(file, stamp); !kept.isNull())
-        return kept;
     // The format named, so that no image plugin is loaded or asked.
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
@@ -234,9 +226,7 @@ QImage readPicture(const TThemeIconPlaces &p, int size, TIndexes &indexes, TPict
     // the same form as Qt's.
     if (picture.hasAlphaChannel())
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const QImage fitted = FitCommandPicture(picture, size);
-    store.Keep(file, stamp, fitted);
-    return fitted;
+    return FitCommandPicture(picture, size);
 }
 
 } // namespace
@@ -250,8 +240,7 @@ std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &place
     return pictures;
 }
 
-TThemePictureReader::TThemePictureReader(int size, QString storeFile)
-    : m_size(size), m_indexes(std::make_unique<TIndexes>()), m_store(std::make_unique<TPictureStore>(std::move(storeFile), size))
+TThemePictureReader::TThemePictureReader(int size) : m_size(size), m_indexes(std::make_unique<TIndexes>())
 {
 }
 
@@ -259,5 +248,5 @@ TThemePictureReader::~TThemePictureReader() = default;
 
 QImage TThemePictureReader::Picture(const TThemeIconPlaces &places)
 {
-    return readPicture(places, m_size, *m_indexes, *m_store, m_decoded);
+    return readPicture(places, m_size, *m_indexes, m_decoded);
 }

@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class TPictureStore;
-
 // Reads the pictures of places at size x size pixels (device pixel ratio 1)
 // and gives them in the same order; a null image where Qt's lookup decides.
 std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &places, int size);
@@ -22,14 +20,11 @@ std::vector<QImage> ReadThemePictures(const std::vector<TThemeIconPlaces> &place
 // all. The pictures are read on the thread that asks, when it asks: read
 // ahead on a thread of their own while the window was built, they slowed
 // the build on the first core by more than their reading costs (the
-// window's construction took about 7 ms longer, bench_mainwindow
-// --pictures). A picture decoded once is kept in the store file, when one
-// is named (picturestore.h), and taken from there while its file stands as
-// it was.
+// window's construction took longer).
 class TThemePictureReader
 {
 public:
-    explicit TThemePictureReader(int size, QString storeFile = QString());
+    explicit TThemePictureReader(int size);
     ~TThemePictureReader();
     TThemePictureReader(const TThemePictureReader &) = delete;
     TThemePictureReader &operator=(const TThemePictureReader &) = delete;
@@ -47,7 +42,6 @@ private:
     int m_size;
     int m_decoded = 0;
     std::unique_ptr<TIndexes> m_indexes;
-    std::unique_ptr<TPictureStore> m_store;
 };
 
 // A picture as the window shows it: drawn into a transparent size x size

@@ -291,58 +291,11 @@ TEST_F(IconThemes, TheCommandsPicturesAreReadWhenFirstShown)
     EXPECT_EQ(QColor(images->HotImages->Image(i).pixel(8, 8)), QColor(Qt::red));
 }
 
-// A picture decoded once is kept in the store and taken from there by the
-// next start while its file stands as it was; a changed file is decoded
-// anew, and one changed within the last second is not kept (its stamp could
-// stay the same through another change). A store cut short or not of the
-// size only costs the decoding.
-TEST_F(IconThemes, APictureDecodedOnceIsTakenFromTheStoreWhileItsFileStandsAsItWas)
-{
-    const QString file = icons() + QStringLiteral("/Eigen/16x16/actions/document-open.png");
-    const QString store = m_dir.path() + QStringLiteral("/cache/command-pictures-16");
-    TThemeIconIndex index({icons()});
-    const TThemeIconPlaces places = index.Places(QStringLiteral("Eigen"), QStringLiteral("document-open"));
-    ASSERT_FALSE(places.IndexFile.isEmpty());
-    // What the next start finds: the picture and how many files it decoded.
-    const auto start = [&] {
-        TThemePictureReader reader(16, store);
-        const QImage picture = reader.Picture(places);
-        return std::pair(picture.isNull() ? QColor() : QColor(picture.pixel(8, 8)), reader.Decoded());
-    };
-    using TFound = std::pair<QColor, int>;
-    // A file written just now is decoded every time until it settled.
-    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 1));
-    EXPECT_FALSE(QFile::exists(store));
-    while (!shell::desktopcache::settled(shell::desktopcache::stampOf(file)))
-        QThread::msleep(50);
-    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 1));
-    ASSERT_TRUE(QFile::exists(store));
-    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 0));
-    EXPECT_EQ(start(), TFound(QColor(Qt::blue), 0));
-    // The file changed: decoded anew.
-    QImage red(16, 16, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(file));
-    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
-    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
-    while (!shell::desktopcache::settled(shell::desktopcache::stampOf(file)))
-        QThread::msleep(50);
-    EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
-    EXPECT_EQ(start(), TFound(QColor(Qt::red), 0));
-    // A store cut short, or not a store at all.
-    for (const QByteArray &broken : {readFile(store).left(40), QByteArray("kein Bild")}) {
-        writeFile(store, broken);
-        EXPECT_EQ(start(), TFound(QColor(Qt::red), 1));
-        EXPECT_EQ(start(), TFound(QColor(Qt::red), 0));
-    }
-}
-
 // A document's type picture, where the theme itself has the type's icon as
-// a single picture of the size, is read as the commands' pictures are and
-// kept decoded in their store: the next start takes it from there. A theme
-// without it (only the type's generic icon) leaves the picture to Qt's
-// lookup. Either way the pixels are those of Qt's lookup.
-TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
+// a single picture of the size, is read from its file as the commands'
+// pictures are. A theme without it (only the type's generic icon) leaves the
+// picture to Qt's lookup. Either way the pixels are those of Qt's lookup.
+TEST_F(IconThemes, ADocumentsTypePictureIsReadAsTheCommandsPictures)
 {
     theme("Typen", "", {{"16x16/mimetypes", "text-html", QColor(200, 100, 50, 77)}, {"16x16/mimetypes", "text-x-generic", Qt::blue}});
     theme("Generisch", "", {{"16x16/mimetypes", "text-x-generic", Qt::green}});
@@ -351,10 +304,6 @@ TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
     ASSERT_TRUE(FileTypeIconNames(page, name, generic));
     ASSERT_EQ(name, QStringLiteral("text-html"));
     ASSERT_EQ(generic, QStringLiteral("text-x-generic"));
-    // Pictures written just now would be decoded again until they settled.
-    for (const char *file : {"/Typen/16x16/mimetypes/text-html.png", "/Generisch/16x16/mimetypes/text-x-generic.png"})
-        while (!shell::desktopcache::settled(shell::desktopcache::stampOf(icons() + QLatin1String(file))))
-            QThread::msleep(50);
     const IconThemeScope themes;
     QIcon::setThemeSearchPaths({icons()});
     const auto drawn = [](const QPixmap &pixmap) {
@@ -369,7 +318,7 @@ TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
     {
         const char *Theme;
         QColor Colour;
-        int DecodedFirst;   // by the first start; the next decodes none
+        int Decoded;   // read from the theme's file
     } cases[] = {{"Typen", QColor(200, 100, 50, 77), 1}, {"Generisch", QColor(Qt::green), 0}};
     for (const auto &c : cases) {
         QIcon::setThemeName(QLatin1String(c.Theme));
@@ -377,11 +326,9 @@ TEST_F(IconThemes, ADocumentsTypePictureIsKeptDecodedWithTheCommandsPictures)
         ASSERT_EQ(qt.pixelColor(8, 8).alpha(), c.Colour.alpha()) << c.Theme << ": not the theme's picture";
         ASSERT_EQ(qt.pixelColor(8, 8).green() > 150, c.Colour.green() > 150) << c.Theme << ": not the theme's picture";
         EXPECT_EQ(drawn(FileTypePicture(nullptr, page, 16)), qt) << c.Theme << ", without the commands' pictures";
-        for (const int start : {1, 2}) {
-            const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
-            EXPECT_EQ(drawn(FileTypePicture(images.get(), page, 16)), qt) << c.Theme << ", start " << start;
-            EXPECT_EQ(images->Pictures->Decoded(), start == 1 ? c.DecodedFirst : 0) << c.Theme << ", start " << start;
-        }
+        const auto images = BuildCommandImages({QStringLiteral("ActDocOpen")});
+        EXPECT_EQ(drawn(FileTypePicture(images.get(), page, 16)), qt) << c.Theme;
+        EXPECT_EQ(images->Pictures->Decoded(), c.Decoded) << c.Theme;
     }
 }
 
