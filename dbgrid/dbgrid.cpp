@@ -130,7 +130,7 @@ TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(p
     SetHideSelection(false);
     SetHideSelectionColor(HighlightColor());
     SetHideSelectionTextColor(HighlightTextColor());
-    SetPaintStyle(psOutlook);
+    SetPaintStyle(TuxTreeListPaintStyle::psOutlook);
     SetShowGrid(true);
 }
 

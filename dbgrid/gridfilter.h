@@ -15,7 +15,7 @@
 class TCustomuxDBGrid;
 class TDataSet;
 
-enum TuxDBGridFilterStatus { fsAuto, fsNone, fsAlways };
+enum class TuxDBGridFilterStatus { fsAuto, fsNone, fsAlways };
 
 // The values of a column's filter list: display text and value.
 class TuxDBGridFilterValues
@@ -112,7 +112,7 @@ private:
     bool m_active = false;
     bool m_autoDataSetFilter = false;
     bool m_caseInsensitive = false;
-    TuxDBGridFilterStatus m_filterStatus = fsAuto;
+    TuxDBGridFilterStatus m_filterStatus = TuxDBGridFilterStatus::fsAuto;
 };
 
 // The texts of the fixed entries of the filter list.

@@ -155,9 +155,9 @@ bool TCustomuxDBGrid::IsStatusPanelVisible() const
     if (!m_filter)
         return false;
     switch (m_filter->FilterStatus()) {
-    case fsNone: return false;
-    case fsAlways: return true;
-    case fsAuto: return m_nodeFilterActive && !m_filter->IsEmpty();
+    case TuxDBGridFilterStatus::fsNone: return false;
+    case TuxDBGridFilterStatus::fsAlways: return true;
+    case TuxDBGridFilterStatus::fsAuto: return m_nodeFilterActive && !m_filter->IsEmpty();
     }
     return false;
 }

@@ -4,6 +4,8 @@
 // A Linux screen is always true colour, so the depth is a setting: the program
 // leaves it at 24, tests and tools choose 4 or 8 to run the reduced-colour paths
 // as plain functions over images.
+#include "platform/widgets/wintypes.h"
+
 #include <QList>
 #include <QRgb>
 
@@ -26,9 +28,9 @@ TPalette BuildScreenPalette();
 // A copy of at most 256 entries; empty in, empty out.
 TPalette DuplicatePalette(const TPalette &palette);
 
-// A colour word of the classic platform: red in the low byte, then green, then
-// blue; 0x02000000 marks a palette-relative colour handed to a device.
-using TColor = quint32;
+// Colours are the controls' TColor (platform/widgets/wintypes.h): red in the
+// low byte, then green, then blue; 0x02000000 marks a palette-relative colour
+// handed to a device.
 constexpr TColor PaletteRelative = 0x02000000;
 constexpr TColor RgbToColor(int r, int g, int b) { return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16); }
 inline QRgb ColorToRgb(TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }

@@ -189,9 +189,9 @@ TEST_P(FilterButtons, TheStatusPanelShowsTheFilterAndItsButtonClearsIt)
     EXPECT_TRUE(grid().GetStatusText().contains("C"));
     EXPECT_EQ(grid().GetStatusButtonHint(), "Clear Filter");
 
-    grid().Filter().SetFilterStatus(fsNone);
+    grid().Filter().SetFilterStatus(TuxDBGridFilterStatus::fsNone);
     EXPECT_TRUE(statusRect().IsEmpty());
-    grid().Filter().SetFilterStatus(fsAuto);
+    grid().Filter().SetFilterStatus(TuxDBGridFilterStatus::fsAuto);
 
     const TRect button = grid().GetStatusButtonRect();
     ASSERT_FALSE(button.IsEmpty());
@@ -205,7 +205,7 @@ TEST_P(FilterButtons, TheStatusPanelShowsTheFilterAndItsButtonClearsIt)
     EXPECT_EQ(rootKeys(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(statusRect().IsEmpty());
 
-    grid().Filter().SetFilterStatus(fsAlways);
+    grid().Filter().SetFilterStatus(TuxDBGridFilterStatus::fsAlways);
     EXPECT_FALSE(statusRect().IsEmpty()) << "fsAlways also without conditions";
     EXPECT_FALSE(grid().HasStatusButton());
 }

@@ -221,7 +221,7 @@ void TCustomuxTreeListControl::FitColumnWidths(TuxTreeListColumn *only)
                 return;
             int w = column->GetBestFitWidth(node);
             if (tree) {
-                const int levels = node->GetLevel() + (ShowRoot() && PaintStyle() == psStandard ? 1 : 0);
+                const int levels = node->GetLevel() + (ShowRoot() && PaintStyle() == TuxTreeListPaintStyle::psStandard ? 1 : 0);
                 w += levels * Indent - GetIndentAreaWidth();
                 if (GetNodeStateIndex(node) != -1)
                     w += StateImagesSize().width();

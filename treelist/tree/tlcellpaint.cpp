@@ -52,7 +52,7 @@ void TCustomuxTreeList::GetCellColors(TuxTreeListNode *node, bool highlighted, i
         return;
     }
     if (!highlighted || (m_hideSelection && !focused)) {
-        if (m_paintStyle == psOutlook && ((node && node->HasChildren()) || groupRow)) {
+        if (m_paintStyle == TuxTreeListPaintStyle::psOutlook && ((node && node->HasChildren()) || groupRow)) {
             bkColor = m_groupNodeColor;
             if (HasLevelColor() && node)
                 DoGetLevelColor(node->GetLevel(), bkColor);

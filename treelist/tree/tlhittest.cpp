@@ -33,7 +33,7 @@ void TCustomuxTreeList::hitTreePart(const TuxTreeListDrawInfo &info, int rowTop,
     const int shift = ShowRoot() ? 0 : Indent;
     const int origin = info.RowsRect.left - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0) - shift;
     const int clipRight = info.RowsRect.left + info.FirstBandWidth;
-    const bool outlookLeaf = m_paintStyle == psOutlook && !node->HasChildren();
+    const bool outlookLeaf = m_paintStyle == TuxTreeListPaintStyle::psOutlook && !node->HasChildren();
     auto span = [&](int left, int w) { return std::make_pair(origin + left, std::min(origin + left + w, clipRight)); };
 
     std::pair<int, int> button(0, 0), state(0, 0), image(0, 0);

@@ -395,7 +395,7 @@ int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool 
         h = lineHeight + h;
     else
         h += GetHeaderPanelRowCount() * lineHeight + preview * m_previewLineHeight + (preview > 0 && gridGap ? 1 : 0);
-    if (!m_showGrid && node->HasChildren() && m_paintStyle == psOutlook)
+    if (!m_showGrid && node->HasChildren() && m_paintStyle == TuxTreeListPaintStyle::psOutlook)
         h += 1;
     if (preview > 0 && !group)
         h += 2;
@@ -465,7 +465,7 @@ int TCustomuxTreeList::GetPreviewLineCount(TuxTreeListNode *node)
 void TCustomuxTreeList::GetIndentWidths(TuxTreeListNode *node, int &textIndent, int &contentIndent)
 {
     const int level = node->GetLevel();
-    if (node->HasChildren() || m_paintStyle == psStandard)
+    if (node->HasChildren() || m_paintStyle == TuxTreeListPaintStyle::psStandard)
         textIndent = Indent * (level + 1);
     else
         textIndent = Indent * level;

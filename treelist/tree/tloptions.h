@@ -54,7 +54,7 @@ constexpr uint32_t kDefaultTreeListOptionsEx = 12350;
 
 enum TuxLookAndFeel { lfStandard, lfFlat, lfUltraFlat };
 enum TuxTreeLineStyle { tlSolid, tlDot };
-enum TuxTreeListPaintStyle { psStandard, psOutlook };
+enum class TuxTreeListPaintStyle { psStandard, psOutlook };
 enum TuxShowButtonStyle { sbDefault, sbAlways, sbNone };
 enum TuxTreeListColumnSort { csNone, csDown, csUp };
 enum TuxGridBandFixed { bfNone, bfLeft, bfRight };

@@ -276,7 +276,7 @@ int TCustomuxTreeList::GetTreeLineStart(const TuxTreeListDrawInfo &info, TuxTree
     const int level = node->GetLevel();
     int start;
     TuxTreeListNode *next = GetNextVisibleNode(node);
-    if (m_paintStyle == psOutlook && !m_showGrid && node->HasChildren())
+    if (m_paintStyle == TuxTreeListPaintStyle::psOutlook && !m_showGrid && node->HasChildren())
         return std::clamp(level * Indent, 0, std::max(info.FirstBandWidth, 0));
     if (!next)
         return 0;
@@ -365,7 +365,7 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
         TRect(info.RowsRect.left, lineTop, std::min(info.RowsRect.right, left + info.FirstBandWidth), bottom));
 
     // Level cells.
-    if (m_paintStyle == psOutlook) {
+    if (m_paintStyle == TuxTreeListPaintStyle::psOutlook) {
         for (int l = 0; l * Indent < textIndent; ++l) {
             TColor color = m_groupNodeColor;
             if (l + rootShift <= node->GetLevel() && HasLevelColor())
@@ -378,7 +378,7 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
 
     const int cy = (top + cellsBottom) / 2;
     const bool button = m_showButtons && node->HasChildren();
-    if (m_paintStyle == psStandard && m_showLines && level >= 0) {
+    if (m_paintStyle == TuxTreeListPaintStyle::psStandard && m_showLines && level >= 0) {
         const bool dotted = m_treeLineStyle == tlDot;
         // Dots line up across rows: the pattern is anchored at the rows' corner.
         const int phase = -(info.RowsRect.left + info.RowsRect.top);
@@ -403,7 +403,7 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
     }
     if (button && level >= 0) {
         const TRect cell(left + level * Indent, top, left + (level + 1) * Indent, cellsBottom);
-        if (m_paintStyle == psStandard)
+        if (m_paintStyle == TuxTreeListPaintStyle::psStandard)
             DrawTreeButton(canvas, cell, cy, !node->Expanded());
         else if (m_lookAndFeel == lfUltraFlat)
             DrawFlatNodeButton(canvas, cell, !node->Expanded());

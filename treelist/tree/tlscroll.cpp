@@ -106,7 +106,7 @@ void TCustomuxTreeList::SetTopIndex(int index)
     const TRect newFocused = GetNodeRect(m_focusedNode);
     if (newFocused.top >= 0)
         InvalidateRect(newFocused);
-    if (m_paintStyle == psStandard && m_treeLineStyle == tlDot && GetVisibleBandCount() > 0) {
+    if (m_paintStyle == TuxTreeListPaintStyle::psStandard && m_treeLineStyle == tlDot && GetVisibleBandCount() > 0) {
         // Dotted tree lines are drawn in phase with the row tops: the strip
         // of the first band is painted again instead of moved.
         const TRect rows = GetRowsAreaRect();

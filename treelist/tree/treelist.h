@@ -326,7 +326,7 @@ public:
     bool ShowPreviewGrid() const { return m_showPreviewGrid; }
     bool ShowRowFooter() const { return m_showRowFooter; }
     bool ShowIndicator() const { return m_showIndicator; }
-    bool ShowRoot() const { return m_showRoot || m_paintStyle == psOutlook; }
+    bool ShowRoot() const { return m_showRoot || m_paintStyle == TuxTreeListPaintStyle::psOutlook; }
     bool ShowButtons() const { return m_showButtons; }
     bool ShowLines() const { return m_showLines; }
     bool ShowNewItemRow() const { return m_showNewItemRow; }
@@ -1135,7 +1135,7 @@ private:
     bool m_showPreviewGrid = true, m_showRowFooter = false, m_showIndicator = false;
     bool m_showRoot = true, m_showButtons = true, m_showLines = true, m_showNewItemRow = false;
     bool m_hideFocusRect = true, m_hideSelection = true;
-    TuxTreeListPaintStyle m_paintStyle = psStandard;
+    TuxTreeListPaintStyle m_paintStyle = TuxTreeListPaintStyle::psStandard;
     TuxLookAndFeel m_lookAndFeel = lfStandard;
     TuxScrollStyle m_scrollBars = ssBoth;
     TuxBorderStyle m_borderStyle = bsSingle;

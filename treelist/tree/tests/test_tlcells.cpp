@@ -146,7 +146,7 @@ TEST(TreeListCells, CellColoursFollowFocusHideSelectionAndColumnColours)
 
     // Outlook style: rows with children take the group-node colours.
     t.rows[0]->AddChild();
-    t.tree.SetPaintStyle(psOutlook);
+    t.tree.SetPaintStyle(TuxTreeListPaintStyle::psOutlook);
     TColor bk = 0, text = 0;
     t.tree.GetCellColors(t.rows[0], false, 0, false, bk, text);
     EXPECT_EQ(bk, clBtnFace);

@@ -85,7 +85,7 @@ TEST(TreeListLooks, ReferencePictures)
          }},
         {"ultraflat_outlook", [](LookTree &t) {
              t.tree.SetLookAndFeel(lfUltraFlat);
-             t.tree.SetPaintStyle(psOutlook);
+             t.tree.SetPaintStyle(TuxTreeListPaintStyle::psOutlook);
              t.tree.SetShowBands(true);
              t.tree.SetShowIndicator(true);
          }},
