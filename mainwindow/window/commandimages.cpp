@@ -1,6 +1,6 @@
 #include "mainwindow/window/commandimages.h"
-#include "mainwindow/window/iconthemeindex.h"
-#include "mainwindow/window/themepictures.h"
+#include "platform/icons/iconthemeindex.h"
+#include "platform/icons/themepictures.h"
 #include "foundation/base/apitools.h"
 #include "platform/widgets/imagelist.h"
 

@@ -5,7 +5,7 @@
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
 #include "mainwindow/window/commandimages.h"
-#include "iconthemescope.h"
+#include "platform/icons/tests/iconthemescope.h"
 #include "bars/barmanager.h"
 #include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"

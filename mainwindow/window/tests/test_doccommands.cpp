@@ -7,7 +7,7 @@
 #include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
-#include "iconthemescope.h"
+#include "platform/icons/tests/iconthemescope.h"
 
 #include <QDir>
 #include <QFile>

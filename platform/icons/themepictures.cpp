@@ -1,4 +1,4 @@
-#include "mainwindow/window/themepictures.h"
+#include "platform/icons/themepictures.h"
 
 #include <QFile>
 #include <QImageReader>

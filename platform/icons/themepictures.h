@@ -4,7 +4,7 @@
 // own lookup draws: a single PNG file of the theme in a folder of exactly
 // the size asked for, and of that size itself. Everything else (a scaled or
 // scalable picture, a choice between several files) is left to Qt's lookup.
-#include "mainwindow/window/iconthemeindex.h"
+#include "platform/icons/iconthemeindex.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "mainwindow/window/iconthemeindex.h"
+#include "platform/icons/iconthemeindex.h"
 #include "platform/shell/desktopcache.h"
 
 #include <QFile>
