@@ -19,7 +19,7 @@ inline bool CaselessEqual(QStringView a, QStringView b) noexcept
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
-    if (QtPrivate::equalStrings(a, b))
+    if (a == b)
         return true;
     const QChar *x = a.data(), *y = b.data();
     for (qsizetype i = n - 1; i >= 0; --i) {
