@@ -1,6 +1,7 @@
 // The export skeleton and the text format.
 #include "dbgrid/gridexport.h"
 
+#include "platform/runtime/textcodec.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/runtime/scopeguard.h"
@@ -44,6 +45,7 @@ void TuxDBGridExport::Export()
     }
     if (!file.commit())
         throw EInOutError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(m_fileName, file.errorString()));
+    SyncFolderOf(m_fileName);   // the file synced itself before its rename
 }
 
 QList<TuxDBTreeListColumn *> TuxDBGridExport::visibleColumns() const

@@ -1,6 +1,7 @@
 // XML export and its XSLT stylesheet.
 #include "dbgrid/gridexportxml.h"
 
+#include "platform/runtime/textcodec.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 
@@ -288,6 +289,7 @@ void TuxDBGridExportXML::writeStylesheet(const QString &fileName)
     const QByteArray bytes = (lines.join(crlf) + crlf).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
+    SyncFolderOf(fileName);   // the file synced itself before its rename
 }
 
 void ExportGridToXML(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll)

@@ -14,17 +14,129 @@
  * kills the program at the n-th renaming of a file whose old or new path
  * contains <text>, right before or right after it is renamed: the moment a
  * file written beside another takes its place (rename, renameat, renameat2,
- * as QSaveFile and QFile::rename do it), which leaves the old or the new file. */
+ * as QSaveFile and QFile::rename do it), which leaves the old or the new file.
+ *
+ *     QV_KILL_AT=powercut:<text>
+ *
+ * kills the program where a power cut would lose a file that was put in place
+ * by a rename to a path containing <text>: at the rename when the file's data
+ * are not on the disk yet (no fsync or fdatasync of it since it was opened),
+ * and at the program's end when its folder was not synced after the rename. A
+ * program that writes such files durably ends normally. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static atomic_int g_seen;
+
+/* The files synced so far (device and inode), and the folder a renamed file
+ * waits in for its sync (powercut). */
+#define SYNCED_MAX 4096
+static struct { dev_t dev; ino_t ino; } g_synced[SYNCED_MAX];
+static atomic_int g_syncedCount;
+static dev_t g_pendingDev;
+static ino_t g_pendingIno;
+static atomic_int g_pending;
+
+static const char *powercutText(void)
+{
+    const char *killAt = getenv("QV_KILL_AT");
+    return killAt && strncmp(killAt, "powercut:", 9) == 0 && killAt[9] ? killAt + 9 : NULL;
+}
+
+static void noteSync(int fd)
+{
+    struct stat st;
+    if (!powercutText() || fstat(fd, &st) != 0)
+        return;
+    if (atomic_load(&g_pending) && st.st_dev == g_pendingDev && st.st_ino == g_pendingIno)
+        atomic_store(&g_pending, 0);
+    int n = atomic_fetch_add(&g_syncedCount, 1);
+    if (n < SYNCED_MAX) {
+        g_synced[n].dev = st.st_dev;
+        g_synced[n].ino = st.st_ino;
+    }
+}
+
+static int wasSynced(const struct stat *st)
+{
+    int n = atomic_load(&g_syncedCount);
+    for (int i = 0; i < n && i < SYNCED_MAX; ++i)
+        if (g_synced[i].dev == st->st_dev && g_synced[i].ino == st->st_ino)
+            return 1;
+    return 0;
+}
+
+/* Before a rename onto a chosen path: killed when the file is not on the disk. */
+static void powercutBefore(int fromDir, const char *from, const char *to)
+{
+    const char *text = powercutText();
+    struct stat st;
+    if (!text || !to || !strstr(to, text) || fstatat(fromDir, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return;
+    if (!wasSynced(&st))
+        raise(SIGKILL);
+}
+
+/* After it: its folder waits for a sync. */
+static void powercutAfter(int toDir, const char *to, int result)
+{
+    const char *text = powercutText();
+    if (!text || result != 0 || !to || !strstr(to, text))
+        return;
+    char folder[4096];
+    const char *slash = strrchr(to, '/');
+    if (!slash) {
+        strcpy(folder, ".");
+    } else {
+        size_t length = slash == to ? 1 : (size_t)(slash - to);
+        if (length >= sizeof folder)
+            return;
+        memcpy(folder, to, length);
+        folder[length] = 0;
+    }
+    struct stat st;
+    if (fstatat(toDir, folder, &st, 0) != 0)
+        return;
+    g_pendingDev = st.st_dev;
+    g_pendingIno = st.st_ino;
+    atomic_store(&g_pending, 1);
+}
+
+__attribute__((destructor)) static void powercutAtEnd(void)
+{
+    if (atomic_load(&g_pending))
+        raise(SIGKILL);
+}
+
+int fsync(int fd)
+{
+    static int (*next)(int);
+    if (!next)
+        next = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    const int result = next(fd);
+    if (result == 0)
+        noteSync(fd);
+    return result;
+}
+
+int fdatasync(int fd)
+{
+    static int (*next)(int);
+    if (!next)
+        next = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    const int result = next(fd);
+    if (result == 0)
+        noteSync(fd);
+    return result;
+}
 
 /* Whether this call on these paths is the chosen moment (counted once per call). */
 static int killsHere(const char *call, const char *path, const char *otherPath)
@@ -64,7 +176,9 @@ int rename(const char *from, const char *to)
         next = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
     if (killsHere("rename", from, to))
         raise(SIGKILL);
+    powercutBefore(AT_FDCWD, from, to);
     const int result = next(from, to);
+    powercutAfter(AT_FDCWD, to, result);
     if (killsHere("renamed", from, to))
         raise(SIGKILL);
     return result;
@@ -77,7 +191,9 @@ int renameat(int fromDir, const char *from, int toDir, const char *to)
         next = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
     if (killsHere("rename", from, to))
         raise(SIGKILL);
+    powercutBefore(fromDir, from, to);
     const int result = next(fromDir, from, toDir, to);
+    powercutAfter(toDir, to, result);
     if (killsHere("renamed", from, to))
         raise(SIGKILL);
     return result;
@@ -90,7 +206,9 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
         next = (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
     if (killsHere("rename", from, to))
         raise(SIGKILL);
+    powercutBefore(fromDir, from, to);
     const int result = next ? next(fromDir, from, toDir, to, flags) : -1;
+    powercutAfter(toDir, to, result);
     if (killsHere("renamed", from, to))
         raise(SIGKILL);
     return result;

@@ -1,4 +1,5 @@
 #include "capture/tools/dmutil.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/clipboardfiles.h"
@@ -307,6 +308,7 @@ void saveBytesReplacing(const QString &fileName, const std::function<bool(QSaveF
     if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
         throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht geschrieben werden: ")
                           + file.errorString());
+    SyncFolderOf(fileName);   // the file synced itself before its rename
 }
 
 } // namespace

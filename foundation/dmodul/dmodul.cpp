@@ -4,6 +4,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/field.h"
 #include "foundation/base/config.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
@@ -43,6 +44,9 @@ TDModul::TDModul(TSession *session)
     , DatabaseAppl(session)
     , m_session(session ? session : &TSession::Default())
 {
+    // A file name cut to its column would point a record at another file:
+    // refused in every dataset (documents, versions, the side tables).
+    SetFieldsRefusingLongerValues({QStringLiteral("FILENAME"), QStringLiteral("TEMPLATE")});
     DatabaseDoc.DatabaseName = QStringLiteral("QVP_Doc");
     DatabaseDoc.DriverName = QStringLiteral("STANDARD");
     DatabaseDoc.LoginPrompt = false;

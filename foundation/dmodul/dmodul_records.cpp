@@ -757,10 +757,6 @@ void TDModul::ClearDocUpdateSql()
 
 void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
 {
-    // A file name cut to its column would point the record at another file.
-    for (const QString &name : {QStringLiteral("FILENAME"), QStringLiteral("TEMPLATE")})
-        if (TField *field = dataSet.FindField(name))
-            field->RefuseLongerValues = true;
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
     if (!OnConvertDocumentDatabase) {

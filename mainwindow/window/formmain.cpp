@@ -338,6 +338,10 @@ void TFormMain::FormShow()
     // Without the application database the start ends on the placard.
     if (!m_dm.DatabaseAppl.Connected())
         return;
+    // The watching began with the window, before the databases were open and
+    // its files' types could be told: the claims a killed program left are
+    // taken over now.
+    recoverWatchClaims();
     SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
     installActivationHandler();
 }

@@ -633,11 +633,24 @@ QString blobFieldText(const Variant &v)
 
 QString TBlobField::AsString() const { return blobFieldText(Value()); }
 
+namespace {
+QStringList &fieldsRefusingLongerValues()
+{
+    static QStringList names;
+    return names;
+}
+} // namespace
+
+void SetFieldsRefusingLongerValues(const QStringList &names) { fieldsRefusingLongerValues() = names; }
+
 std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def)
 {
     switch (def.DataType) {
-    case ftString: case ftFixedChar: case ftWideString: case ftUnknown: case ftVariant:
-        return std::make_unique<TStringField>(dataSet, def);
+    case ftString: case ftFixedChar: case ftWideString: case ftUnknown: case ftVariant: {
+        auto field = std::make_unique<TStringField>(dataSet, def);
+        field->RefuseLongerValues = fieldsRefusingLongerValues().contains(def.Name, Qt::CaseInsensitive);
+        return field;
+    }
     case ftSmallint: return std::make_unique<TSmallintField>(dataSet, def);
     case ftWord: return std::make_unique<TWordField>(dataSet, def);
     case ftAutoInc: return std::make_unique<TAutoIncField>(dataSet, def);

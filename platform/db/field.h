@@ -36,7 +36,8 @@ public:
     bool Required = false;
     bool ReadOnly = false;
     // Text fields: a value longer than Size raises EConvertError instead of
-    // being cut to Size (a cut file name would name another file).
+    // being cut to Size (a cut file name would name another file). Set from
+    // the start for the fields named by SetFieldsRefusingLongerValues.
     bool RefuseLongerValues = false;
     bool Visible = true;
     QString DisplayLabel;                          // empty: the field name
@@ -188,6 +189,11 @@ class TGraphicField : public TBlobField { using TBlobField::TBlobField; };
 class TBytesField : public TBlobField { using TBlobField::TBlobField; };
 
 // Creates the field class that fits the column's type.
+// The names of text fields (in any dataset, in any case) whose values are
+// never cut to the field's size: a longer one raises EConvertError. Set by
+// the program at its start (file names: a cut one names another file).
+void SetFieldsRefusingLongerValues(const QStringList &names);
+
 std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def);
 
 // Day counts (30 Dec 1899 = 0) and Qt dates, for reading and binding values.

@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,14 +116,49 @@ namespace {
 // Between a target's name and the random part of its temporary file's name,
 // so that what a killed write left can be told from the user's own files.
 constexpr char kUnfinishedWriteMark[] = ".qvneu-";
+
+// Removes the temporary file name if no write holds it (its writer was
+// killed); true when it went.
+bool removeAbandonedWrite(const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // A running write holds its file's lock until the file has its name.
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = abandoned && ::unlink(QFile::encodeName(name).constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// The temporary files of target that writes killed before their rename left.
+void removeAbandonedWritesOf(const QFileInfo &target)
+{
+    const QDir dir = target.absoluteDir();
+    const QString pattern = target.fileName() + QLatin1String(kUnfinishedWriteMark) + u'*';
+    for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        removeAbandonedWrite(dir.filePath(name));
+}
 } // namespace
 
+void SyncFolderOf(const QString &fileName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // Writes a temporary file beside the target and renames it over the target, so
-// readers see the old or the new content, never a half. No sync to disk: the
-// file system keeps the order of data and rename for a replaced file, and a
-// sync per write would make every settings change take milliseconds. The
+// readers see the old or the new content, never a half. The file is on the
+// disk before it takes the name, and the folder's entry after, so that a power
+// cut leaves the old file or the whole new one (never an empty one). The
 // temporary file is made with the rights the target gets, so that the content
-// never stands in a file more open than that.
+// never stands in a file more open than that, and it is locked while it is
+// written: a later write of the same file removes those whose writer was
+// killed.
 void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileReaders readers)
 {
     auto fail = [&](const QString &why) {
@@ -149,13 +188,26 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
 
     QFile tmp;
     for (int attempt = 0;; ++attempt) {
+        if (attempt >= 100)
+            fail(tmp.errorString());
         tmp.setFileName(target.absoluteFilePath() + QLatin1String(kUnfinishedWriteMark)
                         + QString::number(QRandomGenerator::global()->generate(), 36));
-        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, kept ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : made))
+        if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, kept ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : made)) {
+            // Only a name taken by chance is tried again.
+            if (tmp.error() != QFileDevice::OpenError || !QFileInfo::exists(tmp.fileName()))
+                fail(tmp.errorString());
+            continue;
+        }
+        // Locked, and still under its name: another write that removed it as
+        // abandoned before the lock was taken makes this one take a new name.
+        // A file system without locks keeps every temporary file from removal.
+        if (::flock(tmp.handle(), LOCK_EX) != 0)
             break;
-        // Only a name taken by chance is tried again.
-        if (tmp.error() != QFileDevice::OpenError || attempt >= 100 || !QFileInfo::exists(tmp.fileName()))
-            fail(tmp.errorString());
+        struct stat opened, named;
+        if (::fstat(tmp.handle(), &opened) == 0 && ::stat(QFile::encodeName(tmp.fileName()).constData(), &named) == 0
+            && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+            break;
+        tmp.close();
     }
     // QFile::remove() gives up when closing fails (the unwritten rest of a
     // full disk): the half-written file is closed, then removed by its name.
@@ -168,11 +220,15 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
         fail(tmp.errorString());
     if (kept && !tmp.setPermissions(*kept))
         fail(tmp.errorString());
-    tmp.close();
+    if (::fsync(tmp.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     removeTemporary.dismiss();
+    tmp.close();
+    SyncFolderOf(target.absoluteFilePath());
+    removeAbandonedWritesOf(target);
 }
 
 void WriteTextFile(const QString &fileName, const QString &text, TFileReaders readers)

@@ -53,12 +53,16 @@ enum class TFileReaders { Default, OwnerOnly };
 
 // Raise EInOutError when the file cannot be read or written. WriteBinaryFile
 // and WriteTextFile (UTF-8) write through a temporary file that replaces the
-// target at once; a write-protected target (no write right at all, or none
-// for this user) is refused and kept.
+// target at once, on the disk before it does; a write-protected target (no
+// write right at all, or none for this user) is refused and kept. A write
+// removes what killed writes of the same file left beside it.
 QByteArray ReadBinaryFile(const QString &fileName);
 QString ReadTextFile(const QString &fileName);
 void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileReaders readers = TFileReaders::Default);
 void WriteTextFile(const QString &fileName, const QString &text, TFileReaders readers = TFileReaders::Default);
+
+// The folder entry of fileName, just made or renamed, onto the disk.
+void SyncFolderOf(const QString &fileName);
 
 // Removes from folder the temporary files that writes of its files left when
 // their program was killed before the temporary file took the file's place.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include "platform/shell/fileops.h"
+#include "platform/runtime/textcodec.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,11 +39,7 @@ QString parentFolder(const QString &path)
 // Makes a new name in a folder durable (the folder's entry, not only the file).
 void syncFolderOf(const QByteArray &path)
 {
-    const int fd = ::open(nativePath(parentFolder(QFile::decodeName(path))).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    SyncFolderOf(QFile::decodeName(path));
 }
 
 bool failWith(int err, const QString &path)

@@ -558,6 +558,24 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             return 0;
         }
     }
+    // A database this copy did not start (another one, a finished copy) is
+    // never written into: clearing it later would lose its documents.
+    try {
+        if (SyncCopyFolderHoldsDatabase(database, dir)) {
+            ShowErrorMessage(QStringLiteral("Im Verzeichnis \"") + dir
+                             + QStringLiteral("\" befindet sich bereits eine Datenbank. Die Synchrondatenbank wird "
+                                              "nur in einem Verzeichnis ohne Datenbank erstellt; bitte wählen Sie ein "
+                                              "anderes Verzeichnis."));
+            report.RowsFailed = true;
+            return 0;
+        }
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Das Verzeichnis \"") + dir
+                         + QStringLiteral("\" kann nicht geprüft werden:\n") + e.message());
+        report.RowsFailed = true;
+        return 0;
+    }
+    folderLock.Begin();
     if (!dm.CreateDocumentDatabase(database, dir)) {
         report.RowsFailed = true;
         return 0;

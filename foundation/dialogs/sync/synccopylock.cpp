@@ -64,15 +64,11 @@ TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
     if (TryLockWhileProgramRuns(*m_lock, 0)) {
         m_mark = dir + QStringLiteral(".synccopy.unfertig");
         m_deadCopy = QFileInfo::exists(m_mark);
+        // Kept as it is: the moment of the protocol lines it may name holds
+        // until a copy finishes.
         QFile mark(m_mark);
-        if (m_deadCopy) {
-            // Kept as it is: the moment of the protocol lines it may name
-            // holds until a copy finishes.
-            if (mark.open(QIODevice::ReadOnly))
-                m_deadProtocolFrom = syncCopyProtocolMoment(mark.read(200));
-        } else if (mark.open(QIODevice::WriteOnly)) {
-            mark.close();
-        }
+        if (m_deadCopy && mark.open(QIODevice::ReadOnly))
+            m_deadProtocolFrom = syncCopyProtocolMoment(mark.read(200));
         return;
     }
     if (m_lock->error() == QLockFile::LockFailedError) {
@@ -88,6 +84,34 @@ TSyncCopyFolderLock::TSyncCopyFolderLock(const QString &folder)
 }
 
 TSyncCopyFolderLock::~TSyncCopyFolderLock() = default;
+
+void TSyncCopyFolderLock::Begin()
+{
+    if (m_mark.isEmpty() || m_deadCopy)
+        return;
+    // Made before the first table: a kill right after that table leaves a
+    // folder the next copy knows to be its own. A folder that takes no file
+    // takes no table either, whose message tells the user.
+    QFile mark(m_mark);
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+}
+
+bool SyncCopyFolderHoldsDatabase(TDatabase &database, const QString &folder)
+{
+    if (!database.GetTableNames().isEmpty())
+        return true;
+    const QString applFolder = IncludeTrailingPathDelimiter(folder) + QStringLiteral("appl/");
+    if (!QFileInfo(applFolder).isDir())
+        return false;
+    TSession session;
+    TDatabase appl(&session);
+    SetParadoxParams(appl, applFolder);
+    appl.Open();
+    const bool tables = !appl.GetTableNames().isEmpty();
+    appl.Close();
+    return tables;
+}
 
 void TSyncCopyFolderLock::ProtocolFrom(const QDateTime &now)
 {

@@ -9,8 +9,10 @@
 // the source's protocol lines are written. A mark without a running copy is what a copy that was killed or
 // failed left: its tables, the files it wrote below "doc" and the application
 // tables below "appl" stay behind, and the next copy into that folder removes
-// them before it starts. A folder without the mark (a finished copy, or any
-// other database) is never cleared.
+// them before it starts. A copy writes the mark only into a folder that holds
+// no database (SyncCopyFolderHoldsDatabase), so a folder without the mark (a
+// finished copy, or any other database) is never cleared, also not after a
+// copy into it was refused.
 //
 // The source's protocol lines are the one thing a copy writes outside its
 // folder: before it writes them the mark names the moment ("Protokoll ab
@@ -27,7 +29,8 @@ class TDatabase;
 class TSyncCopyFolderLock
 {
 public:
-    // Takes the lock of folder (created when missing).
+    // Takes the lock of folder (created when missing); the mark is not
+    // written yet.
     explicit TSyncCopyFolderLock(const QString &folder);
     ~TSyncCopyFolderLock();
     TSyncCopyFolderLock(const TSyncCopyFolderLock &) = delete;
@@ -37,6 +40,10 @@ public:
     bool Busy() const { return m_busy; }
     // The folder holds what a copy that was killed or failed left.
     bool DeadCopyFound() const { return m_deadCopy; }
+    // Writes the mark (when the lock was taken): from now on the folder's
+    // tables are this copy's. Only for a folder that holds no database, or
+    // one whose killed copy was removed.
+    void Begin();
     // The moment from which the killed copies found may have written their
     // protocol lines to the source (invalid when none got that far).
     QDateTime DeadCopyProtocolFrom() const { return m_deadProtocolFrom; }
@@ -62,3 +69,7 @@ private:
 // copies that were cut off in folder, every table of database, and the tables of
 // the application database below folder/appl.
 void RemoveDeadSyncCopy(TDatabase &database, const QString &folder);
+
+// The folder holds tables of a database (the document tables database
+// reaches, or application tables below folder/appl).
+bool SyncCopyFolderHoldsDatabase(TDatabase &database, const QString &folder);

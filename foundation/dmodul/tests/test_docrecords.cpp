@@ -154,6 +154,32 @@ TEST_P(DocRecords, AFileNameLongerThanItsColumnIsRefusedNotCut)
     q.Cancel();
 }
 
+// Not only the document list: every dataset that writes a file name (a
+// version, the synchronisation's and the imports' own queries) refuses one
+// longer than its column instead of storing another file's name.
+TEST_P(DocRecords, AFileNameLongerThanItsColumnIsRefusedInEveryDataSet)
+{
+    createTables();
+    openModule();
+    const QString longer = docFolder() + QString(300, u'a') + QStringLiteral(".txt");
+    for (const char *table : {"DOCUMENT", "DOCVERS"}) {
+        SCOPED_TRACE(table);
+        TQuery q(&db());
+        q.SQL = QStringList{QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))};
+        q.Open();
+        q.Append();
+        q.FieldByName(QStringLiteral("DOCID"))->setAsInteger(77);
+        TField *file = q.FieldByName(QStringLiteral("FILENAME"));
+        file->setAsString(QStringLiteral("/vorher.txt"));
+        EXPECT_THROW(file->setAsString(longer), EConvertError);
+        EXPECT_EQ(file->AsString(), QStringLiteral("/vorher.txt"));
+        q.Post();
+        q.Close();
+        EXPECT_EQ(column(QStringLiteral("SELECT FILENAME FROM %1 WHERE DOCID = 77").arg(QLatin1String(table))).value(0).toString().trimmed(),
+                  QStringLiteral("/vorher.txt"));
+    }
+}
+
 TEST_P(DocRecords, ARecordGivenItsKeyBeforeThePostGetsTheRulesOfANewRecordUnderThatKey)
 {
     // A key drawn before the post (noted elsewhere first) is the one stored,

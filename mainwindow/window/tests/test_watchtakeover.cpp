@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         m_job = qEnvironmentVariable(WatchJobVariable).split(u'|');
-        if (m_job.size() != 6)
+        if (m_job.size() < 6)
             GTEST_SKIP() << "runs only as a program of the take-over tests";
         MainWindowTest::SetUp();
         const QString folder = m_job[0];
@@ -31,7 +31,14 @@ protected:
 TEST_F(WatchProgram, Runs)
 {
     start();
-    watch(m_job[1], m_job[2].toInt());
+    if (m_job.value(6) == WatchAsAUser) {
+        // Watching since the window was made, by admin.ini.
+        ASSERT_TRUE(window().DirWatchRunning());
+        window().activateWindow();
+        QApplication::setActiveWindow(&window());
+    } else {
+        watch(m_job[1], m_job[2].toInt());
+    }
     AdminCfg.DefaultFilePath = m_job[0] + QStringLiteral("/ablage/");
     if (!m_job[3].isEmpty())
         qputenv("QV_KILL_AT", m_job[3].toUtf8());
@@ -91,8 +98,10 @@ TEST_F(WatchKilled, AKillAtAnyStepOfATakeOverLosesNoFileAndTakesNoneTwice)
         copyInWhenWatching(*killed);
         ASSERT_TRUE(killed->waitForFinished(120000));
         EXPECT_EQ(killed->exitStatus(), QProcess::CrashExit) << "not killed: " << killed->readAll().toStdString();
-        // The next start finishes the claims the killed program left.
-        auto next = startProgram(c.operation, QString(), 6);
+        // The next start, watching from its start as a user's program does,
+        // finishes the claims the killed program left.
+        writeWatchSettings(c.operation);
+        auto next = startProgram(c.operation, QString(), 6, true);
         ASSERT_TRUE(next->waitForFinished(120000));
         const QByteArray said = next->readAll();
         EXPECT_EQ(next->exitCode(), 0) << said.toStdString();

@@ -7,6 +7,7 @@
 #include "mainwindowtest.h"
 #include "mainwindow/window/dirwatch.h"
 #include "foundation/base/config.h"
+#include "foundation/dmodul/dmshared.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +27,12 @@
 #include <map>
 #include <sys/stat.h>
 
-// "<folder>|<watched folder>|<file operation>|<kill point>|<files in all>|<name prefix>"
+// "<folder>|<watched folder>|<file operation>|<kill point>|<files in all>|<name prefix>[|Benutzer]":
+// with "Benutzer" the program watches as a user's does, from its start by
+// the settings of admin.ini (WatchKilled::writeWatchSettings), else the
+// test turns the watching on after the start.
 inline const char *const WatchJobVariable = "QV_WATCH_PROGRAM";
+inline const QString WatchAsAUser = QStringLiteral("Benutzer");
 
 inline QString watchSqliteQuery(const QString &database, const QString &query)
 {
@@ -110,13 +116,32 @@ protected:
         ASSERT_TRUE(stop());
     }
     QString watched() const { return m_watched->filePath(QStringLiteral("scan")); }
-    std::unique_ptr<QProcess> startProgram(int fileOperation, const QString &killAt, int files)
+    // The watching of the folder in the shared admin.ini, as an administrator
+    // sets it: the programs started as a user's watch from their start.
+    void writeWatchSettings(int fileOperation)
+    {
+        const QString ini = dataFolder() + QStringLiteral("Gemeinsam/admin.ini");
+        ASSERT_TRUE(QFile::exists(ini));
+        const struct { const char *section, *key; QString value; } values[] = {
+            {"DirWatch", "Watch", QStringLiteral("1")},
+            {"DirWatch", "Path", watched() + u'/'},
+            {"DirWatch", "FileOperation", QString::number(fileOperation)},
+            {"DirWatch", "TimerInterval", QStringLiteral("100")},
+            {"Import", "ShowPropDlg", QStringLiteral("0")},
+            {"Document", "DefaultFilePath", m_dir.filePath(QStringLiteral("ablage/"))},
+        };
+        for (const auto &v : values)
+            WriteIniString(ini, QString::fromLatin1(v.section), QString::fromLatin1(v.key), v.value);
+    }
+    std::unique_ptr<QProcess> startProgram(int fileOperation, const QString &killAt, int files, bool asAUser = false)
     {
         const QString prefix = m_prefix;
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(WatchJobVariable),
-                   QStringList{m_dir.path(), watched(), QString::number(fileOperation), killAt, QString::number(files), prefix}.join(u'|'));
+        QStringList job{m_dir.path(), watched(), QString::number(fileOperation), killAt, QString::number(files), prefix};
+        if (asAUser)
+            job << WatchAsAUser;
+        env.insert(QString::fromLatin1(WatchJobVariable), job.join(u'|'));
         env.remove(QStringLiteral("QV_KILL_AT"));
         if (!killAt.isEmpty())
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
@@ -142,8 +167,8 @@ protected:
             m_hashes[name] = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
         }
     }
-    // Waits until the program watches, then a second program (cp) writes the files in.
-    void copyInWhenWatching(QProcess &program)
+    // Waits until the program watches.
+    void waitUntilWatching(QProcess &program)
     {
         const QString ready = m_dir.filePath(QStringLiteral("ready.%1").arg(program.processId()));
         QElapsedTimer t;
@@ -152,6 +177,11 @@ protected:
             QThread::msleep(20);
         ASSERT_TRUE(QFile::exists(ready)) << qPrintable(ready) << " " << qPrintable(QDir(m_dir.path()).entryList().join(u' '))
                                           << t.elapsed() << " " << program.readAll().toStdString();
+    }
+    // Waits until the program watches, then a second program (cp) writes the files in.
+    void copyInWhenWatching(QProcess &program)
+    {
+        waitUntilWatching(program);
         QThread::msleep(200);
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
                                     {QStringLiteral("-c"), QStringLiteral("cp '%1'/*.pdf '%2'/").arg(m_staging->path(), watched())}),

@@ -3,8 +3,12 @@
 #include "platform/runtime/textcodec.h"
 #include "tests/testfiles.h"
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +54,32 @@ TEST(TextCodec, FilesAreWrittenAsUtf8AndReplacedWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));   // no temporary file left
     EXPECT_THROW(ReadTextFile(dir.filePath("missing.txt")), EInOutError);
     EXPECT_THROW(WriteTextFile(dir.filePath("no/folder/x.txt"), "x"), EInOutError);
+}
+
+// A write of a file removes what killed writes of it left beside it, but not
+// the file of a write that is running (in another program: its lock is held
+// through a descriptor of its own), nor another file's.
+TEST(TextCodec, AWriteRemovesTheTemporaryFilesOfKilledWritesOnly)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("admin.ini");
+    const auto make = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("halb");
+    };
+    for (const char *name : {"admin.ini.qvneu-tot1", "admin.ini.qvneu-tot2", "admin.ini.qvneu-laeuft", "document.fld.qvneu-tot"})
+        make(QString::fromLatin1(name));
+    const int running = ::open(QFile::encodeName(dir.filePath("admin.ini.qvneu-laeuft")).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    WriteTextFile(f, "[A]\nB=1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"admin.ini", "admin.ini.qvneu-laeuft", "document.fld.qvneu-tot"}));
+    ::close(running);
+    WriteTextFile(f, "[A]\nB=2\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"admin.ini", "document.fld.qvneu-tot"}));
+    EXPECT_EQ(ReadBinaryFile(f), "[A]\nB=2\n");
 }
 
 // A write-protected file stays as it is, for the superuser too: the

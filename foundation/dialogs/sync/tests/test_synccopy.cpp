@@ -609,7 +609,105 @@ void syncCopyAgainIsWhole(const QString &root)
     syncCopyExpectWhole(root);
 }
 
+#ifdef QV_KILLPOINT_LIB
+// Runs SyncCopyChild.Copies as a program of its own, killed at killAt;
+// whether it got to its end. Its output goes to output when given.
+bool syncCopyRunChild(const QString &root, const char *killAt, QByteArray *output = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(SyncCopyChildFolder, root);
+    env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    env.insert("QV_KILL_AT", QString::fromLatin1(killAt).replace("<source>", root));
+    env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    if (output)
+        *output = child.readAll();
+    return child.exitStatus() == QProcess::NormalExit;
+}
+#endif
+
+// The documents of the database in folder, one "DOCID NAME" each.
+QStringList syncCopyDocuments(const QString &folder)
+{
+    TDatabase database;
+    SetParadoxParams(database, folder);
+    database.Open();
+    EXPECT_EQ(database.checkIntegrity(), QStringList());
+    return syncCopyColumn(database, "SELECT CAST(DOCID AS VARCHAR(12)) || ' ' || TRIM(NAME) FROM DOCUMENT ORDER BY DOCID");
+}
+
 } // namespace
+
+// A copy into a folder that holds a database it did not start (a finished
+// copy a laptop user works in, or another document database) is refused by
+// every program that tries, also after one of them was killed as it let the
+// folder go: nothing of that database is ever cleared or written over.
+TEST(SyncCopyKilled, AFolderHoldingADatabaseTheCopyDidNotStartIsNeverCleared)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    for (const bool finishedCopy : {true, false}) {
+        SCOPED_TRACE(finishedCopy ? "a finished copy" : "another database");
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        syncCopyMakeSource(root);
+        const QString folder = root + "laptop/Kopie/";
+        if (finishedCopy) {
+            ASSERT_TRUE(syncCopyRunChild(root, "renamed:<none>"));
+            syncCopyExpectWhole(root);
+        } else {
+            QDir().mkpath(folder);
+            TSession session;
+            TDModul other(&session);
+            SetParadoxParams(other.DatabaseDoc, folder);
+            other.DatabaseDoc.Open();
+            ASSERT_TRUE(other.CreateDocumentDatabase(other.DatabaseDoc, folder));
+            other.DatabaseDoc.execute("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (1, 'Fremd', '/x/fremd.txt')");
+        }
+        {
+            // The user's own work in that database.
+            TDatabase database;
+            SetParadoxParams(database, folder);
+            database.Open();
+            database.execute("UPDATE DOCUMENT SET NAME = 'Auf dem Laptop bearbeitet' WHERE DOCID = 1");
+            database.execute("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (50, 'Neu auf dem Laptop', '/x/neu.txt')");
+        }
+        const QStringList documents = syncCopyDocuments(folder);
+        ASSERT_TRUE(documents.contains("1 Auf dem Laptop bearbeitet")) << documents.join(", ").toStdString();
+
+        for (const char *killAt : {"unlink:Kopie/.synccopy.lock", "renamed:<none>", "renamed:<none>"}) {
+            SCOPED_TRACE(killAt);
+            QByteArray output;
+            const bool ended = syncCopyRunChild(root, killAt, &output);
+            EXPECT_EQ(ended, std::string_view(killAt) == "renamed:<none>") << output.toStdString();
+            if (ended) {
+                EXPECT_TRUE(output.contains("Im Verzeichnis \"" + folder.toUtf8() + "\" befindet sich bereits eine Datenbank."))
+                    << output.toStdString();
+            }
+            EXPECT_EQ(syncCopyDocuments(folder), documents);
+            EXPECT_FALSE(QFile::exists(folder + ".synccopy.unfertig"));
+        }
+        // Nor does a copy in this program touch it.
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        TSyncCopyReport report;
+        EXPECT_EQ(syncCopyRun(root, folder, report), 0);
+        EXPECT_TRUE(report.RowsFailed);
+        EXPECT_EQ(syncCopyDocuments(folder), documents);
+        // The source learnt of no second copy.
+        TDatabase source;
+        SetParadoxParams(source, root);
+        source.Open();
+        EXPECT_EQ(syncCopyColumn(source, "SELECT COUNT(*) FROM DOCPRTCL"), QStringList{finishedCopy ? "8" : "0"});
+    }
+    CurrCfg = TCurrConfigRec();
+#endif
+}
 
 TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
 {
@@ -645,20 +743,7 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
         QTemporaryDir dir;
         const QString root = dir.path() + u'/';
         syncCopyMakeSource(root);
-        // Whether the copy child got to its end.
-        const auto runChild = [&](const char *killAt) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(SyncCopyChildFolder, root);
-            env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
-            env.insert("QV_KILL_AT", QString::fromLatin1(killAt).replace("<source>", root));
-            env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
-            EXPECT_TRUE(child.waitForFinished(60000));
-            return child.exitStatus() == QProcess::NormalExit;
-        };
+        const auto runChild = [&](const char *killAt) { return syncCopyRunChild(root, killAt); };
         const bool killed = std::string_view(c.killAt) != "renamed:<none>";
         ASSERT_EQ(runChild(c.killAt), !killed);
 

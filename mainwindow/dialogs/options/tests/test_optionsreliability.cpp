@@ -213,9 +213,14 @@ TEST_P(OptionsReliability, AProgramKilledAtTheRenameLeavesTheOldOrTheNewFileForT
         EXPECT_EQ(markerOf(adminIni()), QStringLiteral("NEXT"));
         const QStringList values = configParserValues(adminIni());
         EXPECT_TRUE(values.contains(QStringLiteral("Admin/ErrorMessage=0|NEXT|0"))) << values.join(u'\n').toStdString();
-        for (const QString &t : temporaries)
-            QFile::remove(commonFolder() + t);
+        // Its write removed what the killed one left.
+        EXPECT_EQ(leftovers(), QStringList());
     }
+    // A power cut at any moment leaves the old file or the whole new one: the
+    // new file is on the disk before it takes the name, its folder entry after.
+    const auto [code, said] = runWriter(QStringLiteral("SYNCED"), QStringLiteral("NEXT"), QStringLiteral("powercut:admin.ini"));
+    EXPECT_EQ(code, 0) << said.right(2000).toStdString();
+    EXPECT_EQ(markerOf(adminIni()), QStringLiteral("SYNCED"));
 }
 
 TEST_P(OptionsReliability, AFullOrWriteProtectedDiskShowsPathAndCauseAndKeepsTheOldFile)
