@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -330,8 +331,19 @@ BoundedRunResult runBounded(const QString &program, const QStringList &arguments
     p.setStandardInputFile(QProcess::nullDevice());
     // A group of its own: a converter that starts helpers of its own is
     // stopped with all of them.
-    p.setChildProcessModifier([maxMemoryBytes] {
+    // It ends with this program (a converter left behind after a crash or a
+    // kill would go on for as long as it likes), and its processor time is
+    // bounded as its wall time is: the limit holds even where nobody is left
+    // to watch the clock.
+    const pid_t parent = ::getpid();
+    const rlim_t cpuSeconds = rlim_t(qMax(1, timeoutMs / 1000 + 1));
+    p.setChildProcessModifier([maxMemoryBytes, parent, cpuSeconds] {
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);   // the program died before the signal was asked for
+        const struct rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
         if (maxMemoryBytes > 0) {
             const struct rlimit limit{rlim_t(maxMemoryBytes), rlim_t(maxMemoryBytes)};
             ::setrlimit(RLIMIT_AS, &limit);

@@ -102,7 +102,9 @@ private:
 // removed as well.
 // With maxMemoryBytes above 0 the program (and each program it starts) may
 // take no more address space than that (RLIMIT_AS): one that wants more
-// fails its allocation and ends, which gives Failed.
+// fails its allocation and ends, which gives Failed. Its processor time is
+// limited to the time limit as well (RLIMIT_CPU, for it and each program it
+// starts), and it is killed when this program ends, however that happens.
 BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
                             int timeoutMs, qint64 maxOutputBytes, qint64 maxMemoryBytes = 0);
 

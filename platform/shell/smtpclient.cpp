@@ -62,7 +62,10 @@ struct SmtpTrace
     QByteArray refusedRecipient;   // the RCPT TO the server answered with an error
     int refusedReply = 0;
     int lastReply = 0;
+    QByteArray lastReplyText;      // the server's own words of its last reply
     bool envelopeBegun = false;
+    bool mailSent = false;         // every byte of the mail was handed over
+    int replyToMail = 0;           // the answer to the mail's end, 0 while none came
 };
 
 int smtpTraceCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
@@ -76,8 +79,12 @@ int smtpTraceCallback(CURL *, curl_infotype type, char *data, size_t size, void 
     } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
         bool ok = false;
         const int code = line.left(3).toInt(&ok);
-        if (ok)
+        if (ok) {
             trace->lastReply = code;
+            trace->lastReplyText = line.trimmed();
+            if (trace->mailSent && !trace->replyToMail)
+                trace->replyToMail = code;
+        }
         if (ok && code >= 400 && trace->lastCommand.startsWith("RCPT TO") && trace->refusedRecipient.isEmpty()) {
             trace->refusedRecipient = trace->lastCommand;
             trace->refusedReply = code;
@@ -90,6 +97,8 @@ struct SmtpPayload
 {
     const QByteArray *mail = nullptr;
     qsizetype offset = 0;
+    SmtpTrace *trace = nullptr;
+    const SmtpProgressFn *progress = nullptr;
 };
 
 size_t smtpReadCallback(char *buffer, size_t size, size_t count, void *user)
@@ -99,6 +108,14 @@ size_t smtpReadCallback(char *buffer, size_t size, size_t count, void *user)
     const size_t n = std::min<size_t>(size * count, size_t(left));
     std::memcpy(buffer, payload->mail->constData() + payload->offset, n);
     payload->offset += qsizetype(n);
+    if (payload->offset == payload->mail->size() && !payload->trace->mailSent) {
+        // The last byte is handed over: the end of the mail goes out with it,
+        // and what the server answers next is its answer to the mail.
+        payload->trace->mailSent = true;
+        payload->trace->replyToMail = 0;
+    }
+    if (payload->progress && *payload->progress)
+        (*payload->progress)(payload->offset, payload->mail->size());
     return n;
 }
 
@@ -138,7 +155,8 @@ bool unreachableCode(CURLcode code)
     }
 }
 
-SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStringList &recipients, const QByteArray *mail)
+SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStringList &recipients, const QByteArray *mail,
+                   const SmtpProgressFn &progress)
 {
     SmtpResult result;
     if (server.host.trimmed().isEmpty()) {
@@ -161,7 +179,7 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     std::unique_ptr<curl_slist, CurlListDeleter> rcpt;
     char errorText[CURL_ERROR_SIZE] = {};
     SmtpTrace trace;
-    SmtpPayload payload{mail, 0};
+    SmtpPayload payload{mail, 0, &trace, &progress};
     CURL *c = easy.get();
     const QByteArray url = smtpUrl(server);
     api.easySetopt(c, CURLOPT_URL, url.constData());
@@ -215,7 +233,14 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     if (code == CURLE_OK)
         return result;
     const QString words = QString::fromUtf8(errorText[0] ? errorText : api.easyStrerror(code));
-    if (mail && !trace.refusedRecipient.isEmpty()) {
+    if (mail && trace.mailSent && trace.replyToMail == 0) {
+        // The whole mail went out and the answer to it never came: the server
+        // may have delivered it, and sending it again may give it twice.
+        result.kind = SmtpResult::Unknown;
+        result.message = QStringLiteral("Der SMTP-Server %1 hat nach dem Ende der Mail nicht mehr geantwortet (%2). Ob die Mail "
+                                        "zugestellt wurde, ist unbekannt; bitte vor einem erneuten Senden beim Empfänger nachfragen.")
+                             .arg(serverName(server), words);
+    } else if (mail && !trace.refusedRecipient.isEmpty()) {
         result.kind = SmtpResult::RecipientRefused;
         result.replyCode = trace.refusedReply;
         const QByteArray cmd = trace.refusedRecipient;
@@ -237,7 +262,10 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
             result.message = QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).").arg(serverName(server), words);
     } else {
         result.kind = SmtpResult::Failed;
-        result.message = QStringLiteral("Der SMTP-Server %1 hat die Mail nicht angenommen (%2).").arg(serverName(server), words);
+        // The server's own words say why (a 554 of its spam filter), libcurl's
+        // only that the reply was unexpected.
+        const QString why = trace.lastReply >= 400 ? QString::fromUtf8(trace.lastReplyText) : words;
+        result.message = QStringLiteral("Der SMTP-Server %1 hat die Mail nicht angenommen (%2).").arg(serverName(server), why);
     }
     return result;
 }
@@ -257,12 +285,13 @@ bool smtpAvailable()
 
 SmtpResult smtpProbe(const SmtpServer &server)
 {
-    return runSmtp(server, nullptr, {}, nullptr);
+    return runSmtp(server, nullptr, {}, nullptr, {});
 }
 
-SmtpResult smtpSend(const SmtpServer &server, const QString &sender, const QStringList &recipients, const QByteArray &mail)
+SmtpResult smtpSend(const SmtpServer &server, const QString &sender, const QStringList &recipients, const QByteArray &mail,
+                    const SmtpProgressFn &progress)
 {
-    return runSmtp(server, &sender, recipients, &mail);
+    return runSmtp(server, &sender, recipients, &mail, progress);
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace shell {
 
@@ -24,12 +25,15 @@ struct SmtpResult
         Ok,
         Unreachable,        // no connection, no greeting or the login refused
         RecipientRefused,   // the server refused a recipient of the envelope
-        Failed              // any other failure, also a connection lost on the way
+        Failed,             // any other failure, also a connection lost on the way
+        Unknown             // the mail was sent whole but the server's answer to it
+                            // never came: it may have been delivered
     };
     Kind kind = Ok;
     int replyCode = 0;      // the server's last reply code, 0 when none came
     QString refused;        // the refused recipient's address
-    QString message;        // what went wrong, for the user (English words of libcurl included)
+    QString message;        // what went wrong, for the user (the server's own reply, else
+                            // the English words of libcurl)
     bool ok() const { return kind == Ok; }
 };
 
@@ -37,9 +41,14 @@ struct SmtpResult
 bool smtpAvailable();
 // Connects, greets, takes STARTTLS when offered and logs in; sends nothing.
 SmtpResult smtpProbe(const SmtpServer &server);
+// Called while the mail's bytes go out (on the sending thread): how many of
+// how many were handed to the connection.
+using SmtpProgressFn = std::function<void(qint64 sent, qint64 total)>;
+
 // Sends mail (lines ended by CR LF) from sender to the recipients; nothing
-// is sent when a recipient is refused.
+// is sent when a recipient is refused. Blocks until the server has answered
+// or given up: a window calls it on a thread of its own.
 SmtpResult smtpSend(const SmtpServer &server, const QString &sender, const QStringList &recipients,
-                    const QByteArray &mail);
+                    const QByteArray &mail, const SmtpProgressFn &progress = {});
 
 } // namespace shell

@@ -3,13 +3,23 @@
 #include "capture/dialogs/mail/emailcompose.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "mainwindow/common/warten.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/process.h"
 #include "platform/shell/smtpclient.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <memory>
 
 TMailSettings ReadMailSettings()
 {
@@ -41,6 +51,42 @@ shell::SmtpServer smtpServerOf(const TMailSettings &s, const QString &profile, c
 }
 
 constexpr qsizetype MapiListLimit = 89478486;
+
+// Sends on a thread of its own while the windows keep answering, with the
+// part of the mail sent shown: a slow server, or one that never answers,
+// held the window for as long as the server took.
+shell::SmtpResult sendWhileShowingProgress(const shell::SmtpServer &server, const QString &sender,
+                                           const QStringList &recipients, const QByteArray &mail)
+{
+    std::atomic<qint64> sent{0};
+    shell::SmtpResult result;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = shell::smtpSend(server, sender, recipients, mail, [&sent](qint64 done, qint64) { sent = done; });
+    }));
+    std::unique_ptr<TWartenForm> progress;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        progress = std::make_unique<TWartenForm>(QApplication::activeWindow());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->BtnCancel->hide();
+        progress->SetTopText(QStringLiteral("Die Mail wird gesendet..."));
+        progress->ProgressBar->setRange(0, 1000);
+        progress->show();
+    }
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (progress && !mail.isEmpty())
+            progress->ProgressBar->setValue(int(sent * 1000 / mail.size()));
+    });
+    tick.start(100);
+    worker->start();
+    // The windows paint and answer while the mail goes out; the progress
+    // window is modal, so no command of another window starts meanwhile.
+    loop.exec();
+    worker->wait();
+    return result;
+}
 
 } // namespace
 
@@ -239,7 +285,7 @@ int TEmail::SendMapiMail()
         return failWith(MapiAttachmentNotFound, QStringLiteral("Die Anlage \"%1\" ist nicht lesbar.").arg(missing));
     DoBeforeSendMail();
     const shell::SmtpResult sent =
-        shell::smtpSend(smtpServerOf(m_settings, Profile, Password), mail.from.address, envelope, composed);
+        sendWhileShowingProgress(smtpServerOf(m_settings, Profile, Password), mail.from.address, envelope, composed);
     switch (sent.kind) {
     case shell::SmtpResult::Ok:
         break;
@@ -248,6 +294,7 @@ int TEmail::SendMapiMail()
     case shell::SmtpResult::RecipientRefused:
         return failWith(MapiUnknownRecipient, sent.message);
     case shell::SmtpResult::Failed:
+    case shell::SmtpResult::Unknown:
         return failWith(MapiFailure, sent.message);
     }
     m_lastError.clear();

@@ -85,6 +85,31 @@ QByteArray mailParseCharsetAlias(const QByteArray &name)
     return dashed.replace('_', '-');
 }
 
+// The lines of text with CR LF between them, whatever ended them (LF or CR
+// LF; a CR alone stays), without the last line's end. One pass: replacing
+// over the whole text moved its tail once per thousand lines, which took
+// seconds on a mail of some ten megabytes.
+QString mailParseCrLfLines(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != u'\n')
+            continue;
+        const qsizetype lineEnd = i > copied && p[i - 1] == u'\r' ? i - 1 : i;
+        out.append(p + copied, lineEnd - copied);
+        out.append(QLatin1String("\r\n"));
+        copied = i + 1;
+    }
+    out.append(p + copied, n - copied);
+    if (n > 0 && p[n - 1] == u'\n')
+        out.chop(2);
+    return out;
+}
+
 } // namespace
 
 QByteArray DecodeBase64(const QByteArray &text, bool *ok)
@@ -240,18 +265,10 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     const TMailSplit split = SplitMailHeader(QByteArrayView(raw));
     // The header and the body as the lines received.
     {
-        QString header = DecodeText(split.Header.toByteArray());
-        header.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (header.endsWith(u'\n'))
-            header.chop(1);
-        mail.Header = header.isEmpty() && split.Header.isEmpty() ? QString()
-                                                                 : header.replace(u'\n', QLatin1String("\r\n")) + QLatin1String("\r\n");
-        QString body = DecodeText(split.Body.toByteArray());
-        body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (body.endsWith(u'\n'))
-            body.chop(1);
+        const QString header = mailParseCrLfLines(DecodeText(split.Header.toByteArray()));
+        mail.Header = header.isEmpty() && split.Header.isEmpty() ? QString() : header + QLatin1String("\r\n");
         if (split.HasBody)
-            mail.Body = QLatin1String("\r\n") + body.replace(u'\n', QLatin1String("\r\n"));
+            mail.Body = QLatin1String("\r\n") + mailParseCrLfLines(DecodeText(split.Body.toByteArray()));
     }
     const QList<TMailHeaderField> fields = ParseMailHeaderFields(split.Header.toByteArray());
     const auto first = [&fields](const char *name) -> QString {

@@ -76,6 +76,10 @@ int PixelsToTwips(double pixels)
     return int(std::lround(pixels * 15.0));
 }
 
+namespace {
+constexpr int MaxParagraphsPerList = 32;
+}
+
 void RtfToTextDocument(const TRtfDocument &rtf, QTextDocument &document)
 {
     document.clear();
@@ -98,7 +102,11 @@ void RtfToTextDocument(const TRtfDocument &rtf, QTextDocument &document)
         }
         first = false;
         if (p.Format.Bullet) {
-            if (list) {
+            // Each paragraph added to a list marks all of the list's
+            // paragraphs for layout again: one list for a thousand bullets
+            // took seconds. A new list every few paragraphs looks the same
+            // (bullets have no numbers) and keeps the reading linear.
+            if (list && list->count() < MaxParagraphsPerList) {
                 list->add(cursor.block());
             } else {
                 QTextListFormat lf;

@@ -3,10 +3,13 @@
 // is cut off, one that fails leaves no output file.
 #include "platform/shell/process.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -18,15 +21,40 @@ using namespace shell;
 
 namespace {
 
+// Gone or a zombie nobody has reaped yet: it runs no more.
 bool processGone(pid_t pid)
 {
     QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {
         if (::kill(pid, 0) != 0)
             return true;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close > 0 && line.mid(close + 2, 1) == "Z")
+                return true;
+        }
         QThread::msleep(20);
     }
     return false;
+}
+
+constexpr char orphanChildVariable[] = "QV_TEST_CONVERTER_PID_FILE";
+
+pid_t readPid(const QString &fileName)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        QFile f(fileName);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray text = f.readAll();
+            if (text.endsWith('\n'))
+                return pid_t(text.trimmed().toInt());
+        }
+        QThread::msleep(20);
+    }
+    return 0;
 }
 
 TEST(BoundedRun, EndsAndOutputs)
@@ -141,6 +169,58 @@ TEST(BoundedRun, ACancelStopsTheConverter)
     }
     EXPECT_EQ(runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true")}, out, 1000, 1000),
               BoundedRunResult::Finished);
+}
+
+// Run as a second program: starts a converter that would run ten minutes and
+// waits in it until the test kills this program.
+TEST(BoundedRunChild, StartsALongConverter)
+{
+    const QString pidFile = qEnvironmentVariable(orphanChildVariable);
+    if (pidFile.isEmpty())
+        GTEST_SKIP() << "only as the second program of BoundedRun tests";
+    QTemporaryDir dir;
+    runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(pidFile)},
+               dir.filePath("out.txt"), 600000, 1000);
+}
+
+// A converter ends with the program that started it: killed with SIGKILL, the
+// program cannot stop it itself, and a pdftotext left on a hostile file would
+// run on with parent 1.
+TEST(BoundedRun, TheConverterEndsWithItsProgram)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("converter.pid");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(orphanChildVariable), pidFile);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BoundedRunChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const pid_t converter = readPid(pidFile);
+    ASSERT_GT(converter, 0);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    const bool gone = processGone(converter);
+    if (!gone)
+        ::kill(converter, SIGKILL);
+    EXPECT_TRUE(gone) << "the converter outlived its program";
+}
+
+// Its processor time is bounded with its wall time, for the converter and
+// what it starts (here cat, started by the shell).
+TEST(BoundedRun, TheConverterHasAProcessorTimeLimit)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("limits.txt");
+    ASSERT_EQ(runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat /proc/self/limits")}, out, 5000, 100000),
+              BoundedRunResult::Finished);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray cpu;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("Max cpu time"))
+            cpu = line.simplified();
+    EXPECT_EQ(cpu, "Max cpu time 6 7 seconds");
 }
 
 } // namespace

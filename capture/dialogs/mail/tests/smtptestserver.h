@@ -21,14 +21,16 @@ class SmtpTestServer
 {
 public:
     // StartTls: STARTTLS offered with a certificate of its own for 127.0.0.1
-    // (certificate()), and required before a mail.
-    enum Mode { Accept, RefuseSome, DieInData, StartTls };
+    // (certificate()), and required before a mail. After the mail's end:
+    // RejectData answers 554 with its own words, SilentAfterData stores the
+    // mail and never answers, SlowData stores it and answers after 1.5 s.
+    enum Mode { Accept, RefuseSome, DieInData, StartTls, RejectData, SilentAfterData, SlowData };
 
     explicit SmtpTestServer(Mode mode = Accept)
     {
         QFile module(m_dir.path() + QStringLiteral("/quarvosmtp.py"));
         if (module.open(QIODevice::WriteOnly))
-            module.write(R"(import os, signal
+            module.write(R"(import asyncio, os, signal
 from aiosmtpd.handlers import Mailbox
 
 class TestMailbox(Mailbox):
@@ -49,7 +51,14 @@ class TestMailbox(Mailbox):
     async def handle_DATA(self, server, session, envelope):
         if self.mode == 'die':
             os.kill(os.getpid(), signal.SIGKILL)
-        return await super().handle_DATA(server, session, envelope)
+        if self.mode == 'reject':
+            return '554 5.7.1 Message rejected as spam (rule 12)'
+        if self.mode == 'slow':
+            await asyncio.sleep(1.5)
+        answer = await super().handle_DATA(server, session, envelope)
+        if self.mode == 'silent':
+            await asyncio.sleep(3600)
+        return answer
 )");
         module.close();
         {
@@ -57,7 +66,7 @@ class TestMailbox(Mailbox):
             probe.listen(QHostAddress::LocalHost, 0);
             m_port = probe.serverPort();
         }
-        static const char *const modes[] = {"accept", "refuse", "die", "accept"};
+        static const char *const modes[] = {"accept", "refuse", "die", "accept", "reject", "silent", "slow"};
         QStringList tls;
         if (mode == StartTls) {
             QProcess openssl;

@@ -6,11 +6,16 @@
 #include "capture/dialogs/mail/emailcompose.h"
 #include "capture/dialogs/mail/tests/smtptestdesktop.h"
 #include "capture/dialogs/mail/tests/smtptestserver.h"
+#include "mainwindow/common/warten.h"
+#include "platform/shell/smtpclient.h"
 #include "tests/qstringprinter.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,7 +240,10 @@ TEST_F(EmailSending, EveryFailureGivesItsCodeAndCauseAndSendsNothing)
     EXPECT_EQ(refusing.mails().size(), 1);
 }
 
-TEST_F(EmailSending, AServerKilledWhileTheMailComesInGivesAFailure)
+// The server dies when the whole mail has come in, before it answers: what
+// became of the mail is unknown, and the message says so rather than that it
+// was refused (a resend may deliver it twice).
+TEST_F(EmailSending, AServerKilledAfterTheMailCameInLeavesItsDeliveryUnknown)
 {
     SmtpTestServer dying(SmtpTestServer::DieInData);
     ASSERT_TRUE(dying.ready());
@@ -243,10 +251,75 @@ TEST_F(EmailSending, AServerKilledWhileTheMailComesInGivesAFailure)
     email.Recipient = QStringList{QStringLiteral("a@example.org")};
     email.Attachment = QStringList{file(QStringLiteral("gross.bin"), QByteArray(3 << 20, 'x'))};
     EXPECT_EQ(email.SendMapiMail(), MapiFailure);
-    EXPECT_TRUE(email.LastErrorText().contains(QStringLiteral("nicht angenommen"))) << email.LastErrorText().toStdString();
+    EXPECT_TRUE(email.LastErrorText().contains(QStringLiteral("Ob die Mail zugestellt wurde, ist unbekannt")))
+        << email.LastErrorText().toStdString();
     EXPECT_EQ(errors, QList<int>{MapiFailure});
     EXPECT_FALSE(dying.running());
     EXPECT_TRUE(dying.mails().isEmpty());
+}
+
+// A server that takes the mail and never answers to its end: after the
+// server's time the send ends as "unknown whether delivered", not as a
+// failure, and the mail is there.
+TEST_F(EmailSending, AnAnswerThatNeverComesAfterTheMailLeavesItsDeliveryUnknown)
+{
+    SmtpTestServer silent(SmtpTestServer::SilentAfterData);
+    ASSERT_TRUE(silent.ready());
+    shell::SmtpServer server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = silent.port();
+    server.timeoutMs = 2000;
+    QElapsedTimer took;
+    took.start();
+    const shell::SmtpResult result = shell::smtpSend(server, QStringLiteral("archiv@example.com"), {QStringLiteral("a@example.org")},
+                                                     "Subject: Test\r\n\r\nText\r\n");
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_EQ(result.kind, shell::SmtpResult::Unknown) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("Ob die Mail zugestellt wurde, ist unbekannt"))) << result.message.toStdString();
+    EXPECT_EQ(silent.mails().size(), 1);
+}
+
+// A refusal of the mail after its end shows the server's own words, not
+// libcurl's "Weird server reply"; nothing arrives.
+TEST_F(EmailSending, AMailRefusedAfterItsEndShowsTheServersWords)
+{
+    SmtpTestServer rejecting(SmtpTestServer::RejectData);
+    ASSERT_TRUE(rejecting.ready());
+    MailSettingsScope settings(QStringLiteral("127.0.0.1"), rejecting.port(), QStringLiteral("archiv@example.com"));
+    email.Recipient = QStringList{QStringLiteral("a@example.org")};
+    email.Subject = QStringLiteral("Angebot");
+    EXPECT_EQ(email.SendMapiMail(), MapiFailure);
+    EXPECT_EQ(email.LastErrorText(), QStringLiteral("Der SMTP-Server 127.0.0.1:%1 hat die Mail nicht angenommen "
+                                                    "(554 5.7.1 Message rejected as spam (rule 12)).")
+                                         .arg(rejecting.port()));
+    EXPECT_EQ(errors, QList<int>{MapiFailure});
+    EXPECT_TRUE(rejecting.mails().isEmpty());
+}
+
+// While the server takes its time the windows answer: events are handled
+// throughout the send and its progress is shown (the send blocked the window's
+// thread until the server had answered).
+TEST_F(EmailSending, TheWindowAnswersWhileTheMailIsSent)
+{
+    SmtpTestServer slow(SmtpTestServer::SlowData);
+    ASSERT_TRUE(slow.ready());
+    MailSettingsScope settings(QStringLiteral("127.0.0.1"), slow.port(), QStringLiteral("archiv@example.com"));
+    email.Recipient = QStringList{QStringLiteral("a@example.org")};
+    email.Subject = QStringLiteral("Langsam");
+    int ticks = 0;
+    bool progressShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TWartenForm *>(w) && w->isVisible())
+                progressShown = true;
+    });
+    timer.start(50);
+    EXPECT_EQ(email.SendMapiMail(), MapiSuccess) << email.LastErrorText().toStdString();
+    EXPECT_GE(ticks, 10) << "events were handled during the 1.5 s the server took";
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(slow.mails().size(), 1);
 }
 
 TEST_F(EmailSending, StartTlsIsTakenWhenOfferedAndAnUntrustedCertificateStopsTheMail)

@@ -4,7 +4,10 @@
 #include "capture/dialogs/mail/mailmime.h"
 #include "capture/dialogs/mail/mailparse.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -159,6 +162,37 @@ TEST(MailParse, DeepNestingAndManyPartsAreBounded)
     for (int i = 0; i < 20000; ++i)
         many += "--b\r\nContent-Disposition: attachment; filename=f" + QByteArray::number(i) + "\r\n\r\nx\r\n";
     EXPECT_EQ(parsed(many).AttachmentNames.size(), MaxMimeParts - 1);
+}
+
+// A large dropped mail is read in time linear in its size: a mail of 24 MB
+// takes less than 2.5 times as long as one of 12 MB (its line ends were
+// replaced over the whole body, which took 3 s for 27 MB and 10.5 s for 55 MB
+// on the window's thread). The best of three runs of each.
+TEST(MailParse, ALargeMailIsReadInLinearTime)
+{
+    const auto mailOf = [](qsizetype megabytes) {
+        QByteArray raw("From: a@b.de\r\nSubject: Gross\r\n\r\n");
+        const QByteArray line("Eine Zeile des Textes mit Umbruch am Ende\r\n");
+        raw.reserve(megabytes << 20);
+        while (raw.size() < (megabytes << 20))
+            raw += line;
+        return raw;
+    };
+    const auto bestOfThree = [](const QByteArray &raw) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            RMailProperties mail;
+            ParseMailText(raw, mail);
+            best = std::min(best, t.nsecsElapsed());
+            EXPECT_TRUE(mail.Body.endsWith(QLatin1String("am Ende")));
+        }
+        return best;
+    };
+    const qint64 single = bestOfThree(mailOf(12));
+    const qint64 twice = bestOfThree(mailOf(24));
+    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms for 12 MB, " << twice / 1000000 << " ms for 24 MB";
 }
 
 } // namespace

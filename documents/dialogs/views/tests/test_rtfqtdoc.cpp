@@ -2,9 +2,13 @@
 // shows of a text is what it writes again.
 #include "documents/dialogs/views/rtfqtdoc.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 
 TEST(RtfQtDocument, TextFormatsAndParagraphsSurviveTheEditorsDocument)
 {
@@ -54,4 +58,43 @@ TEST(RtfQtDocument, AnEmptyDocumentHasNoParagraphs)
     RtfToTextDocument(TRtfDocument(), qt);
     EXPECT_TRUE(TextDocumentToRtf(qt).Paragraphs.isEmpty());
     EXPECT_EQ(RtfToPlainText(WriteRtf(TextDocumentToRtf(qt))), QString());
+}
+
+// A text of many bullets is read into the editor's document and laid out in
+// time linear in its length: 20,000 bullets take less than 2.5 times as long
+// as 10,000 (one list grown a paragraph at a time took 4 s for 10,000 and
+// 18 s for 20,000). The best of three runs of each.
+TEST(RtfQtDocument, ManyBulletsAreReadInLinearTime)
+{
+    const auto bullets = [](int count) {
+        TRtfDocument doc;
+        TRtfCharFormat plain;
+        plain.FontName = QStringLiteral("Arial");
+        for (int i = 0; i < count; ++i)
+            doc.Paragraphs.append({{TRtfAlignment::Left, 720, 0, -360, true}, {{QStringLiteral("Punkt %1").arg(i), plain}}});
+        return WriteRtf(doc);
+    };
+    const auto bestOfThree = [](const QByteArray &rtf, int count) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QTextDocument qt;
+            RtfToTextDocument(ReadRtf(rtf), qt);
+            EXPECT_GT(qt.size().height(), count);   // laid out
+            best = std::min(best, t.nsecsElapsed());
+            EXPECT_EQ(qt.blockCount(), count);
+            EXPECT_TRUE(qt.lastBlock().textList());
+        }
+        return best;
+    };
+    const qint64 single = bestOfThree(bullets(10000), 10000);
+    const qint64 twice = bestOfThree(bullets(20000), 20000);
+    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms for 10,000, " << twice / 1000000 << " ms for 20,000";
+    // Still one bullet per paragraph, written back as such.
+    QTextDocument qt;
+    RtfToTextDocument(ReadRtf(bullets(100)), qt);
+    const TRtfDocument back = TextDocumentToRtf(qt);
+    ASSERT_EQ(back.Paragraphs.size(), 100);
+    EXPECT_TRUE(std::all_of(back.Paragraphs.begin(), back.Paragraphs.end(), [](const TRtfParagraph &p) { return p.Format.Bullet; }));
 }
