@@ -49,7 +49,15 @@ TImportSource::TImportSource(TSession &session, const QString &fileName)
     if (!info.isFile())
         throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(fileName));
     m_table = bareTableName(info.fileName());
-    m_database = OpenTableFolder(session, withSlash(info.absolutePath()), "QVP_ImportSource");
+    // Another program's file: read, never written, and no other file of its
+    // folder opened.
+    static int serial = 0;
+    m_database = std::make_unique<TDatabase>(&session);
+    m_database->DatabaseName = QStringLiteral("QVP_ImportSource") + QString::number(++serial);
+    m_database->DriverName = QStringLiteral("STANDARD");
+    m_database->LoginPrompt = false;
+    m_database->Params = {QStringLiteral("PATH=") + info.absoluteFilePath(), QStringLiteral("OPEN MODE=READ ONLY")};
+    m_database->Open();
     if (!m_database->TableExists(m_table))
         throw EDBEngineError(DBIERR_NOSUCHTABLE,
                              QStringLiteral("Die Datei \"%1\" ist keine Tabelle einer Datenbank.").arg(fileName));
