@@ -161,9 +161,10 @@ bool TDModul::FindDocumentByFieldValue(const QString &fieldName, const QString &
     return DokSQL.Active() && !DokSQL.IsEmpty();
 }
 
+// A quotation mark is part of a file name here like any other character.
 QString TDModul::GetDocFileName()
 {
-    return DokSQL.fieldText(QStringLiteral("FILENAME")).remove(u'"');
+    return DokSQL.fieldText(QStringLiteral("FILENAME"));
 }
 
 // ---------------------------------------------------------------------------

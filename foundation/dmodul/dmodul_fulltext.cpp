@@ -61,7 +61,7 @@ QString fieldWords(const TDataSet &ds)
 QString documentFileName(const TDataSet &ds)
 {
     TField *field = ds.FindField(QStringLiteral("FILENAME"));
-    return field ? field->AsString().remove(u'"') : QString();
+    return field ? field->AsString() : QString();
 }
 
 // A file's modification time as stored in FTIUPDATE: whole seconds, so the

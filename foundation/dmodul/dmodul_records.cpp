@@ -54,12 +54,6 @@ QString firstLetter(const TField *f)
     return s.isEmpty() ? QString() : s.left(1).toUpper();
 }
 
-QString unquoted(QString fileName)
-{
-    fileName.remove(u'"');
-    return fileName;
-}
-
 // As TDModul::repairNewDocId, for a new record whose key is drawn again: the
 // next draw gives the table's largest key + 1 (shown).
 bool repairCounterAfterTakenKey(TDModul &dm, qint64 failedId)
@@ -343,7 +337,7 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
     TField *applName = dataSet.FindField(QStringLiteral("APPLNAME"));
     if (AdminCfg.DefaultForExistingFile && fileName
         && !(applName && !applName->AsString().isEmpty() && AdminCfg.DocTypeIgnoreDFEF.contains(applName->AsString()))) {
-        const QString current = unquoted(fileName->AsString());
+        const QString current = fileName->AsString();
         if (!current.isEmpty() && FileExists(current)) {
             QString newName = GetAutoFileName();
             newName = ChangeFileExt(newName, ExtractFileExt(current));

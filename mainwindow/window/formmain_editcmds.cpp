@@ -157,25 +157,18 @@ void TFormMain::ActEditCutExecute()
 
 namespace {
 
-// The names without their quotation marks, empty ones left out.
-TUtf8List unquotedFileNames(const TUtf8List &names)
+// The names, empty ones left out.
+TUtf8List nonEmptyFileNames(const TUtf8List &names)
 {
-    if (!names.bytes().contains('"') && std::find(names.ends().cbegin(), names.ends().cend(), 0) == names.ends().cend()
+    if (std::find(names.ends().cbegin(), names.ends().cend(), 0) == names.ends().cend()
         && std::adjacent_find(names.ends().cbegin(), names.ends().cend(), [](qsizetype a, qsizetype b) { return b == a + 1; })
                == names.ends().cend())
         return names;
     TUtf8List out;
     out.reserve(names.size(), names.bytes().size());
-    QByteArray unquoted;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        QByteArrayView file = names.at(i);
-        if (file.contains('"')) {
-            unquoted = file.toByteArray().replace("\"", "");
-            file = unquoted;
-        }
-        if (!file.isEmpty())
-            out.append(file);
-    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!names.at(i).isEmpty())
+            out.append(names.at(i));
     return out;
 }
 
@@ -188,8 +181,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
         return files;
     const int n = m_grid->GetSelectedCount();
     if (n == 1) {
-        QString file = m_dm.GetDocFileName();
-        file.remove(u'"');
+        const QString file = m_dm.GetDocFileName();
         if (!file.isEmpty() && FileExists(file))
             files.append(file);
         return files;
@@ -205,25 +197,19 @@ TUtf8List TFormMain::SelectedDocumentFiles()
         bookmarks << entry.bookmark;
     TExistingFilesFinder finder(bookmarks.size());
     const qsizetype first = std::min<qsizetype>(bookmarks.size(), 512);
-    files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.first(first), QStringLiteral("FILENAME")));
+    files = nonEmptyFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.first(first), QStringLiteral("FILENAME")));
     if (first == bookmarks.size())
         return finder.Existing(files);
     finder.ReadAhead(files);
     std::atomic<bool> unknown = false;   // a name in a folder not read ahead
     // each part's names looked for in the folders read ahead at once
     const auto exists = [&finder, &unknown](const TUtf8List &names, std::vector<bool> &keep) {
-        TUtf8List unquoted;   // one for one, where a name has quotation marks
-        if (names.bytes().contains('"')) {
-            unquoted.reserve(names.size(), names.bytes().size());
-            for (qsizetype i = 0; i < names.size(); ++i)
-                unquoted.append(QByteArrayView(names.at(i).toByteArray().replace("\"", "")));
-        }
-        if (finder.Sift(unquoted.isEmpty() ? names : unquoted, keep) > 0)
+        if (finder.Sift(names, keep) > 0)
             unknown = true;
     };
     // All names read again, the first ones with the rest: a few hundred rows
     // read twice cost less than joining two lists of megabytes.
-    files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks, QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
+    files = nonEmptyFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks, QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
     return unknown ? finder.Existing(files) : files;
 }
 

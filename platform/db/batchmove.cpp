@@ -202,7 +202,8 @@ void TBatchMove::Execute()
         DestinationDatabase->Open();
 
     const bool isStatement = Source.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
-    const QString sourceSql = isStatement ? Source : QStringLiteral("SELECT * FROM ") + bareTableName(Source);
+    const QString sourceSql =
+        isStatement ? Source : QStringLiteral("SELECT * FROM ") + sqlQuoteName(bareTableName(Source), TQuoteName::WhenNeeded);
     QSqlQuery src = SourceDatabase->executeQuery(sourceSql, {}, false);
     const TFieldDefs srcDefs = SourceDatabase->describeResult(SourceDatabase->prepareSql(sourceSql, false), src.record());
     const QString destTable = bareTableName(Destination);

@@ -452,6 +452,7 @@ void TDatabase::Close()
     m_schemaFileIds.clear();
     m_mainBase.clear();
     m_readOnly = false;
+    m_singleFile = false;
     m_folderStamp = 0;
     m_tableFolder.reset();
     m_inTransaction = false;
@@ -478,6 +479,10 @@ void TDatabase::openStandard()
     m_folder = fi.canonicalFilePath();
     if (!m_folder.endsWith(u'/'))
         m_folder += u'/';
+    if (paramValue(QStringLiteral("OPEN MODE")).compare(QLatin1String("READ ONLY"), Qt::CaseInsensitive) == 0) {
+        openSingleFileForReading(path);
+        return;
+    }
 
     // A folder this program cannot write (a read-only medium, no write
     // right) is opened for reading: no users lock, and the engine opens every
@@ -521,6 +526,30 @@ void TDatabase::openStandard()
     attachFolder(&files, listedAt);
     removeStaleSuperJournals();
     addSpeedIndexes();
+}
+
+void TDatabase::openSingleFileForReading(const QString &path)
+{
+    // Another program's file: neither its journal mode nor its folder is
+    // touched; a damaged file beside it is never opened.
+    const QFileInfo file(path);
+    if (!file.isFile() || !isSqliteFile(file.absoluteFilePath()))
+        throw EDBEngineError(DBIERR_NOSUCHTABLE,
+                             QStringLiteral("Die Datei \"%1\" ist keine Tabelle einer Datenbank.").arg(path));
+    m_readOnly = true;
+    m_singleFile = true;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(file.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    registerSqliteFunctions(sqliteHandle(db));
+    countSqliteTransactions(sqliteHandle(db));
+    sqlite3_busy_handler(sqliteHandle(db), pollWhileBusy, &m_busyWait);
+    setBusyWait(true);
+    m_mainBase = file.completeBaseName().toUpper();
+    m_schemaFiles.insert(MainSchema, file.absoluteFilePath());
+    m_schemaFileIds.insert(MainSchema, fileIdentity(file.absoluteFilePath()));
 }
 
 void TDatabase::removeStaleSuperJournals() const
@@ -759,6 +788,8 @@ QString TDatabase::attachFile(const QString &path, bool rollbackJournal) const
 
 bool TDatabase::attachFolder(const QFileInfoList *listed, qint64 listedAt) const
 {
+    if (m_singleFile)
+        return false;
     if (!m_tableFolder)
         m_tableFolder = std::make_unique<TTableFolder>(m_folder);
     m_folderStamp = listed ? listedAt : m_tableFolder->changeTime();
@@ -830,6 +861,8 @@ QString TDatabase::schemaOf(const QString &table) const
 
 QString TDatabase::ensureSchemaFor(const QString &table) const
 {
+    if (m_singleFile)
+        return MainSchema;
     return attachFile(tableFilePath(table));
 }
 

@@ -13,7 +13,10 @@
 //   document tables (DOCUMENT, DOCVERS, DOCPRTCL, DOCBLOBS, TODO, IDENTNO) live
 //   in DOCUMENT.DB, the document-type tables (APPL, APPLCMD, APPLEXT, TEMPLATE)
 //   in APPL.DB, every other table in NAME.DB. File names are matched ignoring
-//   case.
+//   case. With the parameter "OPEN MODE=READ ONLY" and a table file named in
+//   PATH, that file alone is opened, for reading: no other file of the folder
+//   is looked at, and nothing is written there (no users lock, no journal
+//   mode, no index).
 //  "INTRBASE": Firebird; parameter SERVER NAME is a file path (embedded, no
 //   server) or "host:path"; USER NAME (default SYSDBA) and PASSWORD.
 //  any other driver: ODBC; parameter ODBC DSN (else DATABASE NAME), USER NAME,
@@ -259,6 +262,7 @@ private:
     // execute() on the Qt query; preparedSql receives the text as run.
     QSqlQuery executeQuery(const QString &sql, const TSqlParams &params, bool checkParams, QString *preparedSql = nullptr);
     void openStandard();
+    void openSingleFileForReading(const QString &path);
     void openInterBase(const QString &user, const QString &password);
     void openOther(const QString &user, const QString &password);
     // True when a file was attached or let go. listed: the folder's files as
@@ -302,6 +306,7 @@ private:
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_readOnly = false;
+    bool m_singleFile = false;                        // STANDARD: the PATH file alone, read-only
     bool m_postgres = false;                          // ODBC: the server opened is PostgreSQL
     mutable QString m_kindOfDriverName;               // driverKind(): the name its kind was found for
     mutable TDriverKind m_kindOfDriver = TDriverKind::Standard;

@@ -431,6 +431,20 @@ Variant TDatabase::readValue(const Variant &v, TFieldType type)
     return v;
 }
 
+namespace {
+
+// A column name as a statement needs it: a name that is no plain identifier
+// (another program's column "Kunde ""A""" or "Wert)") in quotation marks,
+// one given in them already as it is.
+QString columnInSql(const QString &name)
+{
+    if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
+        return name;
+    return sqlQuoteName(name, TQuoteName::WhenNeeded);
+}
+
+} // namespace
+
 void TDatabase::CreateTable(const QString &table, const TFieldDefs &defs, const QStringList &primaryKey)
 {
     const bool standard = driverKind() == TDriverKind::Standard;
@@ -443,10 +457,14 @@ void TDatabase::CreateTable(const QString &table, const TFieldDefs &defs, const 
             throw EDBEngineError(DBIERR_GENERAL,
                                  QStringLiteral("Feld \"%1\": Der Feldtyp wird von der Datenbank nicht unterstützt.").arg(d.Name));
         const bool key = primaryKey.contains(d.Name, Qt::CaseInsensitive);
-        columns << QStringLiteral("  ") + d.Name + u' ' + type + (key && !standard ? QStringLiteral(" NOT NULL") : QString());
+        columns << QStringLiteral("  ") + columnInSql(d.Name) + u' ' + type + (key && !standard ? QStringLiteral(" NOT NULL") : QString());
     }
-    if (!primaryKey.isEmpty())
-        columns << QStringLiteral("  PRIMARY KEY (") + primaryKey.join(u',') + u')';
+    if (!primaryKey.isEmpty()) {
+        QStringList keyColumns;
+        for (const QString &name : primaryKey)
+            keyColumns << columnInSql(name);
+        columns << QStringLiteral("  PRIMARY KEY (") + keyColumns.join(u',') + u')';
+    }
     for (int i = 0; i < columns.size(); ++i)
         lines << columns[i] + (i + 1 < columns.size() ? QStringLiteral(",") : QString());
     lines << QStringLiteral(")");

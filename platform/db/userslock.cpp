@@ -18,6 +18,7 @@ struct FolderEntry
 {
     int controlFd = -1;
     int userFd = -1;
+    int markFd = -1;   // the exclusive mark, while exclusive use holds it
     QString userFile;
     int refs = 0;
     int exclusive = 0;
@@ -27,6 +28,7 @@ QMutex g_mutex;
 QHash<QString, FolderEntry> g_entries;
 
 QString controlPath(const QString &folder) { return folder + QStringLiteral("/control.lck"); }
+QString markPath(const QString &folder) { return folder + QStringLiteral("/exclusive.lck"); }
 
 [[noreturn]] void netError(const QString &folder, const QString &what)
 {
@@ -47,6 +49,54 @@ bool lockControl(int fd, short type)
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether a program holds the exclusive mark: a write lock on the mark file,
+// which only a program that may write it can take (a read lock of anyone
+// else who can read the file is no mark).
+bool markHeld(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(markPath(folder)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+    ::close(fd);
+    return held;
+}
+
+// Takes the exclusive mark: a file made anew (a stale one of a killed program
+// removed first) with a write lock on it. -1 while another program holds it.
+int takeMark(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(markPath(folder));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (markHeld(folder))
+            return -1;
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            ::unlink(name.constData());   // stale: no write lock on it
+            continue;
+        }
+        if (lockControl(fd, F_WRLCK))
+            return fd;
+        ::close(fd);   // someone read-locked the new file at once: made anew
+        ::unlink(name.constData());
+    }
+    return -1;
+}
+
+void releaseMark(const QString &folder, int &fd)
+{
+    if (fd < 0)
+        return;
+    ::unlink(QFile::encodeName(markPath(folder)).constData());
+    ::close(fd);
+    fd = -1;
 }
 
 // What the database folder grants its group and everybody (read, write,
@@ -141,6 +191,53 @@ int openUserFile(const QString &path)
     return fd;
 }
 
+// The programs connected to the folder, each by its own locked file (files of
+// ended programs are removed); own is listed without a look at its lock, and
+// left out without withOwn. withProcess adds each program's process number.
+QStringList listUsers(const QString &folder, const QString &own, bool withOwn, bool withProcess)
+{
+    QStringList out;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.usr")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        const QString path = fi.absoluteFilePath();
+        if (path == own && !withOwn)
+            continue;
+        if (path != own) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                continue;
+            }
+            const bool stale = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+            if (stale) {
+                ::unlink(QFile::encodeName(path).constData());
+                ::close(fd);
+                continue;
+            }
+            ::close(fd);
+        }
+        QFile f(path);
+        QString name;
+        if (f.open(QIODevice::ReadOnly))
+            name = QString::fromUtf8(f.readLine()).trimmed();
+        if (name.isEmpty())
+            name = fi.completeBaseName().section(u'.', 0, -2);
+        if (withProcess)
+            name += QStringLiteral(" (Prozess %1)").arg(fi.completeBaseName().section(u'.', -1));
+        if (!out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
+QStringList usersOtherThan(const QString &folder, const QString &own)
+{
+    return listUsers(folder, own, false, true);
+}
+
 } // namespace
 
 TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
@@ -157,12 +254,8 @@ TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
             g_entries.remove(m_folder);
             netError(m_folder, QString::fromLocal8Bit(strerror(errno)));
         }
-        if (!lockControl(e.controlFd, F_RDLCK)) {
-            ::close(e.controlFd);
-            g_entries.remove(m_folder);
-            throw EDBEngineError(DBIERR_LOCKED,
-                                 QStringLiteral("Die Datenbank wird gerade von einem anderen Benutzer exklusiv verwendet."));
-        }
+        // The own file first: a program working exclusively that looks for
+        // the users after this one's read lock was taken finds it.
         const QString name = QStringLiteral("%1@%2.%3").arg(userName, QSysInfo::machineHostName()).arg(::getpid());
         QString safe = name;
         safe.replace(u'/', u'_');
@@ -180,6 +273,14 @@ TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
         const QByteArray text = (userName + u'@' + QSysInfo::machineHostName()).toUtf8() + '\n';
         if (::write(e.userFd, text.constData(), size_t(text.size())) < 0) {
             // the listing falls back to the file name
+        }
+        if (!lockControl(e.controlFd, F_RDLCK) || markHeld(m_folder)) {
+            ::unlink(QFile::encodeName(e.userFile).constData());
+            ::close(e.userFd);
+            ::close(e.controlFd);
+            g_entries.remove(m_folder);
+            throw EDBEngineError(DBIERR_LOCKED,
+                                 QStringLiteral("Die Datenbank wird gerade von einem anderen Benutzer exklusiv verwendet."));
         }
     }
     ++e.refs;
@@ -217,12 +318,21 @@ void TUsersLock::acquireExclusive()
                                      QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden: keine Schreibrechte "
                                                     "im Benutzerverzeichnis \"%1\".").arg(m_folder));
             }
-            QStringList others;
-            lock.unlock();
-            others = users();
-            throw EDBEngineError(DBIERR_LOCKED,
-                                 QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden, sie wird noch verwendet von: %1")
-                                     .arg(others.join(QStringLiteral(", "))));
+            // Someone holds a read lock. Only the database's programs count,
+            // each known by its own locked file: with none, the read lock is
+            // another program's that merely reads the control file, and
+            // exclusive use is marked instead, which every program looks at
+            // after taking its read lock.
+            const QString own = e.userFile;
+            e.markFd = takeMark(m_folder);
+            const QStringList others = usersOtherThan(m_folder, own);
+            if (e.markFd < 0 || !others.isEmpty()) {
+                releaseMark(m_folder, e.markFd);
+                lock.unlock();
+                throw EDBEngineError(DBIERR_LOCKED,
+                                     QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden, sie wird noch verwendet von: %1")
+                                         .arg(others.isEmpty() ? QStringLiteral("einem anderen Programm") : others.join(QStringLiteral(", "))));
+            }
         }
     }
     ++e.exclusive;
@@ -235,10 +345,15 @@ void TUsersLock::releaseExclusive()
         return;
     QMutexLocker lock(&g_mutex);
     FolderEntry &e = g_entries[m_folder];
-    if (--e.exclusive == 0)
-        lockControl(e.controlFd, F_RDLCK);
+    if (--e.exclusive == 0) {
+        if (e.markFd >= 0)
+            releaseMark(m_folder, e.markFd);
+        else
+            lockControl(e.controlFd, F_RDLCK);
+    }
     m_exclusive = false;
 }
+
 
 QStringList TUsersLock::users() const
 {
@@ -247,35 +362,5 @@ QStringList TUsersLock::users() const
         QMutexLocker lock(&g_mutex);
         own = g_entries.value(m_folder).userFile;
     }
-    QStringList out;
-    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.usr")}, QDir::Files, QDir::Name);
-    for (const QFileInfo &fi : files) {
-        const QString path = fi.absoluteFilePath();
-        if (path != own) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st;
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                ::close(fd);
-                continue;
-            }
-            const bool stale = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-            if (stale) {
-                ::unlink(QFile::encodeName(path).constData());
-                ::close(fd);
-                continue;
-            }
-            ::close(fd);
-        }
-        QFile f(path);
-        QString name;
-        if (f.open(QIODevice::ReadOnly))
-            name = QString::fromUtf8(f.readLine()).trimmed();
-        if (name.isEmpty())
-            name = fi.completeBaseName().section(u'.', 0, -2);
-        if (!out.contains(name))
-            out << name;
-    }
-    return out;
+    return listUsers(m_folder, own, true, false);
 }

@@ -1,10 +1,12 @@
 #include "platform/shell/conversation.h"
+#include "platform/runtime/paths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,17 +27,49 @@ bool isOwnClosedFolder(const QByteArray &path, bool closeUp)
     return closeUp && ::chmod(path.constData(), 0700) == 0;
 }
 
+// A folder of this user in which not everybody may make or rename things.
+bool isOwnFolderClosedToOthers(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & S_IWOTH) == 0;
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 } // namespace
 
-QString conversationSocketFolder()
+QString conversationSocketFolder(QString *problem)
 {
+    if (problem)
+        problem->clear();
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && isOwnClosedFolder(runtime, false))
-        return QFile::decodeName(runtime) + (runtime.endsWith('/') ? QString() : QStringLiteral("/"));
-    const QByteArray own = "/tmp/quarvo-" + QByteArray::number(::geteuid());
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return withSlash(QFile::decodeName(runtime));
+    // Without a runtime folder: a folder in the user's cache folder, which
+    // no other user can make or take first, as one of the shared temporary
+    // folder could be.
+    const QString cache = ExcludeTrailingPathDelimiter(CacheFolder());
+    const QString folder = cache + QStringLiteral("/sockets");
+    const QByteArray own = QFile::encodeName(folder);
+    ForceDirectories(cache);
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
+        if (problem)
+            *problem = QStringLiteral("Der Ordner \"%1\" für die Verbindungen mit anderen Programmen kann nicht angelegt "
+                                      "werden: %2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return QString();
-    return isOwnClosedFolder(own, true) ? QFile::decodeName(own) + u'/' : QString();
+    }
+    if (!isOwnFolderClosedToOthers(QFile::encodeName(cache)) || !isOwnClosedFolder(own, true)) {
+        if (problem)
+            *problem = QStringLiteral("Der Ordner \"%1\" für die Verbindungen mit anderen Programmen gehört nicht Ihnen "
+                                      "oder ist für andere Benutzer offen. Es werden keine Verbindungen zu anderen "
+                                      "Programmen aufgebaut.").arg(folder);
+        return QString();
+    }
+    return withSlash(folder);
 }
 
 QString conversationSocketName(const QString &service)

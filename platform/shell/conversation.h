@@ -27,10 +27,12 @@ class QLocalSocket;
 namespace shell {
 
 // The folder of the sockets, with its trailing "/": XDG_RUNTIME_DIR when it
-// is this user's folder that nobody else may enter, else "/tmp/quarvo-<uid>",
-// made for this user alone (its rights closed again when they were opened).
-// Empty when neither is to be had (another user's folder of that name).
-QString conversationSocketFolder();
+// is this user's folder that nobody else may enter, else "sockets" in the
+// program's cache folder, made for this user alone (its rights closed again
+// when they were opened). Empty when neither is to be had (the folder belongs
+// to another user, or everybody may write in the cache folder): problem then
+// tells why, in a sentence for the user.
+QString conversationSocketFolder(QString *problem = nullptr);
 // The socket of a service in that folder (service names compare
 // case-insensitively); empty without the folder.
 QString conversationSocketName(const QString &service);

@@ -208,6 +208,9 @@ void TTrassenAuskunft::PlotDrawing()
     shell::TDdeClientConv cad;
     cad.SetLink(CadService, CadTopic);
     if (!cad.OpenLink()) {
+        QString problem;
+        if (shell::conversationSocketFolder(&problem).isEmpty() && !problem.isEmpty())
+            throw Exception(problem);
         Log(QStringLiteral("starte AutoCAD für COM-Automatisierung..."));
         throw Exception(QStringLiteral("Die Automatisierung von %1 steht hier nicht zur Verfügung.").arg(className));
     }

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqlrewrite.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -49,7 +51,15 @@ TImportSource::TImportSource(TSession &session, const QString &fileName)
     if (!info.isFile())
         throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(fileName));
     m_table = bareTableName(info.fileName());
-    m_database = OpenTableFolder(session, withSlash(info.absolutePath()), "QVP_ImportSource");
+    // Another program's file: read, never written, and no other file of its
+    // folder opened.
+    static int serial = 0;
+    m_database = std::make_unique<TDatabase>(&session);
+    m_database->DatabaseName = QStringLiteral("QVP_ImportSource") + QString::number(++serial);
+    m_database->DriverName = QStringLiteral("STANDARD");
+    m_database->LoginPrompt = false;
+    m_database->Params = {QStringLiteral("PATH=") + info.absoluteFilePath(), QStringLiteral("OPEN MODE=READ ONLY")};
+    m_database->Open();
     if (!m_database->TableExists(m_table))
         throw EDBEngineError(DBIERR_NOSUCHTABLE,
                              QStringLiteral("Die Datei \"%1\" ist keine Tabelle einer Datenbank.").arg(fileName));
@@ -71,7 +81,8 @@ QStringList TImportSource::FieldNames()
 
 int TImportSource::RecordCount()
 {
-    TSqlResult r = m_database->execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_table, {}, false);
+    TSqlResult r = m_database->execute(QStringLiteral("SELECT COUNT(*) FROM ") + sqlQuoteName(m_table, TQuoteName::WhenNeeded),
+                                       {}, false);
     return r.next() ? r.value(0).toInt() : 0;
 }
 
@@ -99,9 +110,15 @@ bool TRecordImport::Execute()
     TImportSource source(m_dm.Session(), SourceFile);
 
     step(QStringLiteral("Erzeuge temp. Tabelle"));
-    const QString tempFolder = withSlash(TempPath.isEmpty() ? QDir::tempPath() : TempPath);
-    ForceDirectories(tempFolder);
-    std::unique_ptr<TDatabase> temp = OpenTableFolder(m_dm.Session(), tempFolder, "QVP_ImportTemp");
+    // A folder of its own: table files others left in the temporary folder
+    // are never opened with it.
+    const QString tempBase = withSlash(TempPath.isEmpty() ? QDir::tempPath() : TempPath);
+    ForceDirectories(tempBase);
+    QTemporaryDir tempDir(tempBase + QStringLiteral("qvimport-XXXXXX"));
+    if (!tempDir.isValid())
+        throw EDBEngineError(DBIERR_INVALIDDIR, QStringLiteral("Im Verzeichnis \"%1\" kann kein temporäres Verzeichnis angelegt "
+                                                               "werden: %2").arg(tempBase, tempDir.errorString()));
+    std::unique_ptr<TDatabase> temp = OpenTableFolder(m_dm.Session(), withSlash(tempDir.path()), "QVP_ImportTemp");
     QString tempTable = QStringLiteral("QvImpTemp");
     for (int i = 1; temp->TableExists(tempTable) || QFileInfo::exists(temp->tableFilePath(tempTable)); ++i)
         tempTable = QStringLiteral("QvImpTemp") + QString::number(i);

@@ -14,6 +14,8 @@
 #include "treelist/tree/tltreelist.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
 #include <algorithm>
 #include <QFile>
 #include <QInputDialog>
@@ -325,4 +327,73 @@ TEST_F(RecordImport, ASourceKeyedWithGapsIsNumberedInTableOrder)
         rows << r.value(0).toString() + u'|' + r.value(1).toString().trimmed();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("700|sieben"), QStringLiteral("701|vierzig"), QStringLiteral("702|tausend")}))
         << "messages: " << m_dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Another program's table file is only read: its folder gets no users
+// folder, its journal mode stays, the DOCUMENT.DB beside it gets no index, a
+// damaged file beside it changes nothing, and columns whose names hold
+// quotation marks or brackets are imported like any other.
+TEST_F(RecordImport, ASourceFileIsOnlyReadAndNothingBesideItIsOpened)
+{
+    start();
+    AdminCfg.Protocol = false;
+    const QString folder = m_dir.filePath(QStringLiteral("fremd/"));
+    QDir().mkpath(folder);
+    const auto sqlite = [](const QString &file, const QString &sql) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+    sqlite(folder + QStringLiteral("Liste.db"),
+           QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE Liste (TITEL TEXT, \"Kunde \"\"A\"\"\" TEXT, \"Wert)\" TEXT);"
+                          "INSERT INTO Liste VALUES ('Plan 1', 'Meier', 'W1'), ('Plan 2', 'Huber', 'W2'), ('Plan 3', 'Kunz', 'W3');"));
+    sqlite(folder + QStringLiteral("DOCUMENT.DB"), QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME TEXT, FILENAME TEXT);"));
+    {
+        QFile damaged(folder + QStringLiteral("kaputt.db"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, '\x5a'));
+    }
+    // every file of the folder with its bytes
+    const auto snapshot = [&folder] {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            QFile f(fi.absoluteFilePath());
+            files.insert(fi.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    setNextId(800);
+    withDialog([&](TFormDBImport &form) {
+        form.ChooseSourceFile(folder + QStringLiteral("Liste.db"));
+        EXPECT_EQ(form.SourceFieldNames(),
+                  (QStringList{QStringLiteral("TITEL"), QStringLiteral("Kunde \"A\""), QStringLiteral("Wert)")}));
+        row(form, QStringLiteral("NAME"))->SetString(1, QStringLiteral("TITEL"));
+        row(form, QStringLiteral("PROJECT"))->SetString(1, QStringLiteral("Kunde \"A\""));
+        row(form, QStringLiteral("NUMBER"))->SetString(1, QStringLiteral("Wert)"));
+        m_dialogs->answer(mrYes);
+        m_dialogs->answer(mrOk);
+        form.BtnImportExecuteClick();
+    });
+    EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("Import abgeschlossen\r3 von 3 Datensätzen wurde importiert."))
+        << m_dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT DOCID, NAME, PROJECT, NUMBER FROM DOCUMENT WHERE DOCID >= 800 ORDER BY DOCID"));
+    QStringList rows;
+    while (r.next())
+        rows << QStringList{r.value(0).toString(), r.value(1).toString().trimmed(), r.value(2).toString().trimmed(),
+                            r.value(3).toString().trimmed()}.join(u'|');
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("800|Plan 1|Meier|W1"), QStringLiteral("801|Plan 2|Huber|W2"),
+                                 QStringLiteral("802|Plan 3|Kunz|W3")}));
+
+    // The folder as it was; only the engine's shared-memory files of a file
+    // in WAL mode may have been added beside it.
+    QMap<QString, QByteArray> after = snapshot();
+    after.remove(QStringLiteral("Liste.db-wal"));
+    after.remove(QStringLiteral("Liste.db-shm"));
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " was changed";
+    EXPECT_EQ(after.value(QStringLiteral("Liste.db")).mid(18, 2), QByteArray("\x02\x02", 2)) << "still in WAL mode";
 }

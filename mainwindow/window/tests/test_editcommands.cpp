@@ -140,19 +140,22 @@ TEST_F(EditCommands, CopyOfThousandsOfDocumentsTakesTheFilesThatExist)
         "INSERT INTO DOCUMENT (DOCID, NUMBER, PROJECT, NAME, USERNAME, APPLNAME, FILENAME, CREATEDATE, EDITDATE, DOCTYPE) "
         "SELECT i, 'D-' || i, 'Verwaltung', 'Dokument ' || i, 'user', 'Brief', '%2/' || i || '.txt', "
         "'2024-01-05T10:00:00', '2024-02-05T10:00:00', 'D' FROM n").arg(Documents).arg(folder));
-    // Some names in quotation marks, some empty, some in a folder of few
-    // files (not read ahead: each looked at).
-    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '\"' || FILENAME || '\"' WHERE DOCID % 100 = 1"));
+    // Some names with quotation marks (beside a file of the same name
+    // without them), some empty, some in a folder of few files (not read
+    // ahead: each looked at).
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '%1/\"' || DOCID || '\".txt' WHERE DOCID % 100 = 1").arg(folder));
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '' WHERE DOCID % 100 = 2"));
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '%1/' || DOCID || '.txt' WHERE DOCID % 500 = 3")
                                  .arg(m_dir.filePath(QStringLiteral("wenige"))));
     QSet<QByteArray> expected;
     for (int id = 1; id <= Documents; ++id) {
-        const QString file = makeFile(QStringLiteral("%1/%2.txt").arg(QLatin1String(id % 500 == 3 ? "wenige" : "viele")).arg(id));
+        QString file = makeFile(QStringLiteral("%1/%2.txt").arg(QLatin1String(id % 500 == 3 ? "wenige" : "viele")).arg(id));
+        if (id % 100 == 1)
+            file = makeFile(QStringLiteral("viele/\"%1\".txt").arg(id));
         if (id % 7 == 0 || id == Documents)
             QFile::remove(file);   // gone before the copy
         else if (id % 100 != 2)
-            expected.insert("file://" + QFile::encodeName(file));
+            expected.insert(shell::uriListOfFiles({file}).trimmed());
     }
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     window().show();

@@ -6,7 +6,9 @@
 #include "platform/db/statementlog.h"
 #include "platform/db/updatesql.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QProcess>
 #include <algorithm>
 
 class DataSetEditing : public DbTest
@@ -411,6 +413,87 @@ TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOthersMoveItBeforeTheEdit)
         }
     }
     other->Close();
+}
+
+namespace {
+
+const char *const OtherProgramFolder = "QV_EDITING_OTHER_FOLDER";
+const char *const OtherProgramDriver = "QV_EDITING_OTHER_DRIVER";
+const char *const OtherProgramStatements = "QV_EDITING_OTHER_STATEMENTS";
+
+} // namespace
+
+// Another program: runs the statements it is given (separated by ";") on the
+// test's database through a connection of its own, and ends.
+TEST(DataSetEditingOtherProgram, RunsItsStatements)
+{
+    const QString folder = qEnvironmentVariable(OtherProgramFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as the other program of ARowFoundIsTheRowWrittenWhenOtherProgramsMoveItBeforeTheEdit";
+    auto db = makeTestDatabase(TTestDriver(qEnvironmentVariableIntValue(OtherProgramDriver)), folder);
+    db->Open();
+    for (const QString &sql : qEnvironmentVariable(OtherProgramStatements).split(u';', Qt::SkipEmptyParts))
+        db->execute(sql);
+    db->Close();
+}
+
+// As above, with real other programs: between the search and the edit (or
+// delete) one program deletes five rows before the row found and another
+// adds two, each one after the other, so that every run takes the same path.
+TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOtherProgramsMoveItBeforeTheEdit)
+{
+    createPeople(db(), 2100);
+    int nextNewId = -1;
+    const auto otherProgram = [&](const QStringList &statements) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(OtherProgramFolder, folder());
+        env.insert(OtherProgramDriver, QString::number(int(driver())));
+        env.insert(OtherProgramStatements, statements.join(u';'));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DataSetEditingOtherProgram.RunsItsStatements"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    };
+    const auto othersAdd = [&] {
+        QStringList inserts;
+        for (int i = 0; i < 2; ++i, --nextNewId)
+            inserts << QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId);
+        otherProgram(inserts);
+    };
+    const auto othersRemove = [&](int removed) {
+        const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
+        otherProgram({QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + removed)});
+    };
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        auto q = std::make_unique<TQuery>(&db());
+        q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
+        q->RequestLive = true;
+        q->Open();
+        othersAdd();   // the table changed since the dataset was opened
+        const int target = deleting ? 2040 : 2060;
+        ASSERT_TRUE(q->Locate("ID", Variant(target)));
+        othersRemove(5);
+        othersAdd();   // three rows fewer before it
+        const int rowsBefore = column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt();
+        if (deleting) {
+            q->Delete();
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(target)).value(0).toInt(), 0);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore - 1);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(target)).value(0).toInt(), 2100 - target);
+        } else {
+            q->Edit();
+            const QString name = QStringLiteral("geändert %1").arg(target);
+            q->FieldByName("NAME")->setAsString(name);
+            q->Post();
+            EXPECT_EQ(nameOf(target), name);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore);
+            EXPECT_EQ(q->FieldByName("ID")->AsInteger(), target);
+        }
+    }
 }
 
 // A row another program deleted and put back while its page was read shows

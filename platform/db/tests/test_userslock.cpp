@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,4 +200,117 @@ TEST(UsersLock, AUserWhoMayOnlyReadTheFolderCannotLockTheOthersOut)
     }
     holder.kill();
     holder.waitForFinished(10000);
+}
+
+namespace {
+
+// A second process running body; it talks through two pipes: it reads the
+// go-ahead bytes from toChild and writes its answers to fromChild.
+struct ChildProcess
+{
+    pid_t pid = -1;
+    int toChild = -1, fromChild = -1;
+    explicit ChildProcess(const std::function<int(int in, int out)> &body)
+    {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            ::_exit(body(down[0], up[1]));
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        toChild = down[1];
+        fromChild = up[0];
+    }
+    char answer() const
+    {
+        char c = 0;
+        return ::read(fromChild, &c, 1) == 1 ? c : '?';
+    }
+    void say(char c) const { (void)!::write(toChild, &c, 1); }
+    ~ChildProcess()
+    {
+        ::close(toChild);   // the child's read ends: it ends
+        ::close(fromChild);
+        int status = 0;
+        if (pid > 0)
+            ::waitpid(pid, &status, 0);
+    }
+};
+
+char readByte(int fd)
+{
+    char c = 0;
+    return ::read(fd, &c, 1) == 1 ? c : '?';
+}
+
+} // namespace
+
+// Someone who merely reads the control file and locks it for reading is no
+// program of the database: exclusive use is granted all the same, and still
+// keeps the programs of the database out. A program of the database's users
+// blocks it and is named with its process.
+TEST(UsersLock, OnlyProgramsOfTheDatabaseBlockExclusiveUse)
+{
+    QTemporaryDir dir;
+    const QString users = dir.path() + "/QVUSERS";
+    const QString control = users + "/control.lck";
+    {
+        TUsersLock made(users, "ADMIN");
+    }
+    // the reader: a read lock through a descriptor opened only for reading
+    ChildProcess reader([&control](int in, int out) {
+        const int fd = ::open(QFile::encodeName(control).constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        const char locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'r' : 'n';
+        (void)!::write(out, &locked, 1);
+        readByte(in);
+        return 0;
+    });
+    ASSERT_EQ(reader.answer(), 'r');
+    // a program of the database that tries to connect when told to, and
+    // stays connected until it is told again
+    const auto connectingProgram = [&users](int in, int out) {
+        readByte(in);
+        try {
+            TUsersLock lock(users, "MEIER");
+            (void)!::write(out, "c", 1);
+            readByte(in);
+        } catch (const EDBEngineError &e) {
+            (void)!::write(out, e.firstCode() == DBIERR_LOCKED ? "x" : "e", 1);
+        }
+        return 0;
+    };
+    ChildProcess meierDuring(connectingProgram), meierAfter(connectingProgram);
+
+    {
+        TUsersLock admin(users, "ADMIN");
+        try {
+            admin.acquireExclusive();
+        } catch (const EDBEngineError &e) {
+            FAIL() << "a reader blocked exclusive use: " << e.what();
+        }
+        EXPECT_TRUE(admin.isExclusive());
+        meierDuring.say('g');
+        EXPECT_EQ(meierDuring.answer(), 'x') << "a program of the database connected during exclusive use";
+        admin.releaseExclusive();
+
+        meierAfter.say('g');
+        ASSERT_EQ(meierAfter.answer(), 'c');
+        try {
+            admin.acquireExclusive();
+            ADD_FAILURE() << "exclusive use while another program of the database is connected";
+        } catch (const EDBEngineError &e) {
+            EXPECT_EQ(e.firstCode(), DBIERR_LOCKED);
+            EXPECT_EQ(e.message(), QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden, sie wird noch verwendet von: "
+                                                  "MEIER@%1 (Prozess %2)").arg(QSysInfo::machineHostName()).arg(meierAfter.pid));
+        }
+        EXPECT_FALSE(admin.isExclusive());
+    }
 }

@@ -316,6 +316,99 @@ TEST_F(ConversationOtherUser, CannotReachAServiceOfThisUser)
         EXPECT_NE(m.value(0), QStringLiteral("CONNECT"));
 }
 
+// Without a runtime folder, another local user cannot take the folder of the
+// sockets first: a folder of the temporary folder made by user nobody under
+// the name a program of user 65533 would have used there changes nothing.
+// The program (the peer as 65533) offers its service in its own cache folder,
+// and a program of its user reaches it. A folder of that name in the cache
+// folder that belongs to someone else is refused, with a reason.
+TEST(ConversationWithoutRuntimeFolder, AFolderTakenByAnotherUserIsNeitherUsedNorNeeded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the programs of two other users need root to be started";
+    constexpr uid_t User = 65533, Other = 65534;
+    QTemporaryDir home, world;
+    ASSERT_TRUE(home.isValid() && world.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), User, User), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(world.path()).constData(), 01777), 0);
+    // what a stranger may have made in the temporary folder
+    const QByteArray taken = "/tmp/quarvo-" + QByteArray::number(User);
+    QDir(QFile::decodeName(taken)).removeRecursively();
+    ASSERT_EQ(::mkdir(taken.constData(), 0700), 0);
+    ASSERT_EQ(::chown(taken.constData(), Other, Other), 0);
+    struct Cleanup
+    {
+        QByteArray folder;
+        ~Cleanup() { QDir(QFile::decodeName(folder)).removeRecursively(); }
+    } cleanup{taken};
+
+    const QString service = uniqueServiceName(QStringLiteral("Eigen"));
+    const QString log = world.filePath(QStringLiteral("peer.log"));
+    QFile(log).open(QIODevice::WriteOnly);
+    ::chmod(QFile::encodeName(log).constData(), 0666);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    QProcess peer;
+    peer.setProcessEnvironment(env);
+    peer.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(User), QStringLiteral("--regid=%1").arg(User),
+                                           QStringLiteral("--clear-groups"), QStringLiteral(QV_DDE_PEER),
+                                           QStringLiteral("--service"), service, QStringLiteral("--log"), log});
+    ASSERT_TRUE(peer.waitForStarted(5000));
+    const QString socketPath = home.path() + QStringLiteral("/.cache/Quarvo/sockets/quarvo-dde-") + service.toLower();
+    for (int i = 0; i < 250 && !QFileInfo::exists(socketPath) && peer.state() == QProcess::Running; ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(socketPath)) << "the program offers no service: " << peer.readAllStandardError().toStdString();
+    EXPECT_TRUE(QDir(QFile::decodeName(taken)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+
+    // A program of the same user, with the same surroundings, talks to it.
+    const QByteArray path = QFile::encodeName(socketPath);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(User) != 0 || ::setuid(User) != 0)
+            ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(11);
+        const char message[] = "CONNECT\t1\tSystem\n";
+        if (::write(fd, message, sizeof message - 1) < 0)
+            ::_exit(12);
+        pollfd p {fd, POLLIN, 0};
+        char answer[64] = {};
+        if (::poll(&p, 1, 3000) > 0 && ::read(fd, answer, sizeof answer - 1) > 0 && std::strncmp(answer, "ACK", 3) == 0)
+            ::_exit(0);
+        ::_exit(13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    peer.kill();
+    peer.waitForFinished(2000);
+
+    // This program's own cache folder holds a folder of that name made by
+    // someone else: no service, no connection, and a reason.
+    QTemporaryDir ownHome;
+    ASSERT_TRUE(ownHome.isValid());
+    EnvScope homeScope("HOME", ownHome.path());
+    EnvScope cacheScope("XDG_CACHE_HOME", ownHome.filePath(QStringLiteral(".cache")));
+    EnvScope runtimeScope("XDG_RUNTIME_DIR", QString());
+    const QString strange = ownHome.filePath(QStringLiteral(".cache/Quarvo/sockets"));
+    ASSERT_TRUE(QDir().mkpath(strange));
+    ASSERT_EQ(::chown(QFile::encodeName(strange).constData(), Other, Other), 0);
+    QString problem;
+    EXPECT_EQ(shell::conversationSocketFolder(&problem), QString());
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Der Ordner \"") + strange)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("gehört nicht Ihnen"))) << problem.toStdString();
+    QLocalServer server;
+    EXPECT_FALSE(shell::listenForConversation(server, service));
+}
+
 TEST(CommandLines, SplitByQuotesAndBlanks)
 {
     struct Case { const char *line; QStringList args; };
