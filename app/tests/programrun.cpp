@@ -1,8 +1,24 @@
-// The program started as a new user starts it (programrun.h).
+// The program started as a new user starts it, and the tools around it (programrun.h).
 #include "app/tests/programrun.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+
+namespace {
+
+ProgramRun finish(QProcess &process, int ms)
+{
+    ProgramRun run;
+    if (!process.waitForFinished(ms)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+} // namespace
 
 ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot, const QStringList &arguments)
 {
@@ -16,12 +32,13 @@ ProgramRun runProgram(const QString &program, const QString &home, const QString
     env.insert(QStringLiteral("QUARVO_SCREENSHOT"), screenshot);
     process.setProcessEnvironment(env);
     process.start(program, arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
+    return finish(process, 120000);
+}
+
+ProgramRun runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return finish(process, 240000);
 }

@@ -7,33 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString output;   // standard output and error
-};
-
-ToolRun runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(240000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAll());
-    return run;
-}
 
 QByteArray fileBytes(const QString &fileName)
 {
@@ -102,14 +80,14 @@ TEST(Delivery, AProgramInstalledUnderAPrefixStartsWithItsShippedFiles)
 {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
-    const ToolRun install = runTool(QStringLiteral(QV_CMAKE), {QStringLiteral("--install"), QStringLiteral(QV_BUILD_DIR),
+    const ProgramRun install = runTool(QStringLiteral(QV_CMAKE), {QStringLiteral("--install"), QStringLiteral(QV_BUILD_DIR),
                                                                QStringLiteral("--prefix"), prefix.path()});
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     expectDeliveredFiles(prefix.path());
 
     // The MIME package is one the desktop's tool takes: access files are Quarvo's type.
     if (!tool("update-mime-database").isEmpty()) {
-        const ToolRun mime = runTool(tool("update-mime-database"), {prefix.filePath(QStringLiteral("share/mime"))});
+        const ProgramRun mime = runTool(tool("update-mime-database"), {prefix.filePath(QStringLiteral("share/mime"))});
         ASSERT_EQ(mime.exitCode, 0) << mime.output.toStdString();
         const QByteArray globs = fileBytes(prefix.filePath(QStringLiteral("share/mime/globs2")));
         EXPECT_TRUE(globs.contains(":application/x-quarvopro:*.qvp\n")) << globs.toStdString();
@@ -126,7 +104,7 @@ TEST(Delivery, TheDebianPackageBuildsUnpacksAndStartsWithItsShippedFiles)
             GTEST_SKIP() << needed << " (dpkg-dev) is not installed";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const ToolRun cpack = runTool(QStringLiteral(QV_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+    const ProgramRun cpack = runTool(QStringLiteral(QV_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                                                              QStringLiteral(QV_BUILD_DIR "/CPackConfig.cmake"),
                                                              QStringLiteral("-B"), work.path()});
     ASSERT_EQ(cpack.exitCode, 0) << cpack.output.toStdString();
@@ -136,21 +114,21 @@ TEST(Delivery, TheDebianPackageBuildsUnpacksAndStartsWithItsShippedFiles)
 
     // Its dependencies: the libraries it links (the PDF library's poppler
     // among them), those it opens when first used and the programs it starts.
-    const ToolRun depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+    const ProgramRun depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
     for (const char *package : {"libqt6widgets6", "libpoppler-qt6-", "libfbclient2", "libqt6sql6-sqlite", "libqt6sql6-ibase",
                                 "libsane", "libcurl", "libgsf-1-", "libxtst6", "poppler-utils", "antiword", "catdoc", "xdg-utils"})
         EXPECT_TRUE(depends.output.contains(QLatin1String(package))) << package << " not in " << depends.output.toStdString();
 
     const QString root = work.filePath(QStringLiteral("root"));
-    const ToolRun unpack = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
+    const ProgramRun unpack = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.output.toStdString();
     expectDeliveredFiles(root + QStringLiteral("/usr"));
     expectFirstStartFromShare(root + QStringLiteral("/usr/bin/quarvo"), root + QStringLiteral("/usr/share/quarvo"),
                               screenshot(QStringLiteral("package_first_start.png")));
 
     if (!tool("lintian").isEmpty()) {
-        const ToolRun lintian = runTool(tool("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
+        const ProgramRun lintian = runTool(tool("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
         EXPECT_EQ(lintian.exitCode, 0) << lintian.output.toStdString();
     }
 }
