@@ -53,6 +53,8 @@ TEST_PACKAGES=(
   desktop-file-utils libglib2.0-bin appstream
   # the Debian package checked
   lintian
+  # the icon's PNG sizes compared with its SVG rendered (desktop/icons/render.sh)
+  librsvg2-bin
   # the loopback SMTP server of the mail tests
   python3-aiosmtpd
   # the scanner's test device driven by scanimage in the benchmark

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QByteArray fileBytes(const QString &fileName)
@@ -130,5 +133,33 @@ TEST(Delivery, TheDebianPackageBuildsUnpacksAndStartsWithItsShippedFiles)
     if (!tool("lintian").isEmpty()) {
         const ProgramRun lintian = runTool(tool("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
         EXPECT_EQ(lintian.exitCode, 0) << lintian.output.toStdString();
+    }
+}
+
+TEST(Delivery, TheIconsPngSizesAreItsSvgRendered)
+{
+    // After a change of the SVG, desktop/icons/render.sh renders the sizes again.
+    const QString rsvg = tool("rsvg-convert");
+    if (rsvg.isEmpty())
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const QString icons = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/desktop/icons/");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString rendered = dir.filePath(QStringLiteral("%1.png").arg(size));
+        const ProgramRun run = runTool(rsvg, {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"), QString::number(size),
+                                              icons + QStringLiteral("quarvo.svg"), QStringLiteral("-o"), rendered});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const QImage fresh = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+        const QImage shipped = QImage(icons + QStringLiteral("quarvo-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shipped.size(), fresh.size()) << size;
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = fresh.pixel(x, y), b = shipped.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                  std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 8) << "quarvo-" << size << ".png is not the SVG's picture";
     }
 }
