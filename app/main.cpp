@@ -75,6 +75,10 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     SetApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    // The desktop finds the program's menu entry and icon by this name (the
+    // installed quarvo.desktop; under Wayland it is the window's application id).
+    if (withWindows)
+        QGuiApplication::setDesktopFileName(QStringLiteral("quarvo"));
     // Qt's own texts and every widget's locale are German, whatever the machine's locale.
     if (const QString missing = UseGermanLanguage(*app); !missing.isEmpty())
         std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quarvo needs
-# and that is not installed yet. Safe to run again: it only installs what is missing.
+# Installs the Debian packages Quarvo needs that are not installed yet. Safe to
+# run again: it only installs what is missing.
+#
+#   scripts/install-deps.sh            what building, packaging and running the program needs
+#   scripts/install-deps.sh --tests    that and what the tests and benchmarks need
+#   scripts/install-deps.sh --print [--tests]   names the packages of the list(s), one a line
+#
+# The run command (scripts/run.sh) and the package build (scripts/package.sh)
+# install the first list, the test command (scripts/test.sh) both. What the
+# program itself needs at run time are the package's dependencies (README.md).
 set -euo pipefail
 
-PACKAGES=(
+PROGRAM_PACKAGES=(
   # build
-  cmake ninja-build g++ ccache pkg-config lld
+  cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
   # Qt's own texts (file dialog, calendar) in German
   qt6-translations-l10n
-  libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev
-  # database engines: SQLite is linked; Firebird 3 embedded and client
-  firebird3.0-server-core libfbclient2 firebird-dev sqlite3
-  # database servers the tests start: Firebird 3 and PostgreSQL (reached over ODBC)
-  firebird3.0-server postgresql odbc-postgresql unixodbc
+  libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev libfontconfig-dev
+  # database engines: SQLite is linked; the Firebird 3 client and its embedded engine
+  libfbclient2 firebird3.0-server-core firebird-dev
   # desktop integration used at run time
   xdg-utils shared-mime-info cups-client
-  # desktop entries of the test desktops checked as the desktop checks them
-  desktop-file-utils libglib2.0-bin
   # the commands' pictures where the desktop's icon theme has none (freedesktop names, PNG)
   tango-icon-theme
   # the icon themes' caches, which the commands' pictures are looked up in first
@@ -28,12 +32,33 @@ PACKAGES=(
   poppler-utils antiword catdoc
   # the preview's PDF pages (loaded by the program on first use)
   libpoppler-qt6-dev
-  # sending mail to an SMTP server, and the loopback server the mail tests start
-  libcurl4-openssl-dev python3-aiosmtpd
+  # sending mail to an SMTP server
+  libcurl4-openssl-dev
   # Outlook message files (compound files)
   libgsf-1-dev
-  # scanners (the library is loaded at run time; its test device serves the tests, scanimage the benchmark)
-  libsane-dev libsane1 sane-utils
+  # scanners (the library is loaded at run time)
+  libsane-dev libsane1
+  # the Debian package (scripts/package.sh): CPack finds the programs and libraries
+  # among its files and dpkg-shlibdeps works out the packages they need
+  dpkg-dev file
+)
+
+TEST_PACKAGES=(
+  # quicker rebuilds and links of the few hundred test programs
+  ccache lld
+  # database tools and the servers the tests start: Firebird 3 and PostgreSQL (reached over ODBC)
+  sqlite3 firebird3.0-server postgresql odbc-postgresql unixodbc
+  # desktop entries of the test desktops checked as the desktop checks them; the
+  # installed desktop entry and metainfo validated
+  desktop-file-utils libglib2.0-bin appstream
+  # the Debian package checked
+  lintian
+  # the icon's PNG sizes compared with its SVG rendered (desktop/icons/render.sh)
+  librsvg2-bin
+  # the loopback SMTP server of the mail tests
+  python3-aiosmtpd
+  # the scanner's test device driven by scanimage in the benchmark
+  sane-utils
   # tests (time: each test's CPU time, scripts/testtimes.sh)
   time libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test
@@ -55,6 +80,20 @@ PACKAGES=(
   # a copy onto a stick's file system: a vfat image on a loop device
   dosfstools
 )
+
+print=""
+PACKAGES=("${PROGRAM_PACKAGES[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+    --print) print=1 ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+if [ -n "$print" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 # One query for all of them: a query per package took seconds on every run.
 declare -A installed=()

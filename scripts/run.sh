@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program (only what it needs: no tests or
-# benchmarks) and starts it: the main window opens on the embedded default
-# databases of the user's data folder (created with sample documents on the
-# first start) unless arguments name other databases.
+# Installs what the program needs and is missing (not the tests' packages),
+# builds the program (only what it needs: no tests or benchmarks) and starts
+# it: the main window opens on the embedded default databases of the user's
+# data folder (created with sample documents on the first start) unless
+# arguments name other databases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh -- quarvo
+bash scripts/build.sh --program
 # The heap on transparent huge pages where the system offers them on request:
 # fewer page faults while the start writes its first megabytes.
 export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"

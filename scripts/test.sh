@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with compiler warnings as errors
-# and runs every test.
+# Installs what is missing (the program's packages and the tests'), builds
+# everything with compiler warnings as errors and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh -DQV_WERROR=ON
+bash scripts/install-deps.sh --tests
+# Tests and benchmarks on, also in a build folder the run command configured.
+bash scripts/build.sh -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON
 BUILD_DIR=${QV_BUILD_DIR:-build}
 cd "$BUILD_DIR"
 # Two CTest slots per core: a test that mostly waits takes one, the others two

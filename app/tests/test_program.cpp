@@ -5,6 +5,7 @@
 // the main window are kept in <build>/screenshots. A start on an access file
 // of server databases opens them, or (when they do not open) says which one
 // failed and why and opens no database at all.
+#include "app/tests/programrun.h"
 #include "platform/db/tests/testservers.h"
 
 #include <QDir>
@@ -16,33 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString output;
-};
-
-ProgramRun runProgram(const QTemporaryDir &home, const QString &screenshot, const QStringList &arguments = {})
-{
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVO_MACHINE_CONFIG", "QUARVO_SHARE_DIR"})
-        env.remove(QString::fromLatin1(var));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUARVO_SCREENSHOT"), screenshot);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QV_PROGRAM), arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished();
-    }
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.output = QString::fromUtf8(program.readAllStandardOutput());
-    return run;
-}
 
 QString userHive(const QTemporaryDir &home)
 {
@@ -66,7 +40,7 @@ TEST(Program, FirstStartShowsTheSampleDocumentsAndTheSecondRestoresTheWindow)
     const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
 
-    const ProgramRun first = runProgram(home, shots + QStringLiteral("/program_first_start.png"));
+    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_first_start.png"));
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral("Hauptfenster: 10,10 "))) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral(": 5 Dokumente, "))) << first.output.toStdString();
@@ -88,7 +62,7 @@ TEST(Program, FirstStartShowsTheSampleDocumentsAndTheSecondRestoresTheWindow)
     hive.replace(width.capturedStart(), width.capturedLength(), width.captured(1) + QStringLiteral("333"));
     writeUserHive(home, hive);
 
-    const ProgramRun second = runProgram(home, shots + QStringLiteral("/program_second_start.png"));
+    const ProgramRun second = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_second_start.png"));
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral("Hauptfenster: 60,50 "))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 5 Dokumente, "))) << second.output.toStdString();
@@ -150,7 +124,7 @@ TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
         << output.toStdString();
     const QString good = data.filePath(QStringLiteral("Server.qvp"));
     writeAccessFile(good, database, *server, data.path());
-    const ProgramRun opened = runProgram(home, shots + QStringLiteral("/program_server_database.png"), {good});
+    const ProgramRun opened = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_server_database.png"), {good});
     ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
     EXPECT_TRUE(opened.output.contains(QStringLiteral(": 0 Dokumente, "))) << opened.output.toStdString();
     EXPECT_TRUE(opened.output.contains(QStringLiteral(" an Server-Archiv\n"))) << opened.output.toStdString();
@@ -160,7 +134,7 @@ TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
     const QString missing = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(data.filePath(QStringLiteral("fehlt.fdb")));
     const QString broken = data.filePath(QStringLiteral("Kaputt.qvp"));
     writeAccessFile(broken, missing, *server, data.path());
-    const ProgramRun failed = runProgram(home, shots + QStringLiteral("/program_broken_access_file.png"), {broken});
+    const ProgramRun failed = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_broken_access_file.png"), {broken});
     ASSERT_EQ(failed.exitCode, 0) << failed.output.toStdString();
     EXPECT_EQ(failed.output.count(QStringLiteral("Meldung:")), 1) << failed.output.toStdString();
     EXPECT_TRUE(failed.output.contains(QStringLiteral("Meldung: Die Datenbanken der Zugriffsdatei \"") + broken

@@ -162,6 +162,8 @@ TEST(HelpWindow, EachContextFindsItsPageAndAnUnknownOneTheContents)
         {0, "index.htm"},       {10, "erste-schritte.htm"}, {1500, "suchen.htm"}, {521, "suchen.htm"},
         {514, "datenbank.htm"}, {510, "dokumente.htm"},     {21, "administrator.htm"}, {1502, "auswahllisten.htm"},
         {77777, "index.htm"},   {-1, "index.htm"},
+        // The set-up assistant's pages lead to the first steps.
+        {11100, "erste-schritte.htm"}, {11900, "erste-schritte.htm"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QFileInfo(HelpPageOfContext(c.context)).fileName(), QLatin1String(c.page)) << c.context;

@@ -1,0 +1,25 @@
+// The program as a new user starts it: a binary (built, installed under a
+// prefix or unpacked from the package) on the offscreen platform with a home
+// folder of its own and nothing of the test run's environment that would
+// point it elsewhere (test_program.cpp, test_install.cpp); and the tools
+// the delivery tests run on it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ProgramRun
+{
+    int exitCode = -1;   // -1: crashed or killed after two minutes
+    QString output;   // standard output (runTool: with standard error)
+};
+
+// With a picture file in `screenshot` the program saves its main window once
+// it has opened its databases, cancels the windows shown before and ends as
+// a user closes it (main.cpp, QUARVO_SCREENSHOT).
+ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot,
+                      const QStringList &arguments = {});
+
+// Another program (cmake, dpkg-deb, lintian) as it is, with its standard
+// output and error in one; killed after four minutes.
+ProgramRun runTool(const QString &program, const QStringList &arguments);
