@@ -45,6 +45,8 @@ namespace shell {
 class TLockedFile;
 }
 
+enum class TAccessFilePath { NewFolder, AsItStands };
+
 class TDModul
 {
 public:
@@ -91,8 +93,11 @@ public:
 
     // ---- access files and opening (dmodul_open.cpp)
     void OpenDatabaseFile(const QString &fileName);
+    // A database's section without a Path gets the folder beside the file
+    // (NewFolder); AsItStands leaves the section's Path as it is (changing a
+    // connection does not move the documents' folder).
     void WriteAccessFile(const QString &fileName, const QString &caption, TDatabase *docDatabase,
-                         TDatabase *applDatabase) const;
+                         TDatabase *applDatabase, TAccessFilePath path = TAccessFilePath::NewFolder) const;
     void SetNetDir(const QString &folder, bool reopen);
     void SetPrivateDir(const QString &folder, bool reopen);
     void ReadCommandLineDatabases(const QStringList &arguments);
