@@ -25,6 +25,27 @@ bool IsSingleSelectStatement(const QString &sql)
     return true;
 }
 
+QString SqlStatementKind(const QString &sql)
+{
+    QString kind;
+    bool atStart = true;
+    for (const TSqlToken &token : TSqlTokenizer::codeTokens(sql, false)) {
+        if (token.isSymbol(u';')) {
+            atStart = true;
+            continue;
+        }
+        if (!atStart)
+            continue;
+        atStart = false;
+        if (token.Kind != TSqlTokenKind::Word)
+            continue;
+        if (!token.isWord("SELECT"))
+            return token.Text.toUpper();
+        kind = QStringLiteral("SELECT");
+    }
+    return kind;
+}
+
 TSqlMenuLine SplitSqlMenuLine(const QString &line)
 {
     const QString separator = QStringLiteral(" | ");

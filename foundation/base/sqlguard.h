@@ -12,6 +12,10 @@ bool SqlDeletesData(const QString &sql);
 // True when the text is exactly one statement that begins with SELECT: a
 // second statement after a ";" (outside literals and comments) makes it false.
 bool IsSingleSelectStatement(const QString &sql);
+// The kind of the text's statements as the user should hear it: the first
+// word (upper case) of the first statement that does not begin with SELECT,
+// "SELECT" when all do, empty for a text without code.
+QString SqlStatementKind(const QString &sql);
 
 // A line of "sqlmnu.itm": the caption, " | " and the path of the .sql file.
 struct TSqlMenuLine

@@ -2,10 +2,11 @@
 
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/widgets/fontfamilies.h"
 
-#include <QFile>
 
 void SetDefaultLocations()
 {
@@ -13,6 +14,30 @@ void SetDefaultLocations()
     DefaultCfg.CommonFilesPath = data + QStringLiteral("Gemeinsam/");
     DefaultCfg.DocDbFile = data + QStringLiteral("Dokumente/DOCUMENT.DB");
     DefaultCfg.ApplDbFile = data + QStringLiteral("Anwendung/APPL.DB");
+}
+
+QStringList ProvideFullTextLists(const QString &folder, const QString &from)
+{
+    QStringList lines;
+    for (const QString &name : {QStringLiteral("stopword.lst"), QStringLiteral("ftiext.lst")}) {
+        const QString target = IncludeTrailingPathDelimiter(folder) + name;
+        if (FileExists(target))
+            continue;
+        QString source = from.isEmpty() ? QString() : IncludeTrailingPathDelimiter(from) + name;
+        if (source.isEmpty() || !FileExists(source))
+            source = ShareFolder() + name;
+        if (!FileExists(source)) {
+            lines << QStringLiteral("Mitgelieferte Datei fehlt: %1").arg(source);
+            continue;
+        }
+        try {
+            WriteBinaryFile(target, ReadBinaryFile(source));
+            lines << QStringLiteral("Datei bereitgestellt: %1").arg(target);
+        } catch (const Exception &e) {
+            lines << QStringLiteral("Datei konnte nicht angelegt werden: %1 (%2)").arg(target, e.message());
+        }
+    }
+    return lines;
 }
 
 TStartResult RunStartSequence(const QString &programFile, const QString &version)
@@ -43,20 +68,8 @@ TStartResult RunStartSequence(const QString &programFile, const QString &version
     // The full-text index reads its stop words and file extensions from the
     // common files folder; a new installation gets the shipped lists there. An
     // administrator's edited list is never replaced.
-    for (const QString &name : {QStringLiteral("stopword.lst"), QStringLiteral("ftiext.lst")}) {
-        const QString target = DefaultCfg.CommonFilesPath + name;
-        const QString shipped = ShareFolder() + name;
-        if (FileExists(target) || !DirectoryExists(DefaultCfg.CommonFilesPath))
-            continue;
-        if (!FileExists(shipped))
-            result.Lines << QStringLiteral("Mitgelieferte Datei fehlt: %1").arg(shipped);
-        else if (QFile::copy(shipped, target)
-                 && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                      | QFile::ReadOther))
-            result.Lines << QStringLiteral("Datei bereitgestellt: %1").arg(target);
-        else
-            result.Lines << QStringLiteral("Datei konnte nicht angelegt werden: %1").arg(target);
-    }
+    if (DirectoryExists(DefaultCfg.CommonFilesPath))
+        result.Lines << ProvideFullTextLists(DefaultCfg.CommonFilesPath);
 
     const QString log = CommonFilesPath() + QStringLiteral("Error.log");
     result.Lines << (DirectoryExists(CommonFilesPath())

@@ -16,6 +16,13 @@ struct TStartResult
 // "Gemeinsam/" (common files), "Dokumente/DOCUMENT.DB" and "Anwendung/APPL.DB".
 void SetDefaultLocations();
 
+// The full-text index's lists ("stopword.lst", "ftiext.lst") put into a
+// common files folder that has none: copied from the folder the lists came
+// from (when given and it has them), else the shipped ones, written with the
+// rights the umask (and a shared folder) gives. A list the folder has is never
+// replaced. One German line per list provided or failed.
+QStringList ProvideFullTextLists(const QString &folder, const QString &from = QString());
+
 // Runs the start: values, folders, error log; CurrCfg points at the default
 // databases.
 TStartResult RunStartSequence(const QString &programFile, const QString &version);

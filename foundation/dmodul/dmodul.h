@@ -27,6 +27,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/db/updatesql.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/imagelist.h"
 #include <optional>
@@ -44,6 +45,8 @@ class TFtiWordWriter;
 namespace shell {
 class TLockedFile;
 }
+
+enum class TAccessFilePath { NewFolder, AsItStands };
 
 class TDModul
 {
@@ -91,8 +94,11 @@ public:
 
     // ---- access files and opening (dmodul_open.cpp)
     void OpenDatabaseFile(const QString &fileName);
+    // A database's section without a Path gets the folder beside the file
+    // (NewFolder); AsItStands leaves the section's Path as it is (changing a
+    // connection does not move the documents' folder).
     void WriteAccessFile(const QString &fileName, const QString &caption, TDatabase *docDatabase,
-                         TDatabase *applDatabase) const;
+                         TDatabase *applDatabase, TAccessFilePath path = TAccessFilePath::NewFolder) const;
     void SetNetDir(const QString &folder, bool reopen);
     void SetPrivateDir(const QString &folder, bool reopen);
     void ReadCommandLineDatabases(const QStringList &arguments);
@@ -395,10 +401,15 @@ public:
     // ---- protocol, versions, blobs, tasks and choice lists (dmodul_prtcl.cpp);
     //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
     // Protocol lines go through QueryInsertDocPrtcl, only when [Admin] Protocol is on.
+    // A line the database does not take (a server out of reach) is kept with
+    // its moment and written before the next line and after the next post;
+    // the user is told once that lines wait.
     void WriteProtocol(int docId, const QString &text);
     // The same line for many documents (stamped with one moment, within the
     // caller's transaction).
     void WriteProtocol(const QList<int> &docIds, const QString &text);
+    // The protocol lines that wait for the database.
+    int PendingProtocolLines() const { return int(m_pendingProtocolLines.size()); }
     void OpenDocProtocol(int docId);
     void OpenDocVersions(int docId);
     // The highest version number of the document, 0 when it has none.
@@ -591,6 +602,15 @@ private:
     bool m_newDocTransaction = false;
     int m_newDocDialogTicket = 0;
     QStringList m_newDocProtocol;             // protocol lines written with the new row
+    struct TPendingProtocolLine
+    {
+        int DocId;
+        QString Text;
+        TDateTime Moment;
+    };
+    QList<TPendingProtocolLine> m_pendingProtocolLines;   // not yet taken by the database
+    void writePendingProtocol();
+    void keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment);
     void writeNewDocProtocol(int docId);      // and emptied
 
     // Document records (dmodul_records.cpp).

@@ -340,7 +340,7 @@ void TDModul::SetCachedUpdatesByDriver(TDatabase &database)
 // Writing access files
 
 void TDModul::WriteAccessFile(const QString &fileName, const QString &caption, TDatabase *docDatabase,
-                              TDatabase *applDatabase) const
+                              TDatabase *applDatabase, TAccessFilePath path) const
 {
     TMemIniFile ini(fileName);
     ini.WriteString(QStringLiteral("Program"), QStringLiteral("Name"), ProductTitle);
@@ -349,7 +349,7 @@ void TDModul::WriteAccessFile(const QString &fileName, const QString &caption, T
         if (withCaption)
             ini.WriteString(section, QStringLiteral("Caption"), caption);
         ini.WriteString(section, QStringLiteral("DriverName"), db.DriverName);
-        if (ini.ReadString(section, QStringLiteral("Path"), QString()).isEmpty())
+        if (path == TAccessFilePath::NewFolder && ini.ReadString(section, QStringLiteral("Path"), QString()).isEmpty())
             ini.WriteString(section, QStringLiteral("Path"),
                             IncludeTrailingPathDelimiter(ChangeFileExt(fileName, QString())));
         ini.WriteBool(section, QStringLiteral("HandleShared"), db.HandleShared);

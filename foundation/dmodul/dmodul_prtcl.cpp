@@ -113,12 +113,46 @@ void TDModul::setupSideTableEvents()
 
 void TDModul::WriteProtocol(int docId, const QString &text)
 {
-    AddProtocolEntry(docId, text, QueryInsertDocPrtcl);
+    WriteProtocol(QList<int>{docId}, text);
 }
 
 void TDModul::WriteProtocol(const QList<int> &docIds, const QString &text)
 {
-    AddProtocolEntries(docIds, text, QueryInsertDocPrtcl);
+    if (!AdminCfg.Protocol)
+        return;
+    writePendingProtocol();
+    const TDateTime moment = Now();
+    const QList<int> failed = docIds.size() == 1
+        ? (AddProtocolEntry(docIds.first(), text, QueryInsertDocPrtcl, moment) ? QList<int>{} : docIds)
+        : AddProtocolEntries(docIds, text, QueryInsertDocPrtcl, moment);
+    keepProtocolLines(failed, text, moment);
+}
+
+void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment)
+{
+    if (docIds.isEmpty())
+        return;
+    const bool firstWaiting = m_pendingProtocolLines.isEmpty();
+    for (int docId : docIds)
+        m_pendingProtocolLines.append({docId, text, moment});
+    if (firstWaiting)
+        ShowErrorMessage(QStringLiteral("Die Protokollzeile \"%1\" zu Datensatz %2 konnte nicht gespeichert werden, die "
+                                        "Datenbank ist nicht erreichbar. Sie wird nachgetragen, sobald die Datenbank "
+                                        "wieder erreichbar ist.")
+                             .arg(ProtocolLineText(text))
+                             .arg(docIds.first()),
+                         0);
+}
+
+void TDModul::writePendingProtocol()
+{
+    // In their order; the first that fails again keeps itself and the rest.
+    while (!m_pendingProtocolLines.isEmpty()) {
+        const TPendingProtocolLine &line = m_pendingProtocolLines.constFirst();
+        if (!AddProtocolEntry(line.DocId, line.Text, QueryInsertDocPrtcl, line.Moment))
+            return;
+        m_pendingProtocolLines.removeFirst();
+    }
 }
 
 void TDModul::OpenDocProtocol(int docId)

@@ -504,6 +504,9 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     case TFtiHandOff::ChangedWords: UpdateDocumentWords(docId, true, std::exchange(m_postedWords, std::nullopt)); break;
     case TFtiHandOff::None: break;
     }
+    // The database took the post: protocol lines that waited for it follow.
+    if (AdminCfg.Protocol && !m_pendingProtocolLines.isEmpty())
+        writePendingProtocol();
 }
 
 void TDModul::restoreUnwrittenRow(bool isNew, int docId, QList<std::pair<QString, Variant>> values)

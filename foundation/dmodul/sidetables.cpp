@@ -25,9 +25,9 @@ const QString ProtocolInsertSql = QStringLiteral("INSERT INTO DOCPRTCL (DocID,Cr
 
 
 // The moment of a line on the embedded engine, to the second, as typed dates are stored.
-QString protocolMoment()
+QString protocolMoment(TDateTime moment)
 {
-    return WholeSecondsOf(DateTimeToQt(Now())).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return WholeSecondsOf(DateTimeToQt(moment)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 // The connection of query when it is an open embedded one (its lines are bound values).
@@ -94,10 +94,12 @@ void CreateToDoTable(TDatabase &database)
                    QStringLiteral(")")});
 }
 
-void AddProtocolEntry(int docId, const QString &text, TQuery &query)
+bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment)
 {
     if (!AdminCfg.Protocol)
-        return;
+        return true;
+    if (moment == 0)
+        moment = Now();
     const QString clean = ProtocolLineText(text);
     try {
         if (TDatabase *db = embeddedProtocolDatabase(query)) {
@@ -105,46 +107,54 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
             // stays prepared, the values are bound.
             TSqlStatement &insert = db->reusedStatement(ProtocolInsertSql, false);
             insert.bindValue(0, docId);
-            insert.bindValue(1, protocolMoment());
+            insert.bindValue(1, protocolMoment(moment));
             insert.bindValue(2, CurrentUserName);
             insert.bindValue(3, clean);
             insert.execute().finish();
-            return;
+            return true;
         }
         query.Close();
         query.SQL = {QStringLiteral("INSERT INTO DOCPRTCL"), QStringLiteral("(DocID,CreateDate,UserName,Protocol)"),
                      QStringLiteral("VALUES (") + QString::number(docId) + u','
-                         + QuoteSqlValue(DateTimeToStr(Now())) + u',' + QuoteSqlValue(CurrentUserName) + u','
+                         + QuoteSqlValue(DateTimeToStr(moment)) + u',' + QuoteSqlValue(CurrentUserName) + u','
                          + QuoteSqlValue(clean) + u')'};
         query.ExecSQL();
+        return true;
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
                    + QStringLiteral(" konnte nicht erstellt werden:\n") + e.message());
+        return false;
     }
 }
 
-void AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query)
+QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment)
 {
     if (!AdminCfg.Protocol || docIds.isEmpty())
-        return;
+        return {};
+    if (moment == 0)
+        moment = Now();
     TDatabase *db = embeddedProtocolDatabase(query);
     if (!db) {
+        QList<int> failed;
         for (int docId : docIds)
-            AddProtocolEntry(docId, text, query);
-        return;
+            if (!AddProtocolEntry(docId, text, query, moment))
+                failed << docId;
+        return failed;
     }
     try {
         TSqlStatement insert(*db, ProtocolInsertSql, false);
-        insert.bindValue(1, protocolMoment());
+        insert.bindValue(1, protocolMoment(moment));
         insert.bindValue(2, CurrentUserName);
         insert.bindValue(3, ProtocolLineText(text));
         for (int docId : docIds) {
             insert.bindValue(0, docId);
             insert.execute().finish();
         }
+        return {};
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Protokoll zu ") + QString::number(docIds.size())
                              + QStringLiteral(" Datensätzen konnte nicht erstellt werden:\n") + e.message());
+        return docIds;
     }
 }
 

@@ -3,6 +3,7 @@
 // versions DOCVERS, protocol DOCPRTCL, rich text DOCBLOBS and tasks TODO. Their
 // creation scripts, the protocol writer and the statements that write tasks
 // back to an SQL server.
+#include "platform/runtime/datetime.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,15 +23,17 @@ void CreateToDoTable(TDatabase &database);
 
 // The text a protocol line keeps of text: without double quotes and apostrophes.
 QString ProtocolLineText(const QString &text);
-// Inserts one protocol line through query when [Admin] Protocol is on. Double
-// quotes and apostrophes are removed from text; a failure goes to the error
-// log and is never shown or raised.
-void AddProtocolEntry(int docId, const QString &text, TQuery &query);
+// Inserts one protocol line through query when [Admin] Protocol is on,
+// stamped with moment (0: now). Double quotes and apostrophes are removed
+// from text; a failure goes to the error log and is never shown or raised:
+// the result is false then, for the caller to keep the line.
+bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment = 0);
 // The same line for each of docIds, all stamped with one moment: on the
 // embedded engine one prepared statement whose values but the key are bound
 // once (the caller's transaction makes them one commit), elsewhere a line at
-// a time through query. A failure goes to the error log once.
-void AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query);
+// a time through query. A failure goes to the error log once; the keys of
+// the lines not written are given back.
+QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment = 0);
 
 // The statements of UpdateSQLToDo: a task is identified by DOCID and TODOID.
 QStringList ToDoModifySql();

@@ -370,9 +370,10 @@ bool WriteAdminIni(const QString &fileName)
     b("FullTextIndex", "IgnoreDigits", f.IgnoreDigits);
     i("FullTextIndex", "IgnoreLength", f.IgnoreLength);
     i("FullTextIndex", "MaxFileSize", f.MaxFileSize);
-    // The administrator's hash and the index server's password are for the
-    // owner's eyes only.
-    ini.SetOwnerOnly(!password.isEmpty() || !f.Password.isEmpty());
+    // The index server's password stands in clear text: for the owner's eyes
+    // only. The administrator's salted hash does not keep the office's other
+    // accounts from reading the shared file.
+    ini.SetOwnerOnly(!f.Password.isEmpty());
     ini.UpdateFile();
     return true;
 }

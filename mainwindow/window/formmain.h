@@ -152,7 +152,9 @@ public:
     // Runs SQL lines in the document query: mode 1 opens, 2 executes, 0 decides
     // by the text. expand: the lines go through the placeholder expander first
     // (never for lines built from what the user typed).
-    void RunDocQuery(const QStringList &lines, int mode, bool expand = true);
+    // Runs the lines in the document query; gives the rows an executed
+    // statement changed, -1 when the rows were opened.
+    int RunDocQuery(const QStringList &lines, int mode, bool expand = true);
     void QueryDocuments(const QString &where, const QString &order = QString());
     void ShowAllDocuments();
     void SearchAllDocuments();
@@ -601,7 +603,7 @@ private:
     // The SQL query window, the saved-query editor, the test-mode monitor (formmain_sqltools.cpp);
     // the check of the records' files and the change of their paths (formmain_doccheck.cpp).
     void bindSqlToolActions(const std::function<void(const char *, std::function<void()>)> &on);
-    void runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
+    int runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
     // The SQL query window preset with lines, modal; true when it closed with OK.
     bool showSqlQueryWindow(const QStringList &lines);
     void showSqlMonitor(bool on);

@@ -177,7 +177,7 @@ QString TFormMain::BuildSearchWhere()
     return where;
 }
 
-void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
+int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList sql;
@@ -209,6 +209,7 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         SetStatusText(QString());
     });
     SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
+    int rowsChanged = -1;
     if (rerun) {
         m_grid->ClearSelection();
         q.Rerun();
@@ -216,6 +217,7 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         q.Open();
     } else {
         q.ExecSQL();
+        rowsChanged = q.RowsAffected();
         q.SQL = m_dm.PrevDocSql.toQStringList();
         m_dm.SearchSql.Assign(m_dm.PrevDocSql.toQStringList());
         q.Open();
@@ -230,6 +232,7 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     if (m_updateTimer)
         m_updateTimer->start();
     updateSqlMonitor();
+    return rowsChanged;
 }
 
 void TFormMain::QueryDocuments(const QString &where, const QString &order)

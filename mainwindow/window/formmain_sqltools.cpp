@@ -47,7 +47,7 @@ bool TFormMain::showSqlQueryWindow(const QStringList &lines)
     auto form = std::make_unique<TSQLAbfrageForm>(this);
     form->SetLines(lines);
     form->RunQuery = [this](const QStringList &sql, int mode, bool expand, const QString &title) {
-        runQueryWindowSql(sql, mode, expand, title);
+        return runQueryWindowSql(sql, mode, expand, title);
     };
     form->CurrentSql = [this] { return m_dm.DokSQL.SQL; };
     form->ShowAbout = [this] {
@@ -57,7 +57,7 @@ bool TFormMain::showSqlQueryWindow(const QStringList &lines)
     return ShowModal(*form) == QDialog::Accepted;
 }
 
-void TFormMain::runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title)
+int TFormMain::runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title)
 {
     repaint();
     if (TAction *a = Action(QStringLiteral("ActSearchAll")))
@@ -65,8 +65,9 @@ void TFormMain::runQueryWindowSql(const QStringList &lines, int mode, bool expan
     if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
         a->SetChecked(false);
     m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    int rowsChanged = -1;
     try {
-        RunDocQuery(lines, mode, expand);
+        rowsChanged = RunDocQuery(lines, mode, expand);
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());
         // A statement the database refuses leaves the documents shown before.
@@ -79,6 +80,7 @@ void TFormMain::runQueryWindowSql(const QStringList &lines, int mode, bool expan
         }
     }
     UpdateTableCaption();
+    return rowsChanged;
 }
 
 void TFormMain::showSqlMonitor(bool on)

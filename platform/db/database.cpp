@@ -263,6 +263,15 @@ QString sqliteCauseText(int native, const QString &lowerText)
     return {};
 }
 
+// A server database's parameters without the name of the database: the
+// access file lacks its section of parameters or the line.
+QString missingDatabaseName(const QString &key)
+{
+    return QStringLiteral("Für die Datenbank ist kein Datenbankname angegeben: Die Parameter der Zugriffsdatei "
+                          "(Sektion \"..._Params\") brauchen die Zeile \"%1=\".")
+        .arg(key);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -591,6 +600,8 @@ void TDatabase::openInterBase(const QString &user, const QString &password)
         name = paramValue(QStringLiteral("DATABASE NAME"));
     if (name.isEmpty())
         name = paramValue(QStringLiteral("PATH"));
+    if (name.trimmed().isEmpty())
+        throw EDBEngineError(DBIERR_GENERAL, missingDatabaseName(QStringLiteral("SERVER NAME")));
     if (!isFirebirdServerName(name)) {
         QFileInfo fi(name);
         if (!QFileInfo(fi.absolutePath()).isDir())
@@ -620,6 +631,8 @@ void TDatabase::openOther(const QString &user, const QString &password)
         dsn = paramValue(QStringLiteral("DATABASE NAME"));
     if (dsn.isEmpty())
         dsn = paramValue(QStringLiteral("SERVER NAME"));
+    if (dsn.trimmed().isEmpty())
+        throw EDBEngineError(DBIERR_GENERAL, missingDatabaseName(QStringLiteral("ODBC DSN")));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     if (!db.isValid())
         throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Der Datenbanktreiber \"%1\" ist nicht installiert.").arg(DriverName));
@@ -1301,6 +1314,10 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
     } else {
         main = germanEngineMessage(driverText);
     }
+    // A server's failures of the connection, its files and locks quote the
+    // server's words after the German text: the administrator looks them up.
+    if (kind != TDriverKind::Standard && (code == DBIERR_LOCKED || (code == DBIERR_GENERAL && !serverCauseText(low).isEmpty())))
+        main = withEngineText(main, driverText);
     QList<TDBError> list{{code, main}};
     // The engine's own text stays beside a German one, for the error log.
     if (code != DBIERR_GENERAL || !context.isEmpty() || main != driverText)

@@ -177,14 +177,28 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
     if (replaced && (!(target.permissions() & writeRights) || !target.isWritable()))
         fail(QStringLiteral("Die Datei ist schreibgeschützt"));
     // A new file: read and write for all that the umask leaves (for the owner
-    // only when it holds a password). A replaced file keeps its rights, less
-    // those of other users when it holds a password.
+    // only when it holds a password). A replaced file keeps its rights and
+    // its group, less the rights of other users when it holds a password.
     std::optional<QFileDevice::Permissions> kept;
     QFileDevice::Permissions made = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    struct stat targetStat = {};
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    if (replaced && ::stat(targetName.constData(), &targetStat) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (replaced)
         kept = readers == TFileReaders::OwnerOnly ? target.permissions() & ~others : target.permissions();
     else if (readers == TFileReaders::Default)
         made |= QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    // A folder shared with a group (set-group-ID: its new files get its
+    // group) gives a new file the group's read right, and its write right
+    // where the group may write the folder, whatever the umask; a file that
+    // holds a password stays its owner's.
+    std::optional<mode_t> groupShare;
+    if (!replaced && readers == TFileReaders::Default) {
+        struct stat folderStat = {};
+        if (::stat(QFile::encodeName(target.absolutePath()).constData(), &folderStat) == 0 && (folderStat.st_mode & S_ISGID))
+            groupShare = S_IRGRP | (folderStat.st_mode & S_IWGRP);
+    }
 
     QFile tmp;
     for (int attempt = 0;; ++attempt) {
@@ -220,6 +234,18 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
         fail(tmp.errorString());
     if (kept && !tmp.setPermissions(*kept))
         fail(tmp.errorString());
+    if (replaced) {
+        // The group the owner gave the file (one of the owner's groups) stays;
+        // a file of a group the writer is not in gets the writer's.
+        struct stat written = {};
+        if (::fstat(tmp.handle(), &written) == 0 && written.st_gid != targetStat.st_gid
+            && ::fchown(tmp.handle(), uid_t(-1), targetStat.st_gid) == 0 && (targetStat.st_mode & (S_ISGID | S_ISUID)))
+            tmp.setPermissions(*kept);   // changing the group drops those bits
+    } else if (groupShare) {
+        struct stat written = {};
+        if (::fstat(tmp.handle(), &written) == 0)
+            ::fchmod(tmp.handle(), (written.st_mode & 07777) | *groupShare);
+    }
     if (::fsync(tmp.handle()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(),

@@ -44,11 +44,13 @@ QByteArray EncodeWindows1252(const QString &text);
 QString DecodeText(const QByteArray &bytes);
 
 // Who may read a file that is written. Default: a new file gets read and
-// write for everybody as far as the umask allows, a replaced file keeps its
-// rights. OwnerOnly, for a file that holds a password or its hash: a new file
-// is readable and writable by its owner only; a replaced one loses every right
-// of other users (those its owner gave its group stay, for a file shared with
-// a group on purpose).
+// write for everybody as far as the umask allows, in a set-group-ID folder
+// (one shared with a group) also the group's read right (and write right
+// where the group may write the folder); a replaced file keeps its rights and
+// its group. OwnerOnly, for a file that holds a clear-text password: a new
+// file is readable and writable by its owner only; a replaced one keeps its
+// group but loses every right of other users (those its owner gave its group
+// stay, for a file shared with a group on purpose).
 enum class TFileReaders { Default, OwnerOnly };
 
 // Raise EInOutError when the file cannot be read or written. WriteBinaryFile

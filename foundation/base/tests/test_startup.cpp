@@ -2,6 +2,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
 #include "platform/runtime/paths.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,4 +62,49 @@ TEST_F(StartTest, FirstStartSetsValuesFoldersAndDefaultLocations)
     // The error log works right after the start.
     WriteErrorLog("Test");
     EXPECT_TRUE(QFileInfo::exists(data + "Gemeinsam/Error.log"));
+}
+
+// The shipped lists of the full-text index are written as every other new
+// file: with the rights the umask leaves.
+TEST_F(StartTest, ShippedListsGetTheRightsTheUmaskGives)
+{
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share/");
+    const QString common = m_dir.filePath("data/Quarvo/Gemeinsam/");
+    for (const mode_t mask : {mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        QDir(m_dir.filePath("data")).removeRecursively();
+        {
+            const UmaskScope scope(mask);
+            RunStartSequence("/opt/quarvo/bin/quarvo", "1.2.3.4");
+        }
+        for (const char *name : {"stopword.lst", "ftiext.lst"}) {
+            EXPECT_EQ(readFile(common + name), readFile(ShareFolder() + name)) << name;
+            EXPECT_EQ(fileMode(common + name), 0666u & ~unsigned(mask)) << name << " " << std::oct << fileMode(common + name);
+        }
+    }
+    savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+}
+
+// A common folder given the lists of another: those of the folder they come
+// from, else the shipped ones; a list the folder has stays.
+TEST_F(StartTest, ListsOfTheFullTextIndexFollowTheCommonFolder)
+{
+    const QString oldFolder = m_dir.filePath("alt/");
+    const QString newFolder = m_dir.filePath("neu/");
+    writeFile(oldFolder + "stopword.lst", "eigene\n");
+    writeFile(newFolder + "ftiext.lst", ".txt\n");
+    const QStringList lines = ProvideFullTextLists(newFolder, oldFolder);
+    EXPECT_EQ(lines, QStringList{"Datei bereitgestellt: " + newFolder + "stopword.lst"});
+    EXPECT_EQ(readFile(newFolder + "stopword.lst"), "eigene\n");
+    EXPECT_EQ(readFile(newFolder + "ftiext.lst"), ".txt\n");
+
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", QFile::encodeName(m_dir.filePath("leer")));
+    const QString third = m_dir.filePath("dritt/");
+    QDir().mkpath(third);
+    EXPECT_EQ(ProvideFullTextLists(third, oldFolder),
+              (QStringList{"Datei bereitgestellt: " + third + "stopword.lst",
+                           "Mitgelieferte Datei fehlt: " + ShareFolder() + "ftiext.lst"}));
+    savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
 }

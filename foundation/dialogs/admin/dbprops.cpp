@@ -23,7 +23,15 @@ struct TDbPropsPage
     QLineEdit *fileName, *driver, *path, *caption;
     QCheckBox *login;
     QPlainTextEdit *params;
+    QLineEdit *password;
+    QPushButton *showPassword;
 };
+
+bool isPasswordLine(const QString &line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq > 0 && line.left(eq).trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
+}
 
 TDbPropsPage makeDbPropsPage(const char *prefix, bool withCaption)
 {
@@ -57,6 +65,18 @@ TDbPropsPage makeDbPropsPage(const char *prefix, bool withCaption)
     p.params->setObjectName(pre + QStringLiteral("MemoParams"));
     p.params->setLineWrapMode(QPlainTextEdit::NoWrap);
     form->addRow(QStringLiteral("&Parameter:"), p.params);
+    p.password = edit("EditPassword");
+    p.password->setEchoMode(QLineEdit::Password);
+    p.showPassword = new QPushButton(QStringLiteral("An&zeigen"));
+    p.showPassword->setObjectName(pre + QStringLiteral("BtnShowPassword"));
+    p.showPassword->setCheckable(true);
+    QObject::connect(p.showPassword, &QPushButton::toggled, p.password, [password = p.password](bool shown) {
+        password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(p.password, 1);
+    passwordRow->addWidget(p.showPassword);
+    form->addRow(QStringLiteral("&Kennwort:"), passwordRow);
     return p;
 }
 
@@ -74,16 +94,27 @@ bool fillDbPropsPage(const TDbPropsPage &p, const QString &accessFile, const QSt
     const bool server = db.DriverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0;
     p.login->setEnabled(server);
     p.login->setChecked(server && db.LoginPrompt);
-    p.params->setPlainText(db.Params.join(u'\n'));
+    // The password apart, masked: it is not read over the user's shoulder.
+    QStringList others;
+    for (const QString &line : db.Params) {
+        if (isPasswordLine(line))
+            p.password->setText(line.mid(line.indexOf(u'=') + 1));
+        else
+            others << line;
+    }
+    p.params->setPlainText(others.join(u'\n'));
     return true;
 }
 
-QStringList paramLines(const QPlainTextEdit *memo)
+// The memo's lines and the password: one typed into the memo counts too.
+QStringList paramLines(const QPlainTextEdit *memo, const QLineEdit *password)
 {
     QStringList lines;
     for (const QString &line : memo->toPlainText().split(u'\n'))
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty() && !(isPasswordLine(line) && !password->text().isEmpty()))
             lines << line.trimmed();
+    if (!password->text().isEmpty())
+        lines << QStringLiteral("PASSWORD=") + password->text();
     return lines;
 }
 
@@ -103,12 +134,16 @@ TFormDbProps::TFormDbProps(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm
     DocEditCaption = doc.caption;
     DocCBLogin = doc.login;
     DocMemoParams = doc.params;
+    DocEditPassword = doc.password;
+    DocBtnShowPassword = doc.showPassword;
     TabSheetApplDB = appl.page;
     ApplEditFileName = appl.fileName;
     ApplEditDriver = appl.driver;
     ApplEditPath = appl.path;
     ApplCBLogin = appl.login;
     ApplMemoParams = appl.params;
+    ApplEditPassword = appl.password;
+    ApplBtnShowPassword = appl.showPassword;
     const bool docShown = fillDbPropsPage(doc, CurrCfg.DocDbFile, CurrCfg.DocDbPath, m_dm.DatabaseDoc, CurrCfg.Caption);
     const bool applShown = fillDbPropsPage(appl, CurrCfg.ApplDbFile, CurrCfg.ApplDbPath, m_dm.DatabaseAppl, QString());
     if (docShown)
@@ -153,8 +188,10 @@ TFormDbProps::TFormDbProps(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm
     connect(DocEditCaption, &QLineEdit::textEdited, this, docChange);
     connect(DocCBLogin, &QCheckBox::clicked, this, docChange);
     connect(DocMemoParams, &QPlainTextEdit::textChanged, this, docChange);
+    connect(DocEditPassword, &QLineEdit::textEdited, this, docChange);
     connect(ApplCBLogin, &QCheckBox::clicked, this, applChange);
     connect(ApplMemoParams, &QPlainTextEdit::textChanged, this, applChange);
+    connect(ApplEditPassword, &QLineEdit::textEdited, this, applChange);
     m_docChanged = m_applChanged = false;
     BtnApply->setEnabled(false);
 }
@@ -165,16 +202,18 @@ bool TFormDbProps::ApplyDbProperties()
         if (m_docChanged) {
             m_dm.CloseDocDB();
             m_dm.DatabaseDoc.LoginPrompt = DocCBLogin->isChecked();
-            m_dm.DatabaseDoc.Params = paramLines(DocMemoParams);
-            m_dm.WriteAccessFile(DocEditFileName->text(), DocEditCaption->text(), &m_dm.DatabaseDoc, nullptr);
+            m_dm.DatabaseDoc.Params = paramLines(DocMemoParams, DocEditPassword);
+            m_dm.WriteAccessFile(DocEditFileName->text(), DocEditCaption->text(), &m_dm.DatabaseDoc, nullptr,
+                                 TAccessFilePath::AsItStands);
             m_docChanged = false;
             ReopenDoc = true;
         }
         if (m_applChanged) {
             m_dm.CloseApplDB();
             m_dm.DatabaseAppl.LoginPrompt = ApplCBLogin->isChecked();
-            m_dm.DatabaseAppl.Params = paramLines(ApplMemoParams);
-            m_dm.WriteAccessFile(ApplEditFileName->text(), QString(), nullptr, &m_dm.DatabaseAppl);
+            m_dm.DatabaseAppl.Params = paramLines(ApplMemoParams, ApplEditPassword);
+            m_dm.WriteAccessFile(ApplEditFileName->text(), QString(), nullptr, &m_dm.DatabaseAppl,
+                                 TAccessFilePath::AsItStands);
             m_applChanged = false;
             ReopenAppl = true;
         }

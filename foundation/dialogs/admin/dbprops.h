@@ -3,7 +3,9 @@
 // opened through an access file (file, driver, archive name, login prompt
 // and engine parameters), one page per database. Applying a changed page
 // closes that database, takes the new settings and writes its access file;
-// the caller then opens it again (ReopenDoc, ReopenAppl).
+// the caller then opens it again (ReopenDoc, ReopenAppl). The database's
+// password stands apart from the other parameters, masked until the user
+// reveals it; the dialog adds no folder to the access file.
 #include <QDialog>
 
 class QCheckBox;
@@ -24,9 +26,13 @@ public:
     QLineEdit *DocEditFileName, *DocEditDriver, *DocEditPath, *DocEditCaption;
     QCheckBox *DocCBLogin;
     QPlainTextEdit *DocMemoParams;
+    QLineEdit *DocEditPassword;
+    QPushButton *DocBtnShowPassword;
     QLineEdit *ApplEditFileName, *ApplEditDriver, *ApplEditPath;
     QCheckBox *ApplCBLogin;
     QPlainTextEdit *ApplMemoParams;
+    QLineEdit *ApplEditPassword;
+    QPushButton *ApplBtnShowPassword;
     QPushButton *BtnOk, *BtnApply, *BtnCancel;
 
     // Set when a database's access file was written: the caller opens it again.

@@ -270,6 +270,30 @@ bool TSQLAbfrageForm::confirmDeletion()
     return ok && answer.compare(QLatin1String("JA"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// What a user without administrator rights hears about a statement refused.
+QString SqlRefusedMessage(const QString &sql)
+{
+    if (SqlDeletesData(sql))
+        return QStringLiteral("Anweisungen DROP und DELETE dürfen nur vom Administrator ausgeführt werden!");
+    const QString kind = SqlStatementKind(sql);
+    if (kind == QLatin1String("SELECT"))
+        return QStringLiteral("Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden!");
+    return QStringLiteral("Die Anweisung %1 darf nur vom Administrator ausgeführt werden! "
+                          "Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden.")
+        .arg(kind);
+}
+
+} // namespace
+
+bool TSQLAbfrageForm::confirmChange(const QString &kind)
+{
+    return MessageDlg(QStringLiteral("Die Anweisung %1 ändert die Datenbank. Soll die Anweisung ausgeführt werden ?").arg(kind),
+                      mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
+        == mrYes;
+}
+
 bool TSQLAbfrageForm::Execute()
 {
     QStringList lines = SQLMemo->toPlainText().split(u'\n');
@@ -277,26 +301,36 @@ bool TSQLAbfrageForm::Execute()
         lines.removeFirst();
     const QString sql = lines.join(u'\n');
     const bool deletes = SqlDeletesData(sql);
+    const QString kind = SqlStatementKind(sql);
+    const bool changes = kind != QLatin1String("SELECT") && !kind.isEmpty();
     int mode = 0;
     bool expand = true;
     if (!IsAdmin) {
         // Without administrator rights one SELECT runs as written: a
         // placeholder could run statements of its own when expanded.
         if (deletes || !IsSingleSelectStatement(sql)) {
-            MessageDlg(QStringLiteral("Anweisungen DROP und DELETE dürfen nur vom Administrator ausgeführt werden!"), mtError,
-                       TMsgDlgButtons{mbOK}, 0);
+            MessageDlg(SqlRefusedMessage(sql), mtError, TMsgDlgButtons{mbOK}, 0);
             return false;
         }
         mode = 1;
         expand = false;
-    } else if (deletes && !confirmDeletion()) {
+    } else if (deletes) {
+        if (!confirmDeletion())
+            return false;
+    } else if (changes && !confirmChange(kind)) {
         return false;
     }
     if (!RunQuery)
         return false;
     const bool modified = SQLMemo->document()->isModified();
-    RunQuery(lines, mode, expand, m_fileName);
+    const int rows = RunQuery(lines, mode, expand, m_fileName);
     SQLMemo->document()->setModified(modified);
+    static const QStringList rowKinds{QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"),
+                                      QStringLiteral("MERGE"), QStringLiteral("REPLACE")};
+    if (rowKinds.contains(kind) && rows >= 0)
+        MessageDlg(rows == 1 ? QStringLiteral("Die Anweisung %1 hat 1 Datensatz geändert.").arg(kind)
+                             : QStringLiteral("Die Anweisung %1 hat %2 Datensätze geändert.").arg(kind).arg(rows),
+                   mtInformation, TMsgDlgButtons{mbOK}, 0);
     return true;
 }
 

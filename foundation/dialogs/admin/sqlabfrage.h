@@ -28,8 +28,10 @@ public:
     // How a query runs in the main window: mode 0 decides by the text (a
     // SELECT opens, anything else executes), mode 1 opens; expand tells
     // whether placeholders are expanded; title is the file name. The window
-    // reports errors itself. Unset: nothing runs.
-    std::function<void(const QStringList &lines, int mode, bool expand, const QString &title)> RunQuery;
+    // reports errors itself. Gives the count of rows an executed statement
+    // changed, -1 when rows were opened or the statement failed. Unset:
+    // nothing runs.
+    std::function<int(const QStringList &lines, int mode, bool expand, const QString &title)> RunQuery;
     // The SQL of the current search ("&Aktuelle Abfrage").
     std::function<QStringList()> CurrentSql;
     // The about box ("&Info").
@@ -69,6 +71,7 @@ private:
     bool writeTo(const QString &path);
     void setFileName(const QString &path);
     bool confirmDeletion();
+    bool confirmChange(const QString &kind);
 
     QString m_fileName = QStringLiteral("unbenannt");
     QString m_defaultFolder;

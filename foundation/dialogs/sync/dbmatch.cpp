@@ -431,6 +431,21 @@ void TFormDbMatch::logLine(const QString &line)
         LogWindow->InfoMemo->appendPlainText(line);
 }
 
+void TFormDbMatch::reportConflicts(const QStringList &conflicts)
+{
+    if (conflicts.isEmpty())
+        return;
+    // Both values stay on record, in the run's log and in the error log
+    // (a run without log file keeps them there).
+    const QString head = QStringLiteral("In beiden Datenbanken geänderte Datensätze (Konflikte):");
+    logLine(SyncHyphens);
+    logLine(head);
+    for (const QString &line : conflicts)
+        logLine(line);
+    writeErrorLogQuietly(QStringLiteral("Datensynchronisierung: ") + head + u'\n' + conflicts.join(u'\n'));
+    MessageDlg(head + u'\n' + conflicts.join(u'\n'), mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
 void TFormDbMatch::saveLog()
 {
     if (!CBLogFile->isChecked())
@@ -483,6 +498,7 @@ void TFormDbMatch::runChecked(const QString &accessFile, int newRecords, bool us
     options.FilePriority = CoBoxFile->currentIndex();
     options.BackupFile = CBBackupFile->isChecked();
     options.CompareEditDate = AdminCfg.DocUpdateEditDate;
+    options.LastRun = TMemIniFile(accessFile).ReadDateTime(QStringLiteral("SynchronizeDocDB"), QStringLiteral("SourceDate"), 0);
 
     startLog(accessFile);
     for (const QString &line : std::as_const(m_pendingWarningLines))
@@ -511,12 +527,23 @@ void TFormDbMatch::runChecked(const QString &accessFile, int newRecords, bool us
         run.OnStep = [this] { ProgressBar->setValue(ProgressBar->value() + 1); };
         run.OnIdle = [] { QCoreApplication::processEvents(); };
         run.OnAskFile = [this](const QString &opened, const QString &sync) { return ConfirmFile->Ask(opened, sync); };
+        run.OnAskRecord = [](int docId, const QStringList &differences) {
+            const int answer = MessageDlg(QStringLiteral("Der Datensatz %1 wurde seit der letzten Synchronisierung in beiden "
+                                                         "Datenbanken geändert:\n%2\n\nSollen die Werte der geöffneten "
+                                                         "Datenbank gelten (Ja) oder die der Synchrondatenbank (Nein)? "
+                                                         "Abbrechen lässt beide Datensätze, wie sie sind.")
+                                              .arg(docId)
+                                              .arg(differences.join(u'\n')),
+                                          mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
+            return answer == mrYes ? int(sfcOpened) : answer == mrNo ? int(sfcSync) : int(sfcCancel);
+        };
         if (m_cancelled)
             run.Cancel();
         run.SynchronizeDocuments();
         m_cancelled = m_cancelled || run.Cancelled();
         m_failedRecords = run.FailedRecords();
         m_run = nullptr;
+        reportConflicts(run.Conflicts());
 
         writeErrorLogQuietly(QStringLiteral("Abschluss der Synchronisierung..."));
         if (!m_failedRecords.isEmpty()) {

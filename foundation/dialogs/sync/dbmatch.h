@@ -65,6 +65,7 @@ private:
     void runChecked(const QString &accessFile, int newRecords, bool userStart);
     void startLog(const QString &accessFile);
     void logLine(const QString &line);
+    void reportConflicts(const QStringList &conflicts);
     void saveLog();
     void setStatus(const QString &text);
 

@@ -453,17 +453,56 @@ void TSyncRun::SynchronizeDocuments()
 // ---------------------------------------------------------------------------
 // Pairs
 
+bool TSyncRun::changedOnBothSides(const TSyncRowValues &syncRow) const
+{
+    // Known only by the records' change dates against the last run's moment.
+    if (m_options.LastRun <= 0)
+        return false;
+    const TField *openEdit = m_dm.DokSQL.FindField(QStringLiteral("EDITDATE"));
+    qint64 lastRun = 0, openMs = 0, syncMs = 0;
+    return openEdit && syncMilliseconds(Variant::fromDate(m_options.LastRun), lastRun)
+        && syncMilliseconds(openEdit->Value(), openMs) && syncMilliseconds(syncRow.value(QStringLiteral("EDITDATE")), syncMs)
+        && openMs > lastRun && syncMs > lastRun;
+}
+
 void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
 {
     TQuery &docs = m_dm.DokSQL;
     const int docId = docs.FieldByName(SyncKeyName)->AsInteger();
-    bool differs = false;
-    for (int i = 0; i < m_comparedDoc.size() && !differs; ++i)
-        differs = !syncSameFieldValue(*m_comparedFields.at(i), syncRow.value(m_comparedDoc.at(i)));
-    if (!differs)
+    // Each differing column with both values: what is overwritten stays in the log.
+    QStringList differences;
+    for (int i = 0; i < m_comparedDoc.size(); ++i) {
+        const QString &column = m_comparedDoc.at(i);
+        if (syncSameFieldValue(*m_comparedFields.at(i), syncRow.value(column)))
+            continue;
+        const QString syncText = syncValueFor(*m_comparedFields.at(i), syncRow.value(column)).toString();
+        differences << QStringLiteral("  %1: geöffnete Datenbank \"%2\", Synchrondatenbank \"%3\"")
+                           .arg(column, m_comparedFields.at(i)->AsString(), syncText);
+    }
+    if (differences.isEmpty())
         return;
+    bool fromOpen = m_options.DataPriority == 0;
+    if (changedOnBothSides(syncRow)) {
+        // Changed in both databases since the last run: the priority (or the
+        // user, where files are asked for) decides, and the run keeps both values.
+        if (m_options.FilePriority == 0 && OnAskRecord) {
+            switch (OnAskRecord(docId, differences)) {
+            case sfcOpened: fromOpen = true; break;
+            case sfcSync: fromOpen = false; break;
+            default:
+                m_conflicts << QStringLiteral("Datensatz %1 in beiden Datenbanken geändert, nicht abgeglichen:").arg(docId)
+                            << differences;
+                log(m_conflicts.constLast());
+                return;
+            }
+        }
+        const QString kept = fromOpen ? QStringLiteral("Werte der geöffneten Datenbank übernommen")
+                                      : QStringLiteral("Werte der Synchrondatenbank übernommen");
+        m_conflicts << QStringLiteral("Datensatz %1 in beiden Datenbanken geändert, %2:").arg(docId).arg(kept) << differences;
+        log(QStringLiteral("Konflikt: Datensatz %1 wurde in beiden Datenbanken geändert (%2)").arg(docId).arg(kept));
+    }
     try {
-        if (m_options.DataPriority == 0) {
+        if (fromOpen) {
             updateSyncRow(QStringLiteral("DOCUMENT"), QStringLiteral("DOCID=:K_DOCID"),
                           {{QStringLiteral("K_DOCID"), syncRow.value(QStringLiteral("DOCID"))}}, m_comparedDoc,
                           [&](const QString &c) { return docs.FieldByName(c)->Value(); });
@@ -477,6 +516,8 @@ void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
             docs.Post();
             log(QStringLiteral("Datensatz ") + QString::number(docId) + QStringLiteral(" in geöffneter Datenbank aktualisiert"));
         }
+        for (const QString &line : std::as_const(differences))
+            log(line);
     } catch (const Exception &e) {
         if (docs.State() == dsEdit)
             docs.Cancel();

@@ -40,6 +40,10 @@ struct TSyncOptions
     bool SyncTodos = true;       // tasks are synchronised
     bool SyncBlobs = true;       // DOCBLOBS rows are synchronised
     bool CompareEditDate = true; // EDITDATE counts as record data
+    // The moment of the last run (the copy's [SynchronizeDocDB] SourceDate);
+    // a record whose EDITDATE is later on both sides was changed on both.
+    // 0: unknown, no record counts as changed on both sides.
+    double LastRun = 0;
 };
 
 // The answers of the file question (TFormDBMatchConfirmFile::Ask).
@@ -66,6 +70,11 @@ public:
     std::function<void()> OnIdle;                 // after every record: messages let through
     // The file question (unset: the file is not synchronised).
     std::function<int(const QString &openedFile, const QString &syncFile)> OnAskFile;
+    // The question for a record changed on both sides, asked when files are
+    // asked for (FilePriority 0): sfcOpened, sfcSync, or anything else to
+    // leave both records as they are. differences: a line per column with
+    // both values. Unset: the data priority decides.
+    std::function<int(int docId, const QStringList &differences)> OnAskRecord;
 
     // The number of records of the copy that are new for the open database
     // (SYNCDOCID null or below 1).
@@ -77,6 +86,9 @@ public:
     void Cancel() { m_cancelled = true; }
     bool Cancelled() const { return m_cancelled; }
     const QList<int> &FailedRecords() const { return m_failed; }
+    // The records changed on both sides: a line each with what was done,
+    // followed by its differing columns with both values.
+    const QStringList &Conflicts() const { return m_conflicts; }
 
     // The stamp of a file as compared (two-second steps of its modification
     // time); -1 when the file is missing.
@@ -93,8 +105,10 @@ private:
     void failed(int docId, const QString &text);
     void step();
 
-    // Current DokSQL row against the copy's row of the pair.
+    // Current DokSQL row against the copy's row of the pair. Every column
+    // overwritten is logged with both values.
     void syncPairRecord(TSyncRowValues &syncRow);
+    bool changedOnBothSides(const TSyncRowValues &syncRow) const;
     // The DOCBLOBS row of one side given to the other (made when missing,
     // else the differing columns).
     void syncBlob(int openDocId, int syncDocId, bool fromOpen, const QString &logText);
@@ -122,6 +136,7 @@ private:
     TSyncOptions m_options;
     bool m_cancelled = false;
     QList<int> m_failed;
+    QStringList m_conflicts;
     QStringList m_syncDocColumns;   // upper-case names of the copy's DOCUMENT
     std::unique_ptr<TSqlStatement> m_pairQuery;   // the copy's record of an open DOCID, prepared once
     QStringList m_pairColumns;                     // its columns (upper case) and their types, read once

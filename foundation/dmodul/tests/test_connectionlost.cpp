@@ -254,3 +254,41 @@ TEST_P(ServerDies, DuringADeleteTheFailedDeleteIsNotWrittenWithTheNextPost)
     EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), kept), 1);
     EXPECT_EQ(countRows(QStringLiteral("DOCUMENT"), m.NewDocId), 1);
 }
+
+// A protocol line written while the server is away (a document opened then)
+// is kept: the user is told once, and the line reaches the table with its
+// own moment once the server is back, before the next one.
+TEST_P(ServerDies, AProtocolLineWrittenWhileTheServerIsAwayFollowsOnceItIsBack)
+{
+    createTables();
+    openModule();
+    AdminCfg.Protocol = true;
+    TDModul &m = **dm;
+    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Angebot")}), false, 0));
+    const int docId = m.NewDocId;
+    ASSERT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+
+    ASSERT_TRUE(restartFirebirdTestServer(8000));
+    QThread::msleep(300);   // killed by now, back in eight seconds
+    {
+        DialogAnswerer dialogs;
+        m.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (open)"));
+        EXPECT_EQ(m.PendingProtocolLines(), 1);
+        m.WriteProtocol(docId, QStringLiteral("Dokument gedruckt"));   // told once only
+        EXPECT_EQ(m.PendingProtocolLines(), 2);
+        const QString told = dialogs.texts().join(u'\n');
+        EXPECT_TRUE(told.contains(QStringLiteral("Die Protokollzeile \"Dokument geöffnet (open)\" zu Datensatz %1 konnte nicht "
+                                                 "gespeichert werden")
+                                      .arg(docId)))
+            << told.toStdString();
+    }
+    waitForTheServer();
+    m.WriteProtocol(docId, QStringLiteral("Dokument geschlossen"));
+    EXPECT_EQ(m.PendingProtocolLines(), 0);
+    QStringList lines;
+    for (const QVariant &v : column(QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = %1").arg(docId)))
+        lines << v.toString().trimmed();
+    EXPECT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    for (const char *line : {"Dokument geöffnet (open)", "Dokument gedruckt", "Dokument geschlossen"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << ": " << lines.join(u'|').toStdString();
+}

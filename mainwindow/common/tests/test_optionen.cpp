@@ -114,15 +114,16 @@ TEST(AdminPassword, OnlyTheIterationCountsOfThisProgramAreAccepted)
     EXPECT_LT(clock.elapsed(), 500);
 }
 
-// admin.ini follows the umask; with the administrator's hash or the index
-// server's password in it, it is readable by its owner only.
+// admin.ini follows the umask; with the index server's password in it, it is
+// readable by its owner only. The administrator's salted hash keeps nobody
+// from reading it: the office's accounts read the shared file.
 TEST_F(SettingsStoreTest, AdminIniWithAPasswordIsTheOwnersOnly)
 {
     struct Case { const char *name; mode_t umask; bool adminPassword; const char *serverPassword; unsigned mode; };
     const Case cases[] = {
         {"ohne.ini", 022, false, "", 0644},
         {"ohne-077.ini", 077, false, "", 0600},
-        {"admin.ini", 022, true, "", 0600},
+        {"admin.ini", 022, true, "", 0644},
         {"server.ini", 002, false, "geheim", 0600},
     };
     for (const Case &c : cases) {

@@ -361,6 +361,10 @@ bool TFormOptions::writeAdminIniReported(const QString &fileName)
 bool TFormOptions::OkBitBtnClick()
 {
     m_checkFailed = false;
+    if (!checkDatabasePage()) {
+        m_checkFailed = true;
+        return false;
+    }
     storeControls();
     if (!AdminCfg.PrjPreselect)
         AdminCfg.AllowAllProjects = true;

@@ -197,6 +197,11 @@ private:
     void storeDocumentPage();
     void storeGeneralPages();
     void storeDatabasePage();
+    // The database page's folders and default databases, checked before
+    // anything is stored: a default database is checked only when it was
+    // changed or is the one open. False (with the message, on its page) when
+    // one is missing.
+    bool checkDatabasePage();
     void fillMailFieldLists();
     void fillActionList();
     void enableDocNumberControls();

@@ -8,6 +8,7 @@
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/startup.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "platform/db/field.h"
@@ -576,44 +577,73 @@ void TFormOptions::storeGeneralPages()
     Cfg.OpenLastDB = CBOpenLastDB->isChecked();
 }
 
-void TFormOptions::storeDatabasePage()
+bool TFormOptions::checkDatabasePage()
 {
     if (EditComFiles->isModified()) {
         const QString folder = EditComFiles->text();
-        if (!folder.isEmpty() && DirectoryExists(folder)) {
-            DefaultCfg.CommonFilesPath = IncludeTrailingPathDelimiter(folder);
-            CurrCfg.CommonFilesPath = DefaultCfg.CommonFilesPath;
-            EditComFiles->setModified(false);
-        } else {
+        if (folder.isEmpty() || !DirectoryExists(folder)) {
             MessageDlg(QStringLiteral("Das Verzeichnis \"Gemeinsame Dateien\" ist nicht vorhanden"), mtWarning,
                        TMsgDlgButtons{mbOK}, 0);
             checkFailed(QStringLiteral("Database"), EditComFiles);
+            return false;
         }
     }
+    // A workstation that opened its databases through an access file does
+    // not use the embedded defaults: left as they were, they are not checked.
+    const auto used = [](const QLineEdit *edit, const QString &stored, const QString &open) {
+        return edit->isModified() || edit->text() != stored || !IsQvpFile(open);
+    };
     const QString appl = EditApplDatabase->text();
-    if (IsDatabaseLocation(appl, QStringLiteral("appl"))) {
-        if (IsQvpFile(appl) && EditApplDatabase->isModified()
-            && appl.compare(EditDocDatabase->text(), Qt::CaseInsensitive) != 0
-            && AccessFileNamesDatabase(appl, QStringLiteral("DocDB")))
-            MessageDlg(QStringLiteral("Die Standard-Anwendungsdatenbank \"%1\" beinhaltet auch den Zugriff auf die "
-                                      "Dokumentdatenbank. Die Einstellung der Standard-Dokumentdatenbank wird ignoriert.")
-                           .arg(appl),
-                       mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 219);
-        DefaultCfg.ApplDbFile = appl;
-        EditApplDatabase->setModified(false);
-    } else {
+    if (used(EditApplDatabase, DefaultCfg.ApplDbFile, CurrCfg.ApplDbFile) && !IsDatabaseLocation(appl, QStringLiteral("appl"))) {
         MessageDlg(QStringLiteral("Die Anwendungsdatenbank ist nicht vorhanden"), mtWarning,
                    TMsgDlgButtons{mbOK, mbHelp}, 1912);
         checkFailed(QStringLiteral("Database"), EditApplDatabase);
+        return false;
     }
     const QString docDb = EditDocDatabase->text();
-    if (IsDatabaseLocation(docDb, QStringLiteral("document"))) {
-        DefaultCfg.DocDbFile = docDb;
-    } else {
+    if (used(EditDocDatabase, DefaultCfg.DocDbFile, CurrCfg.DocDbFile) && !IsDatabaseLocation(docDb, QStringLiteral("document"))) {
         MessageDlg(QStringLiteral("Die Dokumentdatenbank ist nicht vorhanden"), mtWarning,
                    TMsgDlgButtons{mbOK, mbHelp}, 1911);
         checkFailed(QStringLiteral("Database"), EditDocDatabase);
+        return false;
     }
+    return true;
+}
+
+void TFormOptions::storeDatabasePage()
+{
+    // checkDatabasePage has passed.
+    if (EditComFiles->isModified()) {
+        const QString before = CurrCfg.CommonFilesPath;
+        DefaultCfg.CommonFilesPath = IncludeTrailingPathDelimiter(EditComFiles->text());
+        CurrCfg.CommonFilesPath = DefaultCfg.CommonFilesPath;
+        EditComFiles->setModified(false);
+        // The full-text index reads its lists from the common folder: the
+        // new one gets those of the old folder (or the shipped ones).
+        QStringList failed;
+        for (const QString &line : ProvideFullTextLists(CurrCfg.CommonFilesPath, before))
+            if (!line.startsWith(QLatin1String("Datei bereitgestellt")))
+                failed << line;
+        if (!failed.isEmpty()) {
+            const QString message = QStringLiteral("Die Listen des Volltextindex (stopword.lst, ftiext.lst) fehlen im "
+                                                   "Verzeichnis \"Gemeinsame Dateien\" \"%1\"; ohne sie werden "
+                                                   "Dateiinhalte nicht richtig indiziert. Kopieren Sie die Listen "
+                                                   "dorthin.\n\n%2")
+                                        .arg(CurrCfg.CommonFilesPath, failed.join(u'\n'));
+            writeErrorLogQuietly(message);
+            MessageDlg(message, mtWarning, TMsgDlgButtons{mbOK}, 0);
+        }
+    }
+    const QString appl = EditApplDatabase->text();
+    if (IsQvpFile(appl) && EditApplDatabase->isModified() && appl.compare(EditDocDatabase->text(), Qt::CaseInsensitive) != 0
+        && AccessFileNamesDatabase(appl, QStringLiteral("DocDB")))
+        MessageDlg(QStringLiteral("Die Standard-Anwendungsdatenbank \"%1\" beinhaltet auch den Zugriff auf die "
+                                  "Dokumentdatenbank. Die Einstellung der Standard-Dokumentdatenbank wird ignoriert.")
+                       .arg(appl),
+                   mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 219);
+    DefaultCfg.ApplDbFile = appl;
+    EditApplDatabase->setModified(false);
+    DefaultCfg.DocDbFile = EditDocDatabase->text();
     if (UsersMemoChanged) {
         QString text = UsersMemo->toPlainText();
         if (!text.isEmpty() && !text.endsWith(u'\n'))

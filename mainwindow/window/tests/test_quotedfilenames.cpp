@@ -1,8 +1,8 @@
 // A document whose file name holds quotation marks: every command takes its
 // own file, never the file of the same name without them.
 #include "mainwindowtest.h"
-#include "documents/forms/deletefiledlg.h"
-#include "documents/forms/docversdlg.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/docversdlg.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"

@@ -131,12 +131,34 @@ TEST_F(SqlToolCommands, QueryWindowRunsOnTheDocumentQuery)
             input->setTextValue(QStringLiteral("ja"));
             return int(QDialog::Accepted);
         });
+        m_dialogs->answer(mrOk);   // the count of rows
         form->ExecuteAndClose();
         return form->result();
     });
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchDefineSQL")));
     EXPECT_EQ(docIds(), (QList<int>{2}));
     EXPECT_EQ(readBack(QStringLiteral("SELECT DOCID FROM DOCUMENT ORDER BY DOCID")), (QStringList{"1", "2", "4", "5"}));
+    EXPECT_EQ(m_dialogs->texts().constLast(), QStringLiteral("Die Anweisung DELETE hat 1 Datensatz geändert."));
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << m_dialogs->texts().join(" / ").toStdString();
+
+    // An UPDATE asks once, naming its kind, and tells how many rows it changed.
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TSQLAbfrageForm *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        form->SQLMemo->setPlainText(QStringLiteral("UPDATE DOCUMENT SET NAME = 'neu' WHERE DOCID > 1"));
+        m_dialogs->answer(mrYes);
+        m_dialogs->answer(mrOk);
+        form->ExecuteAndClose();
+        return form->result();
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchDefineSQL")));
+    const QStringList texts = m_dialogs->texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.mid(texts.size() - 2),
+              (QStringList{"Die Anweisung UPDATE ändert die Datenbank. Soll die Anweisung ausgeführt werden ?",
+                           "Die Anweisung UPDATE hat 3 Datensätze geändert."}));
+    EXPECT_EQ(readBack(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'neu'")), QStringList{"3"});
     EXPECT_EQ(m_dialogs->unexpected(), 0) << m_dialogs->texts().join(" / ").toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +137,60 @@ TEST(TextCodec, WrittenFilesFollowTheUmaskAndPasswordsStayWithTheOwner)
         EXPECT_EQ(ReadBinaryFile(f), QByteArray("PASSWORD=geheim\n"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), n) << "no temporary file left";
+}
+
+// An office shares its common folder with a group (a set-group-ID folder):
+// a new file there gets the folder's group and the group's read right (write
+// right where the group may write the folder) whatever the umask, a password
+// file excepted; a replaced file keeps the group and rights the owner gave it.
+TEST(TextCodec, WrittenFilesKeepTheGroupOfASharedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files another group needs the superuser";
+    const gid_t office = 100;   // "users", a group the writer is not in
+    const auto groupOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+    };
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *what;
+        unsigned folderMode;   // with the office's group
+        TFileReaders readers;
+        unsigned before;       // an existing file of the office's group, 0: a new one
+        unsigned after;
+        bool officeGroup;
+    };
+    const Case cases[] = {
+        {"new, shared folder", 02750, TFileReaders::Default, 0, 0640, true},
+        {"new, shared folder the group writes", 02770, TFileReaders::Default, 0, 0660, true},
+        {"new password file, shared folder", 02770, TFileReaders::OwnerOnly, 0, 0600, true},
+        {"new, folder not shared", 0770, TFileReaders::Default, 0, 0600, false},
+        {"replaced, widened by the administrator", 0755, TFileReaders::Default, 0644, 0644, true},
+        {"replaced, the group's", 0755, TFileReaders::Default, 0660, 0660, true},
+        {"replaced password file", 0755, TFileReaders::OwnerOnly, 0644, 0640, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("f%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray name = QFile::encodeName(folder);
+        ASSERT_EQ(::chown(name.constData(), uid_t(-1), office), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.folderMode), 0);
+        const QString f = folder + QStringLiteral("/admin.ini");
+        if (c.before) {
+            writeFile(f, "alt");
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), uid_t(-1), office), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), c.before), 0);
+        }
+        const UmaskScope mask(077);
+        WriteBinaryFile(f, "[Secure]\n", c.readers);
+        EXPECT_EQ(fileMode(f), c.after) << std::oct << fileMode(f);
+        EXPECT_EQ(groupOf(f) == office, c.officeGroup) << groupOf(f);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("admin.ini")});
+    }
 }
 
 TEST(Paths, FileNameParts)

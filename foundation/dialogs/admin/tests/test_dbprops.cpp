@@ -127,3 +127,45 @@ TEST_F(DbPropsTest, AnAppliedChangeStaysAfterCancel)
     EXPECT_FALSE(form.ReopenAppl);
     EXPECT_EQ(TMemIniFile(docFile()).ReadString("DocDB", "Caption", QString()), "Neues Archiv");
 }
+
+// A server database's access file as an office writes it: the password is
+// shown masked until revealed, and applying a change adds no folder to the
+// file and leaves the common folder as it stands.
+TEST_F(DbPropsTest, TheServerPasswordIsMaskedAndNoFolderIsAdded)
+{
+    const QString file = m_dir.path() + "/buero.qvp";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DocDB]\nCaption=Büro\nDriverName=INTRBASE\n\n[DocDB_Params]\nSERVER NAME=dbhost:/srv/quarvo/quarvo.fdb\n"
+                "USER NAME=SYSDBA\nPASSWORD=geheim\n\n[CommonFiles]\nPath=/srv/quarvo/gemeinsam/\n");
+    }
+    CurrCfg.DocDbFile = file;
+    CurrCfg.Caption = "Büro";
+    m_dm->DatabaseDoc.DriverName = "INTRBASE";
+    m_dm->DatabaseDoc.LoginPrompt = false;
+    m_dm->DatabaseDoc.Params = {"SERVER NAME=dbhost:/srv/quarvo/quarvo.fdb", "USER NAME=SYSDBA", "PASSWORD=geheim"};
+    TFormDbProps form(*m_dm);
+    EXPECT_FALSE(form.DocMemoParams->toPlainText().contains("geheim")) << form.DocMemoParams->toPlainText().toStdString();
+    EXPECT_EQ(form.DocEditPassword->text(), "geheim");
+    EXPECT_EQ(form.DocEditPassword->echoMode(), QLineEdit::Password);
+    form.DocBtnShowPassword->click();
+    EXPECT_EQ(form.DocEditPassword->echoMode(), QLineEdit::Normal);
+    form.DocBtnShowPassword->click();
+    EXPECT_EQ(form.DocEditPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form.BtnApply->isEnabled());
+
+    form.DocMemoParams->setPlainText(form.DocMemoParams->toPlainText().replace("dbhost", "server2"));
+    DialogAnswerer none;
+    form.BtnOk->click();
+    EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
+    EXPECT_TRUE(form.ReopenDoc);
+    const TMemIniFile written(file);
+    EXPECT_EQ(written.ReadString("DocDB_Params", "SERVER NAME", {}), "server2:/srv/quarvo/quarvo.fdb");
+    EXPECT_EQ(written.ReadString("DocDB_Params", "PASSWORD", {}), "geheim");
+    EXPECT_EQ(written.ReadString("CommonFiles", "Path", {}), "/srv/quarvo/gemeinsam/");
+    EXPECT_FALSE(written.ValueExists("DocDB", "Path"));
+    EXPECT_FALSE(contents(file).contains("buero/")) << contents(file).toStdString();
+    EXPECT_EQ(m_dm->DatabaseDoc.Params,
+              (QStringList{"SERVER NAME=server2:/srv/quarvo/quarvo.fdb", "USER NAME=SYSDBA", "PASSWORD=geheim"}));
+}

@@ -6,6 +6,7 @@
 #include "foundation/dialogs/admin/menuedit.h"
 #include "foundation/dialogs/admin/sqlabfrage.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/sqlguard.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/textcodec.h"
 #include "tests/qstringprinter.h"
@@ -43,6 +44,7 @@ protected:
         auto form = std::make_unique<TSQLAbfrageForm>();
         form->RunQuery = [&runs](const QStringList &lines, int mode, bool expand, const QString &title) {
             runs << TRunCall{lines, mode, expand, title};
+            return mode == 1 ? -1 : 3;
         };
         return form;
     }
@@ -71,39 +73,54 @@ protected:
     bool m_wasAdmin = false;
 };
 
-const QString refusedText = QStringLiteral("Anweisungen DROP und DELETE dürfen nur vom Administrator ausgeführt werden!");
 
 } // namespace
 
 TEST_F(SqlToolsTest, WhatRunsForWhom)
 {
+    const QString deleteQuestion =
+        QStringLiteral("ACHTUNG: Die SQL-Anweisungen DELETE und DROP löschen Datensätze bzw. ganze Tabellen aus "
+                       "der Datenbank. Soll die Anweisung ausgeführt werden ?");
     struct Case
     {
         bool admin;
         const char *sql;
         int answer;           // to the administrator's question (mrNone: none expected)
+        const char *question; // that question, nullptr: the deletion's
         const char *typed;    // into the confirmation box (nullptr: box cancelled or not shown)
         int mode;             // the run's mode, -1 when nothing runs
         bool expand;
-        bool refused;         // the message for users without rights
+        const char *refused;  // the message for users without rights
     };
+    const char *const deleteRefused = "Anweisungen DROP und DELETE dürfen nur vom Administrator ausgeführt werden!";
+    const char *const updateQuestion = "Die Anweisung UPDATE ändert die Datenbank. Soll die Anweisung ausgeführt werden ?";
     const Case cases[] = {
-        {false, "SELECT * FROM DOCUMENT", mrNone, nullptr, 1, false, false},
-        {false, "\n  \nSELECT DELETED_FLAG FROM DOCUMENT", mrNone, nullptr, 1, false, false},
-        {false, "SELECT * FROM DOCUMENT WHERE NAME = '{ExecSql:DOC,DELETE FROM DOCUMENT}'", mrNone, nullptr, 1, false, false},
-        {false, "delete from DOCUMENT", mrNone, nullptr, -1, false, true},
-        {false, "DROP TABLE DOCUMENT", mrNone, nullptr, -1, false, true},
-        {false, "UPDATE DOCUMENT SET NAME = 'x'", mrNone, nullptr, -1, false, true},
-        {false, "ALTER TABLE DOCUMENT ADD X INTEGER", mrNone, nullptr, -1, false, true},
-        {false, "SELECT * FROM DOCUMENT; UPDATE DOCUMENT SET NAME = 'x'", mrNone, nullptr, -1, false, true},
-        {true, "UPDATE DOCUMENT SET NAME = 'x'", mrNone, nullptr, 0, true, false},
-        {true, "SELECT DELETED_FLAG FROM DOCUMENT", mrNone, nullptr, 0, true, false},
-        {true, "delete from DOCUMENT", mrYes, "ja", 0, true, false},
-        {true, "DROP TABLE X", mrYes, "JA", 0, true, false},
-        {true, "delete from DOCUMENT", mrYes, "JA ", -1, false, false},
-        {true, "delete from DOCUMENT", mrYes, "NEIN", -1, false, false},
-        {true, "delete from DOCUMENT", mrYes, nullptr, -1, false, false},
-        {true, "delete from DOCUMENT", mrNo, nullptr, -1, false, false},
+        {false, "SELECT * FROM DOCUMENT", mrNone, nullptr, nullptr, 1, false, nullptr},
+        {false, "\n  \nSELECT DELETED_FLAG FROM DOCUMENT", mrNone, nullptr, nullptr, 1, false, nullptr},
+        {false, "SELECT * FROM DOCUMENT WHERE NAME = '{ExecSql:DOC,DELETE FROM DOCUMENT}'", mrNone, nullptr, nullptr, 1, false,
+         nullptr},
+        {false, "delete from DOCUMENT", mrNone, nullptr, nullptr, -1, false, deleteRefused},
+        {false, "DROP TABLE DOCUMENT", mrNone, nullptr, nullptr, -1, false, deleteRefused},
+        {false, "UPDATE DOCUMENT SET NAME = 'x'", mrNone, nullptr, nullptr, -1, false,
+         "Die Anweisung UPDATE darf nur vom Administrator ausgeführt werden! "
+         "Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden."},
+        {false, "alter TABLE DOCUMENT ADD X INTEGER", mrNone, nullptr, nullptr, -1, false,
+         "Die Anweisung ALTER darf nur vom Administrator ausgeführt werden! "
+         "Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden."},
+        {false, "SELECT * FROM DOCUMENT; /* ; */ INSERT INTO DOCUMENT (NAME) VALUES ('x')", mrNone, nullptr, nullptr, -1, false,
+         "Die Anweisung INSERT darf nur vom Administrator ausgeführt werden! "
+         "Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden."},
+        {false, "SELECT 1 FROM RDB$DATABASE; SELECT 2 FROM RDB$DATABASE", mrNone, nullptr, nullptr, -1, false,
+         "Ohne Administratorrechte darf nur eine einzelne SELECT-Anweisung ausgeführt werden!"},
+        {true, "UPDATE DOCUMENT SET NAME = 'x'", mrYes, updateQuestion, nullptr, 0, true, nullptr},
+        {true, "update DOCUMENT SET NAME = 'x'", mrNo, updateQuestion, nullptr, -1, false, nullptr},
+        {true, "SELECT DELETED_FLAG FROM DOCUMENT", mrNone, nullptr, nullptr, 0, true, nullptr},
+        {true, "delete from DOCUMENT", mrYes, nullptr, "ja", 0, true, nullptr},
+        {true, "DROP TABLE X", mrYes, nullptr, "JA", 0, true, nullptr},
+        {true, "delete from DOCUMENT", mrYes, nullptr, "JA ", -1, false, nullptr},
+        {true, "delete from DOCUMENT", mrYes, nullptr, "NEIN", -1, false, nullptr},
+        {true, "delete from DOCUMENT", mrYes, nullptr, nullptr, -1, false, nullptr},
+        {true, "delete from DOCUMENT", mrNo, nullptr, nullptr, -1, false, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.admin ? "admin: " : "user: ") + c.sql);
@@ -122,18 +139,21 @@ TEST_F(SqlToolsTest, WhatRunsForWhom)
         DialogAnswerer dialogs;
         if (c.answer != mrNone)
             dialogs.answer(c.answer);
+        // The run's report of the rows changed is answered apart.
+        const QString kind = SqlStatementKind(QString::fromUtf8(c.sql));
+        const bool reports = c.mode >= 0 && c.admin && (kind == QLatin1String("UPDATE") || kind == QLatin1String("DELETE"));
+        if (reports)
+            dialogs.answer(mrOk);
         form->Execute();
         EXPECT_EQ(dialogs.unexpected(), c.refused ? 1 : 0) << dialogs.texts().join(" / ").toStdString();
         if (c.refused) {
-            EXPECT_EQ(dialogs.texts(), QStringList{refusedText});
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refused)});
         }
         if (c.answer != mrNone) {
             ASSERT_FALSE(dialogs.requests().isEmpty());
-            EXPECT_EQ(dialogs.requests().first().text,
-                      QStringLiteral("ACHTUNG: Die SQL-Anweisungen DELETE und DROP löschen Datensätze bzw. ganze Tabellen aus "
-                                     "der Datenbank. Soll die Anweisung ausgeführt werden ?"));
-            EXPECT_EQ(dialogs.beeps(), 1);
-            EXPECT_EQ(prompts.size(), c.answer == mrYes ? 1 : 0);
+            EXPECT_EQ(dialogs.requests().first().text, c.question ? QString::fromUtf8(c.question) : deleteQuestion);
+            EXPECT_EQ(dialogs.beeps(), c.question ? 0 : 1);
+            EXPECT_EQ(prompts.size(), c.answer == mrYes && !c.question ? 1 : 0);
             if (!prompts.isEmpty()) {
                 EXPECT_EQ(prompts.first(), QStringLiteral("DELETE-Anweisung bestätigen|Bestätigen Sie mit \"JA\"|NEIN"));
             }
@@ -147,6 +167,30 @@ TEST_F(SqlToolsTest, WhatRunsForWhom)
         EXPECT_EQ(runs.first().expand, c.expand);
         EXPECT_FALSE(runs.first().lines.first().trimmed().isEmpty());   // leading blank lines go
         EXPECT_EQ(runs.first().title, QStringLiteral("unbenannt"));
+        if (reports) {
+            EXPECT_EQ(dialogs.texts().constLast(),
+                      QStringLiteral("Die Anweisung %1 hat 3 Datensätze geändert.").arg(kind));
+        }
+    }
+}
+
+// The count an administrator hears comes from the statement that ran: one
+// row in the singular, none when the statement failed (the main window said so).
+TEST_F(SqlToolsTest, ChangedRowsAreReported)
+{
+    IsAdmin = true;
+    for (const int rows : {1, 0, -1}) {
+        SCOPED_TRACE(rows);
+        auto form = std::make_unique<TSQLAbfrageForm>();
+        form->RunQuery = [rows](const QStringList &, int, bool, const QString &) { return rows; };
+        form->SQLMemo->setPlainText("UPDATE DOCUMENT SET STATUS = 'x' WHERE DocID = 1");
+        DialogAnswerer dialogs({mrYes, mrOk});
+        EXPECT_TRUE(form->Execute());
+        const QStringList expected = rows < 0 ? QStringList{}
+            : QStringList{rows == 1 ? QStringLiteral("Die Anweisung UPDATE hat 1 Datensatz geändert.")
+                                    : QStringLiteral("Die Anweisung UPDATE hat 0 Datensätze geändert.")};
+        EXPECT_EQ(dialogs.texts().mid(1), expected);
+        EXPECT_EQ(dialogs.unexpected(), 0);
     }
 }
 

@@ -280,6 +280,80 @@ TEST_P(SyncRun, AskedOnceWithAllTheChoiceHoldsForTheRestOfTheRun)
     EXPECT_EQ(dialogs.unexpected(), 0);
 }
 
+// A record changed in the office and on the laptop since the last run: the
+// chosen priority decides, and the run keeps both values in its log and its
+// list of conflicts; where files are asked for, the user chooses. A record
+// changed on one side only is no conflict, but what it overwrites is logged.
+TEST_P(SyncRun, ARecordChangedOnBothSidesKeepsBothValuesOnRecord)
+{
+    createTables();
+    openModule();
+    const int both = postWithFile(QStringLiteral("Beide"), QString());
+    const int laptopOnly = postWithFile(QStringLiteral("Laptop"), QString());
+    const int asked = postWithFile(QStringLiteral("Gefragt"), QString());
+    makeSyncCopy();
+    const QDateTime later = QDateTime::currentDateTime().addSecs(120);
+    TQuery &q = (*dm)->DokSQL;
+    for (const int id : {both, asked}) {
+        ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(id)));
+        q.Edit();
+        q.FieldByName("NOTE")->setAsString(QStringLiteral("Erledigt"));
+        q.FieldByName("EDITDATE")->setAsDateTime(DateTimeFromQt(later));
+        q.Post();
+    }
+    {
+        auto laptop = openCopy();
+        for (const int id : {both, laptopOnly, asked})
+            laptop->execute(QStringLiteral("UPDATE DOCUMENT SET NOTE = 'Offen', EDITDATE = :D WHERE SYNCDOCID = :ID"),
+                            {{QStringLiteral("D"), later.addSecs(60)}, {QStringLiteral("ID"), id}});
+    }
+    AdminCfg.DocUpdateEditDate = false;   // EDITDATE is no record data here
+    {
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_EQ(runSync(0, 1), QList<int>());
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" / ").toStdString();
+        const QString told = dialogs.texts().first();
+        EXPECT_TRUE(told.contains(QStringLiteral("Datensatz %1 in beiden Datenbanken geändert, Werte der geöffneten Datenbank übernommen:").arg(both)))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Datensatz %1 ").arg(laptopOnly))) << told.toStdString();
+    }
+    const QString bothValues = QStringLiteral("  NOTE: geöffnete Datenbank \"Erledigt\", Synchrondatenbank \"Offen\"");
+    EXPECT_TRUE(m_lastLog.contains(QStringLiteral("Konflikt: Datensatz %1 wurde in beiden Datenbanken geändert").arg(both)))
+        << m_lastLog.toStdString();
+    EXPECT_TRUE(m_lastLog.contains(bothValues)) << m_lastLog.toStdString();
+    EXPECT_FALSE(m_lastLog.contains(QStringLiteral("Konflikt: Datensatz %1 ").arg(laptopOnly))) << m_lastLog.toStdString();
+    // The laptop's value that was overwritten is in the log, too.
+    EXPECT_TRUE(m_lastLog.contains(QStringLiteral("  NOTE: geöffnete Datenbank \"\", Synchrondatenbank \"Offen\""))
+                || m_lastLog.contains(QStringLiteral("  NOTE: geöffnete Datenbank \"Bemerkung\", Synchrondatenbank \"Offen\"")))
+        << m_lastLog.toStdString();
+    EXPECT_EQ(copyColumn(QStringLiteral("SELECT NOTE FROM DOCUMENT WHERE SYNCDOCID = %1").arg(both)), QVariantList{"Erledigt"});
+
+    // Asking for files: the user chooses the laptop's value for the record.
+    {
+        auto laptop = openCopy();
+        laptop->execute(QStringLiteral("UPDATE DOCUMENT SET NOTE = 'Laptop neu', EDITDATE = :D WHERE SYNCDOCID = :ID"),
+                        {{QStringLiteral("D"), later.addSecs(3600)}, {QStringLiteral("ID"), asked}});
+    }
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(asked)));
+    q.Edit();
+    q.FieldByName("NOTE")->setAsString(QStringLiteral("Büro neu"));
+    q.FieldByName("EDITDATE")->setAsDateTime(DateTimeFromQt(later.addSecs(3600)));
+    q.Post();
+    {
+        DialogAnswerer dialogs({mrNo, mrOk});
+        EXPECT_EQ(runSync(0, 0), QList<int>());
+        ASSERT_GE(dialogs.texts().size(), 2) << dialogs.texts().join(" / ").toStdString();
+        EXPECT_TRUE(dialogs.texts().first().startsWith(
+            QStringLiteral("Der Datensatz %1 wurde seit der letzten Synchronisierung in beiden Datenbanken geändert:").arg(asked)))
+            << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("NOTE: geöffnete Datenbank \"Büro neu\", Synchrondatenbank \"Laptop neu\"")));
+        EXPECT_EQ(dialogs.unexpected(), 0) << dialogs.texts().join(" / ").toStdString();
+    }
+    EXPECT_EQ(documentValue(asked, QStringLiteral("NOTE")), QStringLiteral("Laptop neu"));
+    EXPECT_TRUE(m_lastLog.contains(QStringLiteral("Werte der Synchrondatenbank übernommen"))) << m_lastLog.toStdString();
+    EXPECT_TRUE(m_lastLog.contains(QStringLiteral("Büro neu"))) << m_lastLog.toStdString();
+}
+
 TEST_P(SyncRun, ARunStoppedBetweenItsStepsIsFinishedByTheNextWithoutDoubles)
 {
     // What a run killed while taking over laptop records leaves: a record

@@ -9,6 +9,7 @@
 #include "tests/qstringprinter.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,73 @@ TEST_P(OptionsForm, DatabaseDefaultsAreCheckedAndTheCommonFolderGetsItsSlash)
         CurrCfg.CommonFilesPath = commonFolder();
         DefaultCfg.CommonFilesPath = commonFolder();
     }
+}
+
+// A workstation that opened a server's access file does not use the embedded
+// default databases: OK stores the other pages without a word about them.
+// A database setting that is refused keeps every page from being written.
+TEST_P(OptionsForm, OnlyTheDatabasesInUseAreCheckedAndBeforeAnythingIsWritten)
+{
+    const QString serverFile = folder() + QStringLiteral("server.qvp");
+    {
+        TMemIniFile ini(serverFile);
+        ini.WriteString(QStringLiteral("DocDB"), QStringLiteral("DriverName"), QStringLiteral("INTRBASE"));
+        ini.WriteString(QStringLiteral("ApplDB"), QStringLiteral("DriverName"), QStringLiteral("INTRBASE"));
+        ini.UpdateFile();
+    }
+    const TCurrConfigRec currBefore = CurrCfg;
+    const TDefaultCfgRec defaultBefore = DefaultCfg;
+    CurrCfg.ApplDbFile = serverFile;
+    CurrCfg.DocDbFile = serverFile;
+    DefaultCfg.ApplDbFile = folder() + QStringLiteral("home-of-another/Anwendung");
+    DefaultCfg.DocDbFile = folder() + QStringLiteral("home-of-another/Dokumente");
+    {
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs;
+        d.EditDefaultFileName->setText(QStringLiteral("{Doc:Number}"));
+        d.OkBitBtn->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("DefaultFileName")), QStringLiteral("{Doc:Number}"));
+    }
+    struct Case
+    {
+        const char *what;
+        std::function<void(TFormOptions &)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a missing common folder", [&](TFormOptions &d) {
+             d.EditComFiles->setText(folder() + QStringLiteral("fehlt"));
+             d.EditComFiles->setModified(true);
+         }, QStringLiteral("Das Verzeichnis \"Gemeinsame Dateien\" ist nicht vorhanden")},
+        {"a default database changed to a missing one", [&](TFormOptions &d) {
+             d.EditDocDatabase->setText(folder() + QStringLiteral("fehlt"));
+             d.EditDocDatabase->setModified(true);
+         }, QStringLiteral("Die Dokumentdatenbank ist nicht vorhanden")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray adminBefore = [&] {
+            QFile f(adminIni());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs({mrOk});
+        d.EditDefaultFileName->setText(QStringLiteral("{Doc:DocID}"));
+        c.change(d);
+        d.OkBitBtn->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.ActivePageName(), QStringLiteral("Database"));
+        QFile f(adminIni());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), adminBefore);
+        EXPECT_EQ(AdminCfg.DefaultFileName, QStringLiteral("{Doc:Number}"));
+        d.AbbruchBitBtn->click();
+    }
+    CurrCfg = currBefore;
+    DefaultCfg = defaultBefore;
 }
 
 TEST_P(OptionsForm, AnApplicationAccessFileNamingTheDocumentDatabaseIsToldOnceAndBothAreStored)
