@@ -91,7 +91,7 @@ BenchLap postThroughDataModule(const QString &folder, int rows, int ftiMode, int
         values.SetValue(QStringLiteral("NAME"), nameOf(i));
         values.SetValue(QStringLiteral("NOTE"), noteOf(i));
         values.SetValue(QStringLiteral("APPLNAME"), QStringLiteral("Brief"));
-        if (!dm.AddDocumentToTable(values, false, 0))
+        if (!dm.AddDocumentToTable(values))
             std::fprintf(stderr, "document %d was not added\n", i);
     }
     QDeadlineTimer deadline(600000);

@@ -337,7 +337,7 @@ void benchWriter(int docs)
             values.SetValue(QStringLiteral("NAME"), QStringLiteral("Angebot Schrank Nummer %1").arg(first + i));
             values.SetValue(QStringLiteral("NOTE"), QStringLiteral("Lieferung am Montag, Kunde Müller"));
             values.SetValue(QStringLiteral("APPLNAME"), QStringLiteral("Brief"));
-            if (!dm.AddDocumentToTable(values, false, 0))
+            if (!dm.AddDocumentToTable(values))
                 std::fprintf(stderr, "document %d was not added\n", first + i);
         }
         return p.lap();

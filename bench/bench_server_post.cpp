@@ -163,7 +163,7 @@ bool postThroughModule(const Place &p, int rows, int index, const BenchStopwatch
         values.SetValue(QStringLiteral("NAME"), nameOf(index * rows + i));
         values.SetValue(QStringLiteral("NOTE"), noteOf(index * rows + i));
         values.SetValue(QStringLiteral("APPLNAME"), QStringLiteral("Brief"));
-        if (!dm.AddDocumentToTable(values, false, 0)) {
+        if (!dm.AddDocumentToTable(values)) {
             std::fprintf(stderr, "document %d was not added\n", i);
             ok = false;
         }

@@ -1,4 +1,5 @@
 #include "documents/handling/docmacros.h"
+#include "documents/handling/doccreation.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
 #include "foundation/base/apitools.h"
@@ -8,8 +9,6 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include <QFileInfo>
-
-std::function<bool()> EditNewDocumentHook;
 
 namespace {
 
@@ -41,18 +40,11 @@ QString copyDocFile(const TMacroCall &call)
 QString addDoc(const TMacroCall &)
 {
     TDModul &dm = module();
-    if (!EditNewDocumentHook)
+    if (!dm.ShowRecordEditor)
         throw Exception(QStringLiteral("Der Erfassungsdialog steht hier nicht zur Verfügung."));
     const QString typeName = dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
-    dm.DokSQL.Append();
-    dm.DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(typeName);
-    if (!EditNewDocumentHook()) {
-        if (dm.DokSQL.State() == dsInsert)
-            dm.DokSQL.Cancel();
+    if (!TakeOverDocument(dm, TStringList({QStringLiteral("APPLNAME=") + typeName}), true, dmNew))
         Abort();
-    }
-    if (dm.DokSQL.State() == dsInsert || dm.DokSQL.State() == dsEdit)
-        dm.DokSQL.Post();
     MacroMonitorLog(QStringLiteral("Dokument ") + QString::number(dm.GetCurrentDocId()) + QStringLiteral(" hinzugefügt"));
     return dm.GetDocFileName();
 }

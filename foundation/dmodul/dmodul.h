@@ -233,10 +233,18 @@ public:
     void ShowNewDocumentsInSearch(const QList<int> &docIds);
     bool FindDocumentByFieldValue(const QString &fieldName, const QString &value);
     QString GetDocFileName();
-    // extraProtocol: a further protocol line of the new document (after
-    // "Dokument erstellt"), written in the same transaction as the row.
-    bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode,
-                            const QString &extraProtocol = QString());
+    // A new row of DokSQL from "NAME=value" lines: APPLNAME names the type
+    // (found ignoring case; the row gets its exact name and its DV), the
+    // dates come from the file FILENAME names. False, with a message and no
+    // row, when the type is not there. The interactive sequence around it is
+    // TDocumentCreation (documents/handling/doccreate.h).
+    bool AppendDocumentRow(const TStringList &values);
+    // Posts DokSQL's new row with its protocol lines, written in the same
+    // transaction as the row where the driver allows.
+    void PostNewDocument(const QStringList &protocol);
+    // AppendDocumentRow and PostNewDocument with "Dokument erstellt" and
+    // extraProtocol (when given): a document stored without the editor.
+    bool AddDocumentToTable(const TStringList &values, const QString &extraProtocol = QString());
     // Deletes a document this program has just stored when what it was stored
     // for failed (its file could not be made), whatever the user may delete;
     // false when the document is not in the search or cannot be deleted.
@@ -267,7 +275,7 @@ public:
     // Verwerfen, Alle übernehmen, Abbrechen) instead of its normal ones:
     // files taken over one by one.
     bool RecordEditorTakeOverButtons = false;
-    // The record editor's answer to the last AddDocumentToTable that showed it.
+    // The record editor's answer to the last new document that showed it.
     int LastRecordEditorResult = 0;
     std::function<void()> OnRecordEditorPosted;
     // The picture file for SetDocTypeImage source 1 (unset: none is chosen).

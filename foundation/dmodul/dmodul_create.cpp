@@ -324,7 +324,7 @@ void TDModul::AddDemoDocuments()
         values.SetValue(QStringLiteral("NAME"), name);
         if (!note.isEmpty())
             values.SetValue(QStringLiteral("NOTE"), note);   // one entry, its line break included
-        AddDocumentToTable(values, false, 0);
+        AddDocumentToTable(values);
     };
     const QString handbook = ProductName + QStringLiteral("\\Handbuch");
     const QString sampleFolder = shippedFile(QStringLiteral("doc/"));

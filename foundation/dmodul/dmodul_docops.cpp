@@ -170,7 +170,7 @@ QString TDModul::GetDocFileName()
 // ---------------------------------------------------------------------------
 // Changing records
 
-bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode, const QString &extraProtocol)
+bool TDModul::AppendDocumentRow(const TStringList &values)
 {
     const QString type = values.Values(QStringLiteral("APPLNAME"));
     // An import brings many documents of one type: the type found for the
@@ -191,7 +191,6 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     }
     DokSQL.Append();
     const auto dropNewRow = onScopeFailure([this] {
-        m_newDocProtocol.clear();
         if (DokSQL.State() == dsInsert)
             DokSQL.Cancel();
     });
@@ -214,28 +213,28 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     // The type was found ignoring case: the document gets its exact name,
     // which every later lookup of the type compares exactly.
     DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(ApplTable.fieldText(QStringLiteral("APPLNAME")));
-    if (showEditor && ShowRecordEditor) {
-        LastRecordEditorResult = ShowRecordEditor(editorMode, DokSQL);
-        if (LastRecordEditorResult != mrOk && LastRecordEditorResult != mrAll) {
-            if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
-                DokSQL.Cancel();
-            return false;
-        }
-        if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
-            DokSQL.Post();
-        if (!extraProtocol.isEmpty())
-            WriteProtocol(NewDocId, extraProtocol);
-        if (OnRecordEditorPosted)
-            OnRecordEditorPosted();
-        return true;
-    }
-    // The protocol lines are written with the row (in one transaction
-    // where the driver allows).
-    m_newDocProtocol = QStringList{QStringLiteral("Dokument erstellt")};
-    if (!extraProtocol.isEmpty())
-        m_newDocProtocol << extraProtocol;
+    return true;
+}
+
+void TDModul::PostNewDocument(const QStringList &protocol)
+{
+    const auto dropProtocol = onScopeExit([this] { m_newDocProtocol.clear(); });
+    m_newDocProtocol = protocol;
     DokSQL.Post();
-    m_newDocProtocol.clear();
+}
+
+bool TDModul::AddDocumentToTable(const TStringList &values, const QString &extraProtocol)
+{
+    if (!AppendDocumentRow(values))
+        return false;
+    const auto dropNewRow = onScopeFailure([this] {
+        if (DokSQL.State() == dsInsert)
+            DokSQL.Cancel();
+    });
+    QStringList protocol{QStringLiteral("Dokument erstellt")};
+    if (!extraProtocol.isEmpty())
+        protocol << extraProtocol;
+    PostNewDocument(protocol);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
@@ -93,6 +94,15 @@ QString SqlBooleanCondition(const TField &field, bool state)
     } catch (const Exception &) {
     }
     return QString();
+}
+
+QString SqlDayCondition(const QString &column, const QDate &day)
+{
+    // ISO dates: every engine reads them, and the embedded tables compare
+    // their ISO text with them.
+    const QString from = QuoteSqlValue(day.toString(Qt::ISODate));
+    const QString to = QuoteSqlValue(day.addDays(1).toString(Qt::ISODate));
+    return u'(' + column + QStringLiteral(" >= ") + from + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + to + u')';
 }
 
 QString WildcardsToSql(const QString &pattern)

@@ -13,6 +13,7 @@
 class TField;
 class TDataSet;
 class TSession;
+class QDate;
 class QFileInfo;
 class TStringList;
 class QMenu;
@@ -35,6 +36,10 @@ QString SqlFieldCondition(const TField &field, const QString &value);
 // columns; any other column type is logged and gives an empty condition (no
 // condition at all for that field).
 QString SqlBooleanCondition(const TField &field, bool state);
+// The rows whose date or timestamp column falls on day, on every engine:
+// "(<column> >= 'yyyy-MM-dd' AND <column> < '<next day>')": a timestamp of
+// any time of the day is found, and a date column (stored as midnight) too.
+QString SqlDayCondition(const QString &column, const QDate &day);
 // "*" becomes "%", "?" becomes "_".
 QString WildcardsToSql(const QString &pattern);
 // The WHERE clause of the statement ("WHERE ..."), up to the next clause

@@ -62,6 +62,7 @@ struct TDirWatchFilter;
 class QMimeData;
 class TStringList;
 class TFormDBEdit;
+struct TNewDocumentRecipe;
 class TFormLayoutDesigner;
 class TFormDeleteFileDlg;
 class TDataSet;
@@ -317,19 +318,13 @@ public:
     bool IsRecordEditorMade() const { return m_dbEdit != nullptr; }
     TFormDeleteFileDlg *DeleteFileDlg() { return &deleteConfirmation(); }
     void ActDocEditDBExecute();
-    // Posts a pending edit, binds the editor to a new row of the document query.
-    bool PrepareNewDocument();
-    // Shows the editor on the new row; true when it closed with OK. Cancelled,
-    // the row and the marks are the ones before the new row.
-    bool EditNewDocument(bool groupMaySetType);
-    // A new row given up: the record current before it is current again, and
-    // the rows marked then are the marked ones.
-    void ReturnToRowsBeforeNewDocument();
+    // A new document by the creation sequence (documents/handling/doccreation.h)
+    // with this window's record editor, grid marks, drop point and project;
+    // true when it was stored, whose row is then the one marked.
+    bool CreateNewDocument(const TNewDocumentRecipe &recipe);
     // The marked rows: a row of every record by its document's number, a row
     // of the buffer (number 0) by its bookmark.
     QList<std::pair<int, QString>> markedRows() const;
-    // Posts the new record and opens its file, or creates it.
-    void OpenNewDocumentFile();
     void ActDocNewExecute(bool withDefaults);
     void ActDocNewCopyExecute();
     // Scanning (formmain_scan.cpp): the choice of the scanner; a new document from a scanned page.
@@ -768,16 +763,6 @@ private:
     QPointer<TFormLayoutDesigner> m_layoutDesigner;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening
-    TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document
-    // The current record and the marked rows before a new document's row: a
-    // row of every record by its document's number, a row of the buffer by
-    // its bookmark.
-    struct RowsBeforeNewDocument
-    {
-        QString current;
-        QList<std::pair<int, QString>> marked;
-    };
-    RowsBeforeNewDocument m_rowsBeforeNewDoc;
 };
 
 // The one main window (nullptr while there is none).

@@ -9,6 +9,7 @@
 #include "bars/subitems.h"
 #include "capture/dialogs/cad/acadsetup.h"
 #include "capture/dialogs/cad/megasetup.h"
+#include "documents/handling/doccreation.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
@@ -119,18 +120,5 @@ void TFormMain::RunCadSetup(const QString &cad)
 
 void TFormMain::ActDocNewCADExecute(const QString &internalType)
 {
-    if (!PrepareNewDocument())
-        return;
-    m_dm.ApplyDefaultFieldValues();
-    TTable &types = m_dm.ApplTable;
-    QString typeName = types.Active() ? types.fieldText(QStringLiteral("APPLNAME")) : QString();
-    if (types.Active() && types.Locate(QStringLiteral("APPLINTERN"), Variant(internalType), loCaseInsensitive))
-        typeName = types.fieldText(QStringLiteral("APPLNAME"));
-    if (TField *f = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")))
-        f->setAsString(typeName);
-    if (!EditNewDocument(false))
-        return;
-    OpenNewDocumentFile();
-    m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
-    MarkCurrentDocumentRow();
+    CreateNewDocument(TDocumentCreation::CadDrawing(internalType));
 }

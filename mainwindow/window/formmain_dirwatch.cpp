@@ -4,6 +4,7 @@
 // quiet for an interval, and the take-over of one watched file under a claim
 // (shell/fileclaim.h), so that a program killed at any step, or a second
 // program on the same folder, neither loses a file nor takes one twice.
+#include "documents/handling/doccreation.h"
 #include "mainwindow/window/dirwatch.h"
 #include "capture/dialogs/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
@@ -450,7 +451,7 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
                                         std::function<void(const QString &)>([&claim](const QString &target) {
                                             claim.record(QStringLiteral("reserved ") + target);
                                         }));
-        posted = m_dm.AddDocumentToTable(values, showEditor, editorModeFileImport);
+        posted = TakeOverDocument(m_dm, values, showEditor, editorModeFileImport);
     }
     if (!posted) {
         claim.remove();   // cancelled: the file may be taken another time

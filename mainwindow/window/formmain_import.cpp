@@ -2,6 +2,7 @@
 // navigator, and files that folder watching found. One document per file,
 // its type chosen by the file's extension, its fields from the import
 // defaults of admin.ini and the values of the drop point.
+#include "documents/handling/doccreation.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
@@ -186,7 +187,7 @@ int TFormMain::importOneFile(QString file, const TStringList &presets, bool show
     setValueOf(values, QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
     if (mode == 3)
         return importConvertedFile(file, ext, values, showEditor);
-    return m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport) ? 1 : 0;
+    return TakeOverDocument(m_dm, values, showEditor, editorModeDropImport) ? 1 : 0;
 }
 
 // A file of an extension whose import command converts it: the document gets
@@ -216,7 +217,7 @@ int TFormMain::importConvertedFile(const QString &file, const QString &ext, TStr
     // document, so that its placeholders ("{Doc:FileName}") name the new file.
     // A conversion that fails takes back the document and its file.
     setValueOf(values, QStringLiteral("FileName"), target);
-    if (!m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport)) {
+    if (!TakeOverDocument(m_dm, values, showEditor, editorModeDropImport)) {
         QFile::remove(target);
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "documents/dialogs/forms/docversdlg.h"
 #include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/todo.h"
+#include "documents/handling/doccreation.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"
@@ -49,6 +50,46 @@ public:
 
 private:
     TFormDBEdit &m_editor;
+};
+
+// The record editor shown modally on a record in a mode; its modal result.
+int showRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
+{
+    TFormDBEdit &editor = *window.DBEdit();
+    TEditorBinding bound(editor, &record, mode);
+    editor.ShowTakeOverButtons(dm.RecordEditorTakeOverButtons);
+    const auto normalButtons = onScopeExit([&editor] { editor.ShowTakeOverButtons(false); });
+    const int result = editor.Execute();
+    window.repaint();
+    return result;
+}
+
+// The record editor and the grid's marks as the creation sequence needs them.
+class TWindowNewDocumentParts final : public TNewDocumentEditor, public TDocumentMarks
+{
+public:
+    TWindowNewDocumentParts(TFormMain &window, TDModul &dm) : m_window(window), m_dm(dm) {}
+    int ExecuteNewDocument(int mode, TDataSet &row) override { return showRecordEditor(m_window, m_dm, mode, row); }
+    void NewDocumentStored() override { m_window.DBEdit()->FinishAfterPost(); }
+    QList<std::pair<int, QString>> MarkedRows() const override { return m_window.markedRows(); }
+    void ReplaceMarks(const std::function<void()> &walk) override
+    {
+        TuxDBGrid *grid = m_window.DokDBGrid();
+        if (!grid)
+            return;
+        TSelectionUpdateScope update(*grid);
+        grid->ClearSelection();
+        walk();
+    }
+    void MarkCurrentRow() override
+    {
+        if (TuxTreeListNode *node = m_window.DokDBGrid() ? m_window.DokDBGrid()->FocusedNode() : nullptr)
+            m_window.DokDBGrid()->SetNodeSelected(node, true);
+    }
+
+private:
+    TFormMain &m_window;
+    TDModul &m_dm;
 };
 
 } // namespace
@@ -115,15 +156,7 @@ void TFormMain::installRecordEditorHooks()
     m_recordEditorHooks = true;
     m_dm.RecordEditor = m_dbEdit.get();
     m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
-    m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) {
-        TFormDBEdit &editor = recordEditor();
-        TEditorBinding bound(editor, &record, mode);
-        editor.ShowTakeOverButtons(m_dm.RecordEditorTakeOverButtons);
-        const auto normalButtons = onScopeExit([&editor] { editor.ShowTakeOverButtons(false); });
-        const int result = editor.Execute();
-        repaint();
-        return result;
-    };
+    m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) { return showRecordEditor(*this, m_dm, mode, record); };
     m_dm.OnRecordEditorPosted = [this] {
         if (m_dbEdit)
             m_dbEdit->FinishAfterPost();
@@ -211,54 +244,23 @@ void TFormMain::ActDocEditDBExecute()
 // ---------------------------------------------------------------------------
 // New documents
 
-bool TFormMain::PrepareNewDocument()
+bool TFormMain::CreateNewDocument(const TNewDocumentRecipe &recipe)
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
-        return false;
-    // The grouped columns' values of the focused row.
-    m_newDocGroupValues = TStringList();
+    TNewDocumentRecipe withDropPoint = recipe;
+    // The grouped columns' values of the focused row, and the navigator's project.
     if (m_grid && m_grid->FocusedNode())
-        GetGroupFieldValues(m_newDocGroupValues, m_grid->FocusedNode());
-    TQuery &doc = m_dm.DokSQL;
-    m_rowsBeforeNewDoc = {};
-    if (doc.Active() && !doc.IsEmpty())
-        m_rowsBeforeNewDoc.current = doc.Bookmark();
-    m_rowsBeforeNewDoc.marked = markedRows();
-    recordEditor().DBEditDataSource.setDataSet(&m_dm.DokSQL);
-    DBEditMode = dmNew;
-    m_dm.DokSQL.Append();
-    return true;
-}
-
-bool TFormMain::EditNewDocument(bool groupMaySetType)
-{
-    TQuery &doc = m_dm.DokSQL;
-    TFormDBEdit &editor = recordEditor();
-    const auto unbind = qScopeGuard([&editor] { editor.DBEditDataSource.setDataSet(nullptr); });
-    for (int i = 0; i < m_newDocGroupValues.Count(); ++i) {
-        const QString name = m_newDocGroupValues.Names(i);
-        if (name.compare(QLatin1String("APPLNAME"), Qt::CaseInsensitive) == 0 && !groupMaySetType)
-            continue;
-        if (TField *f = doc.FindField(name))
-            f->setAsString(m_newDocGroupValues.ValueFromIndex(i));
-    }
-    if (TField *project = doc.FindField(QStringLiteral("PROJECT")); project && project->AsString().isEmpty())
-        project->setAsString(GetSelectedProject());
-    const auto cancelUnposted = onScopeFailure([&doc] {
-        if (doc.State() == dsEdit || doc.State() == dsInsert)
-            doc.Cancel();
+        GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
+    withDropPoint.Project = GetSelectedProject();
+    TWindowNewDocumentParts parts(*this, m_dm);
+    TDocumentCreation creation(m_dm, &parts, &parts);
+    const auto count = onScopeExit([this, &creation] {
+        if (creation.EditorResult() == mrOk)
+            UpdateDocumentCount();
     });
-    const int result = editor.Execute();
-    repaint();
-    if (result == mrOk) {
-        if (doc.State() == dsInsert || doc.State() == dsEdit)
-            m_dm.InitDocumentDates(m_dm.GetDocFileName());
-        return true;
-    }
-    if (doc.State() == dsEdit || doc.State() == dsInsert)
-        doc.Cancel();
-    ReturnToRowsBeforeNewDocument();
-    return false;
+    if (!creation.Run(std::move(withDropPoint)))
+        return false;
+    MarkCurrentDocumentRow();
+    return true;
 }
 
 QList<std::pair<int, QString>> TFormMain::markedRows() const
@@ -272,108 +274,9 @@ QList<std::pair<int, QString>> TFormMain::markedRows() const
     return rows;
 }
 
-void TFormMain::ReturnToRowsBeforeNewDocument()
-{
-    // The new row was appended at the end: given up, the dataset stays on
-    // the last record, and the grid's focus with it.
-    const RowsBeforeNewDocument before = std::exchange(m_rowsBeforeNewDoc, {});
-    TQuery &doc = m_dm.DokSQL;
-    if (!m_grid || !doc.Active() || doc.State() != dsBrowse || before.current.isEmpty())
-        return;
-    try {
-        if (doc.Bookmark() != before.current && doc.BookmarkValid(before.current))
-            doc.GotoBookmark(before.current);
-        if (markedRows() == before.marked)
-            return;
-        TSelectionUpdateScope update(*m_grid);
-        m_grid->ClearSelection();
-        for (const auto &[docId, bookmark] : before.marked) {
-            const bool found = docId > 0 ? doc.Locate(QStringLiteral("DOCID"), Variant(docId))
-                                         : !bookmark.isEmpty() && doc.BookmarkValid(bookmark);
-            if (!found)
-                continue;
-            if (docId <= 0)
-                doc.GotoBookmark(bookmark);
-            if (TuxTreeListNode *node = m_grid->FocusedNode())
-                m_grid->SetNodeSelected(node, true);
-        }
-        if (doc.Bookmark() != before.current)
-            doc.GotoBookmark(before.current);
-    } catch (const Exception &) {
-        // A row gone meanwhile (another program deleted it): the grid stays where it is.
-    }
-}
+void TFormMain::ActDocNewExecute(bool withDefaults) { CreateNewDocument(TDocumentCreation::NewDocument(withDefaults)); }
 
-void TFormMain::OpenNewDocumentFile()
-{
-    TQuery &doc = m_dm.DokSQL;
-    try {
-        const QString file = m_dm.GetDocFileName();
-        if (!file.isEmpty() && FileExists(file)) {
-            // The record is stored before its file is opened, whatever the
-            // default for existing files says: opening needs its key.
-            if (doc.State() == dsInsert || doc.State() == dsEdit)
-                doc.Post();
-            recordEditor().FinishAfterPost();
-            ExecuteDocument(m_dm, m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("open"));
-        } else {
-            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("new"));
-            if (doc.State() == dsInsert || doc.State() == dsEdit)
-                doc.Post();
-            recordEditor().FinishAfterPost();
-        }
-    } catch (const Exception &e) {
-        // Shown and logged; the help topic on new documents follows.
-        ShowErrorMessage(QStringLiteral("Das neue Dokument konnte nicht gestartet werden:\r") + e.message(), 90001);
-        ShowHelpContext(90001);
-    }
-    UpdateDocumentCount();
-}
-
-void TFormMain::ActDocNewExecute(bool withDefaults)
-{
-    if (!PrepareNewDocument())
-        return;
-    if (withDefaults)
-        m_dm.ApplyDefaultFieldValues();
-    if (!EditNewDocument(true))
-        return;
-    OpenNewDocumentFile();
-    m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
-    MarkCurrentDocumentRow();
-}
-
-void TFormMain::ActDocNewCopyExecute()
-{
-    TQuery &doc = m_dm.DokSQL;
-    if (!doc.Active() || doc.IsEmpty())
-        return;
-    const QString docType = doc.FindField(QStringLiteral("DOCTYPE")) ? doc.FieldByName(QStringLiteral("DOCTYPE"))->AsString() : QString();
-    QList<std::pair<QString, Variant>> values;
-    for (int i = 0; i < doc.FieldCount(); ++i)
-        values.append({doc.Fields(i)->FieldName(), doc.Fields(i)->Value()});
-    if (!PrepareNewDocument())
-        return;
-    for (const auto &[name, value] : values) {
-        const QString upper = name.toUpper();
-        if (upper == QLatin1String("DOCID") || upper == QLatin1String("SYNCDOCID"))
-            continue;
-        if (TField *f = doc.FindField(name))
-            f->setValue(value);
-    }
-    if (!docType.startsWith(u'W', Qt::CaseInsensitive)) {
-        if (TField *t = doc.FindField(QStringLiteral("TEMPLATE")))
-            t->setAsString(doc.FieldByName(QStringLiteral("FILENAME"))->AsString());
-        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
-        if (TField *n = doc.FindField(QStringLiteral("NAME")); n && !n->AsString().isEmpty())
-            n->setAsString(QStringLiteral("Kopie von ") + n->AsString());
-    }
-    if (!EditNewDocument(false))
-        return;
-    OpenNewDocumentFile();
-    m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument als Kopie erstellt"));
-    MarkCurrentDocumentRow();
-}
+void TFormMain::ActDocNewCopyExecute() { CreateNewDocument(TDocumentCreation::Copy()); }
 
 int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
 {

@@ -8,6 +8,7 @@
 #include "capture/dialogs/scan/jpegwriter.h"
 #include "capture/dialogs/scan/multitwain.h"
 #include "documents/dialogs/forms/dbedit.h"
+#include "documents/handling/doccreation.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
@@ -44,66 +45,53 @@ void TFormMain::ActDocNewScanExecute()
 {
     if (m_scanSourceMissing && !SelectScanSource())
         return;
-    if (!PrepareNewDocument())
-        return;
-    TQuery &doc = m_dm.DokSQL;
-    const auto cancelRow = [this, &doc] {
-        if (doc.State() == dsInsert || doc.State() == dsEdit)
-            doc.Cancel();
-        ReturnToRowsBeforeNewDocument();
-    };
-    m_dm.ApplyDefaultFieldValues();
-    DBEditMode = dmScan;
-    if (TField *type = doc.FindField(QStringLiteral("APPLNAME")))
-        type->setAsString(m_dm.CheckScanDocType());
-
     // The page stays until it is saved; every page goes when the scan ends.
     const auto freePages = onScopeExit([] { TwainFreeAcquiredDibs(); });
     HDIB page = nullptr;
-    QImage picture;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setEnabled(false);
-        const auto restore = onScopeExit([this] {
-            setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        });
-        auto *showSource = dynamic_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MScanShowSoftware")));
-        TwainSetHideSourceDialog(!(showSource && showSource->Down()));
-        // One page: further pages of a feeder stay in it for the next scan.
-        TwainSetXferCount(1);
-        try {
-            if (!TwainAcquireDib(nullptr, 0)) {
-                cancelRow();
-                return;
-            }
-            page = TwainGetAcquiredDib(0);
-            picture = DibToImage(page);
-        } catch (const Exception &e) {
-            cancelRow();
-            ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\r") + e.message(), 0);
-            return;
-        }
-        if (picture.isNull()) {
-            cancelRow();
-            ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\rDas gescannte Bild ist zu groß."), 0);
-            return;
-        }
-    }
-
-    // The page in the record editor, fitted into its panel.
     QLabel *preview = recordEditor().ImageScanPreview;
     const auto clearPreview = onScopeExit([preview] { preview->clear(); });
-    int w = picture.width(), h = picture.height();
-    const QSize box = recordEditor().PanelImagePreview->size().expandedTo(QSize(200, 200));
-    FitSizeIntoBox(box.width(), box.height(), picture.width(), picture.height(), false, w, h);
-    preview->setScaledContents(true);
-    preview->setPixmap(QPixmap::fromImage(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    preview->setGeometry(0, 0, w, h);
-    if (!EditNewDocument(true))
-        return;
-
-    try {
+    TNewDocumentRecipe scan = TDocumentCreation::NewDocument(true);
+    scan.EditorMode = dmScan;
+    scan.Protocol = {QStringLiteral("Dokument gescannt")};
+    scan.Prepare = [this, &page, preview] {
+        if (TField *type = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")))
+            type->setAsString(m_dm.CheckScanDocType());
+        QImage picture;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            setEnabled(false);
+            const auto restore = onScopeExit([this] {
+                setEnabled(true);
+                QApplication::restoreOverrideCursor();
+            });
+            auto *showSource = dynamic_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MScanShowSoftware")));
+            TwainSetHideSourceDialog(!(showSource && showSource->Down()));
+            // One page: further pages of a feeder stay in it for the next scan.
+            TwainSetXferCount(1);
+            try {
+                if (!TwainAcquireDib(nullptr, 0))
+                    return false;
+                page = TwainGetAcquiredDib(0);
+                picture = DibToImage(page);
+            } catch (const Exception &e) {
+                ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\r") + e.message(), 0);
+                return false;
+            }
+            if (picture.isNull()) {
+                ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\rDas gescannte Bild ist zu groß."), 0);
+                return false;
+            }
+        }
+        // The page in the record editor, fitted into its panel.
+        int w = picture.width(), h = picture.height();
+        const QSize box = recordEditor().PanelImagePreview->size().expandedTo(QSize(200, 200));
+        FitSizeIntoBox(box.width(), box.height(), picture.width(), picture.height(), false, w, h);
+        preview->setScaledContents(true);
+        preview->setPixmap(QPixmap::fromImage(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        preview->setGeometry(0, 0, w, h);
+        return true;
+    };
+    scan.BeforePost = [this] {
         const QString existing = m_dm.GetDocFileName();
         if (!existing.isEmpty() && FileExists(existing)) {
             QString copy;
@@ -111,22 +99,18 @@ void TFormMain::ActDocNewScanExecute()
             WriteErrorLog(QStringLiteral("Dokument scannen, Datei \"") + existing
                           + QStringLiteral("\" bereits vorhanden, Sicherheitskopie erstellt: ") + copy);
         }
-        if (doc.State() == dsInsert || doc.State() == dsEdit)
-            doc.Post();
-        recordEditor().FinishAfterPost();
-        m_dm.WriteProtocol(m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("Dokument gescannt"));
+    };
+    scan.AfterPost = [this, &page] {
         const QString file = m_dm.GetDocFileName();
         ForceDirectories(QFileInfo(file).absolutePath());
         if (QFileInfo(file).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
             WriteJpegFile(page, file);
         else if (DibWriteToFile(page, file) != 0)
             throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
+    };
+    try {
+        CreateNewDocument(scan);
     } catch (const Exception &e) {
-        cancelRow();
         ShowErrorMessage(QStringLiteral("Das gescannte Bild konnte nicht gespeichert werden:\r") + e.message(), 0);
-        UpdateDocumentCount();
-        return;
     }
-    OpenNewDocumentFile();
-    MarkCurrentDocumentRow();
 }

@@ -3,6 +3,7 @@
 #include "mainwindow/window/webcapture.h"
 #include "mainwindow/window/formmain.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/handling/doccreation.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -117,6 +118,6 @@ void TFormMain::CreateInternetPageDocument(const QString &title, const QString &
     set(QStringLiteral("FILENAME"), address);
     set(QStringLiteral("APPLNAME"), typeName);
     set(QStringLiteral("DOCTYPE"), QStringLiteral("W"));
-    m_dm.AddDocumentToTable(values, AdminCfg.ShowPropDlg, dmNew);
+    TakeOverDocument(m_dm, values, AdminCfg.ShowPropDlg, dmNew);
     UpdateDocumentCount();
 }

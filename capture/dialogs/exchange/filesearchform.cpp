@@ -1,6 +1,7 @@
 #include "capture/dialogs/exchange/filesearchform.h"
 #include "capture/tools/filefind.h"
 #include "capture/tools/filepattern.h"
+#include "documents/handling/doccreation.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
@@ -185,8 +186,8 @@ int TDateiSuchenForm::TakeOverFiles(const QStringList &files, const QString &app
             values.Add(QStringLiteral("APPLNAME=") + applName);
             ProgressBar->setValue(ProgressBar->value() + 1);
             // The line joins the new row's transaction: one commit a document.
-            const bool stored = m_dm.AddDocumentToTable(values, !all, dmNew,
-                                                        QStringLiteral("Dokument durch automatische Indizierung eingetragen"));
+            const bool stored = TakeOverDocument(m_dm, values, !all, dmNew,
+                                                 QStringLiteral("Dokument durch automatische Indizierung eingetragen"));
             const int answer = all ? mrOk : m_dm.LastRecordEditorResult;
             if (stored)
                 ++taken;

@@ -1,5 +1,6 @@
 #include "capture/dialogs/mail/maildoc.h"
 #include "capture/tools/internetdatetime.h"
+#include "documents/handling/doccreation.h"
 #include "documents/placeholders/templates.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -170,7 +171,7 @@ bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &val
 {
     const TMailFileContent content = BuildMailFileContent(mail.Mail, raw, AdminCfg.SaveFormat, AdminCfg.SaveFormatEx);
     SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch]") + content.Extension);
-    if (!dm.AddDocumentToTable(values, showEditor, mailDocEditorMode))
+    if (!TakeOverDocument(dm, values, showEditor, mailDocEditorMode))
         return false;
     return WriteNewMailDocumentFile(dm, content.Bytes);
 }

@@ -2,6 +2,7 @@
 #include "capture/fulltext/ftimsg.h"
 #include "capture/dialogs/mail/maildoc.h"
 #include "capture/dialogs/mail/mailmime.h"
+#include "documents/handling/doccreation.h"
 #include "documents/placeholders/templates.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -97,7 +98,7 @@ bool ImportOutlookMessageFile(TDModul &dm, const QString &messageFile, TStringLi
     if (dm.DokSQL.FindField(QStringLiteral("MAILATTACHICO")))
         SetMailValueOf(values, QStringLiteral("MAILATTACHICO"), message.AttachmentCount > 0 ? QStringLiteral("T") : QString());
     SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch].msg"));
-    if (!dm.AddDocumentToTable(values, showEditor, dmDropImport))
+    if (!TakeOverDocument(dm, values, showEditor, dmDropImport))
         return false;
     return WriteNewMailDocumentFile(dm, bytes);
 }

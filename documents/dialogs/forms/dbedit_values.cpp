@@ -12,6 +12,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
@@ -377,8 +378,17 @@ void TFormDBEdit::BuildWhereClause(QString &where)
             where += SqlBooleanCondition(*f, f->AsBoolean());
             break;
         case ftDate:
+        case ftDateTime: {
+            // A day typed ("17.12.2026") finds that day's documents, whatever
+            // time a timestamp holds; a time typed with it, that moment.
+            const QDateTime moment = DateTimeToQt(f->AsDateTime());
+            if (f->DataType() == ftDate || moment.time() == QTime(0, 0))
+                where += SqlDayCondition(name, moment.date());
+            else
+                where += name + QStringLiteral(" = ") + quoted(value);
+            break;
+        }
         case ftTime:
-        case ftDateTime:
             where += negated ? name + QStringLiteral(" != ") + quoted(rest) : name + QStringLiteral(" = ") + quoted(value);
             break;
         case ftMemo:

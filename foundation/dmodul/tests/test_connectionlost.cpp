@@ -160,7 +160,7 @@ TEST_P(ConnectionLost, BeforeTheRowTheRecordKeepsWhatWasTypedAndPostsOnceTheServ
 TEST_P(ConnectionLost, BeforeTheProtocolLineTheRowIsNotKeptAndTheNextImportWorks)
 {
     const auto import = [&](const QString &name) {
-        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}));
     };
     const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCPRTCL"), [&] { import(QStringLiteral("Rechnung Garage")); });
     EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerDies, ::testing::Values(TTestDriver::Fir
 TEST_P(ServerDies, DuringAnImportTheFailedPostLeavesNoFileAndTheNextImportKeepsItsFile)
 {
     const auto import = [&](const QString &name) {
-        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}));
     };
     const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCPRTCL"), [&] { import(QStringLiteral("Rechnung Garage")); }, true);
     EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
@@ -218,7 +218,7 @@ TEST_P(ServerDies, DuringADeleteTheFailedDeleteIsNotWrittenWithTheNextPost)
     AdminCfg.Protocol = true;
     TDModul &m = **dm;
     const auto import = [&](const QString &name) {
-        return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+        return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}));
     };
     ASSERT_TRUE(import(QStringLiteral("Angebot Gartenhaus")));
     const int kept = m.NewDocId;

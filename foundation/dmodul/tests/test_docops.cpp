@@ -345,7 +345,7 @@ TEST_P(DocOps, AddingADocumentOfAnUnknownTypeIsRefused)
 {
     TStringList values({QStringLiteral("FILENAME=/d/neu.xyz"), QStringLiteral("APPLNAME=Gibt es nicht")});
     DialogAnswerer dialogs({mrOk});
-    EXPECT_FALSE(dm().AddDocumentToTable(values, false, 0));
+    EXPECT_FALSE(dm().AddDocumentToTable(values));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dokument \"/d/neu.xyz\" kann nicht übernommen werden. da der "
                                                           "zugewiesene Dokumenttyp Gibt es nicht nicht gefunden wurde.\n")
                                            + AdminCfg.ErrorMessage});
@@ -369,8 +369,7 @@ TEST_P(DocOps, TheProtocolOfANewDocumentGoesToThePostedRow)
     other->Close();
     DialogAnswerer dialogs;
     ASSERT_TRUE(dm().AddDocumentToTable(
-        TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Neu"), QStringLiteral("FILENAME=/d/neu2.doc")}),
-        false, 0));
+        TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Neu"), QStringLiteral("FILENAME=/d/neu2.doc")})));
     const int id = dm().NewDocId;
     EXPECT_GT(id, 4);
     QList<int> owners;
@@ -388,7 +387,7 @@ TEST_P(DocOps, AddingADocumentFromAListOfValues)
     const TStringList values({QStringLiteral("APPLNAME=fax"), QStringLiteral("NAME=Neu"), QStringLiteral("GIBTESNICHT=1"),
                               QStringLiteral("CREATEDATE=kein Datum"), QStringLiteral("FILENAME=/d/neu.tif")});
     DialogAnswerer dialogs;
-    ASSERT_TRUE(dm().AddDocumentToTable(values, false, 0));
+    ASSERT_TRUE(dm().AddDocumentToTable(values));
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     const int id = dm().NewDocId;
     EXPECT_GT(id, 4);
@@ -405,23 +404,6 @@ TEST_P(DocOps, AddingADocumentFromAListOfValues)
     EXPECT_TRUE(readFile(folder() + QStringLiteral("Error.log"))
                     .contains("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"CREATEDATE\" den Wert "
                               "\"kein Datum\" zuzuweisen."));
-
-    // With the record editor: its answer decides; All stores as OK does.
-    const struct { int answer; bool stored; } answers[] = {{mrNo, false}, {mrCancel, false}, {mrOk, true}, {mrAll, true}};
-    for (const auto &a : answers) {
-        int shownMode = 0;
-        dm().ShowRecordEditor = [&](int mode, TDataSet &record) {
-            EXPECT_EQ(&record, &dm().DokSQL);
-            shownMode = mode;
-            return a.answer;
-        };
-        const int before = column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt();
-        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), a.stored) << a.answer;
-        EXPECT_EQ(dm().LastRecordEditorResult, a.answer);
-        EXPECT_EQ(shownMode, 4);
-        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
-        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (a.stored ? 1 : 0));
-    }
 }
 
 TEST_P(DocOps, EditDateOfTheCurrentDocument)

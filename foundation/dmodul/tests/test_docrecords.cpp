@@ -657,7 +657,7 @@ TEST_P(DocRecords, ANewRecordIsOneTransactionThatNoQuestionHoldsOpen)
     // Key, row and protocol line are all there, and nothing stays held.
     AdminCfg.Protocol = true;
     DialogAnswerer none;
-    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Erster")}), false, 0));
+    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Erster")})));
     const int first = m.NewDocId;
     EXPECT_FALSE(m.DatabaseDoc.InTransaction());
     EXPECT_TRUE(otherCanDraw());

@@ -625,7 +625,7 @@ TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
         TDModul &m = *program.module;
         for (int i = 0; i < 60; ++i) {
             const QString name = Words[i % Words.size()] + u' ' + Words[(i / Words.size()) % Words.size()];
-            ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0));
+            ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name})));
             if (name.contains(SearchWord))
                 withWord.insert(m.NewDocId);
         }
@@ -705,7 +705,7 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
         TDModul &m = *program.module;
         const auto post = [&](const QString &name) {
             try {
-                return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+                return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}));
             } catch (const EAbort &) {
                 return false;   // silent: the cause has been shown
             } catch (const Exception &e) {
@@ -964,7 +964,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
             const QString name = Words[random.bounded(int(Words.size()))] + u' ' + Words[random.bounded(int(Words.size()))]
                                  + u' ' + rare;
             try {
-                if (m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0)) {
+                if (m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}))) {
                     own << m.NewDocId;
                     ++posted;
                     if (QFile::exists(serverBack))
