@@ -177,29 +177,28 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
     return code;
 }
 
-void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb)
+bool StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb)
 {
     CurrDocFileName = fileName;
     if (isVerb(verb, "preview")) {
         ShowDocumentPreview(dm, fileName);
-        return;
+        return true;
     }
     switch (firstLetter(text(dm.ApplTable, QStringLiteral("EXECUTEMODE"))).unicode()) {
     case u'C': {
         QString quoted;
         QuoteIfBlank(fileName, quoted);
-        ExecuteCommand(dm, quoted, verb);
-        break;
+        return ExecuteCommand(dm, quoted, verb);
     }
     case u'O':
-        ShellExecuteFile(dm, verb, fileName, QString(), showCommand(dm), QString());
-        break;
+        return ShellExecuteFile(dm, verb, fileName, QString(), showCommand(dm), QString()) > 32;
     case u'S':
-        ShellExecuteFile(dm, verb, dm.GetExistingFileField(dm.ApplTable, QStringLiteral("APPLEXE")), fileName, showCommand(dm), QString());
-        break;
+        return ShellExecuteFile(dm, verb, dm.GetExistingFileField(dm.ApplTable, QStringLiteral("APPLEXE")), fileName,
+                                showCommand(dm), QString())
+            > 32;
     default:
         MessageDlg(withAdminText(QStringLiteral("Unbekannter Startmodus der Anwendung.")).left(188), mtError, TMsgDlgButtons{mbOK}, 0);
-        break;
+        return false;
     }
 }
 
@@ -217,18 +216,16 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
             AddToRecentDocuments(dm, docId);
             dm.UpdateEditDate();
         }
-        dm.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (") + verb + u')');
     }
     const bool isNew = isVerb(verb, "new");
     const QString docType = text(dm.ApplTable, QStringLiteral("DOCTYPE"));
+    // Whether the document reached its program or viewer: only then does the
+    // protocol say it was opened.
+    bool opened = false;
     switch (firstLetter(docType).unicode()) {
     case u'D':
-        if (isNew) {
-            if (CreateDocumentFile(dm))
-                StartDocumentFile(dm, dm.GetDocFileName(), verb);
-        } else {
-            StartDocumentFile(dm, dm.GetDocFileName(), verb);
-        }
+        if (!isNew || CreateDocumentFile(dm))
+            opened = StartDocumentFile(dm, dm.GetDocFileName(), verb);
         break;
     case u'M': {
         if (isNew) {
@@ -239,31 +236,39 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
             break;
         }
         const QString file = dm.GetDocFileName();
-        if (IsInternalMailViewable(dm))
-            ShowMailDocument(dm, file, verb);
-        else if (file.contains(QStringLiteral("Outlook.Application:")))
-            ExecutorHooks().OpenOutlookMail ? ExecutorHooks().OpenOutlookMail(file) : notAvailable(QStringLiteral("Outlook"));
-        else
-            StartDocumentFile(dm, file, verb);
+        if (IsInternalMailViewable(dm)) {
+            opened = ShowMailDocument(dm, file, verb);
+        } else if (file.contains(QStringLiteral("Outlook.Application:"))) {
+            if (ExecutorHooks().OpenOutlookMail)
+                ExecutorHooks().OpenOutlookMail(file);
+            else
+                notAvailable(QStringLiteral("Outlook"));
+        } else {
+            opened = StartDocumentFile(dm, file, verb);
+        }
         break;
     }
     case u'O':
         if (isNew)
             CreateDocumentFile(dm);
-        if (ExecutorHooks().OpenInternalText)
+        if (ExecutorHooks().OpenInternalText) {
             ExecutorHooks().OpenInternalText(verb);
-        else
+            opened = true;
+        } else {
             notAvailable(QStringLiteral("Der Texteditor"));
+        }
         break;
     case u'W':
         if (isNew)
             CreateDocumentFile(dm);
-        StartDocumentFile(dm, dm.GetDocFileName(), verb);
+        opened = StartDocumentFile(dm, dm.GetDocFileName(), verb);
         break;
     default:
         ShowErrorMessage(QStringLiteral("Unbekannter Dokumenttyp ") + docType + u'.');
         break;
     }
+    if (opened && docId > 0)
+        dm.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (") + verb + u')');
     if (isNew)
         AddToRecentDocuments(dm, dm.GetCurrentDocId());
     if (dm.DokSQL.State() == dsEdit || dm.DokSQL.State() == dsInsert)
@@ -352,20 +357,22 @@ bool IsInternalMailViewable(TDModul &dm)
     return file.endsWith(QStringLiteral(".txt")) || file.endsWith(QStringLiteral(".htm")) || file.endsWith(QStringLiteral(".html"));
 }
 
-void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)
+bool ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)
 {
     if (!QFileInfo::exists(fileName)) {
         ShowErrorMessage(QStringLiteral("Dokumentdatei ") + fileName + QStringLiteral(" nicht gefunden"));
-        return;
+        return false;
     }
     if (isVerb(verb, "preview")) {
         ShowDocumentPreview(dm, fileName);
-        return;
+        return true;
     }
-    if (ExecutorHooks().ShowMailViewer)
-        ExecutorHooks().ShowMailViewer(fileName, verb);
-    else
+    if (!ExecutorHooks().ShowMailViewer) {
         notAvailable(QStringLiteral("Der Mail-Betrachter"));
+        return false;
+    }
+    ExecutorHooks().ShowMailViewer(fileName, verb);
+    return true;
 }
 
 bool ExportDocumentFile(TDModul &dm, const QString &sourceFile, const QString &destFile)

@@ -13,7 +13,7 @@ class TDModul;
 
 bool ExecuteDocument(TDModul &dm, int docId, const QString &verb);
 void ExecuteDocumentVersion(TDModul &dm, int docId, int versionNo, const QString &verb);
-void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb);
+bool StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb);   // true: started
 // A shell execution with the German error texts: without parameters the
 // desktop opens fileName; with parameters fileName is a program started with
 // them, never through a shell. Returns the classic code (above 32 is success).
@@ -25,7 +25,7 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
 void OpenDocumentWith(TDModul &dm, const QString &documentFile, const QString &programFile);
 void ShowDocumentPreview(TDModul &dm, const QString &fileName);
 bool IsInternalMailViewable(TDModul &dm);
-void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb);
+bool ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb);
 bool ExportDocumentFile(TDModul &dm, const QString &sourceFile, const QString &destFile);
 QString BuildExportFilter(TDModul &dm);
 // Starts a command line without waiting (window state 1 normal, 2 minimized,

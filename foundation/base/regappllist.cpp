@@ -79,7 +79,9 @@ bool TRegApplicationInfo::LoadFromExtension(const QString &ext, const shell::TDe
     if (entry) {
         const shell::DesktopCommandLine line = shell::SplitDesktopExec(entry->Exec);
         OpenCommand.Exists = !line.Program.isEmpty();
-        OpenCommand.Caption = entry->Name;
+        // A verb without a caption of its own is named by the verb.
+        if (entry->NameGiven)
+            OpenCommand.Caption = entry->Name;
         OpenCommand.Program = line.Program;
         OpenCommand.Parameters = line.Parameters;
     }

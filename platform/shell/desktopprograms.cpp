@@ -364,6 +364,8 @@ ParsedEntry readEntry(desktopcache::Sources &sources, const QString &path, const
         parsed.hides = true;
     } else if (e.Name.isEmpty()) {
         e.Name = QFileInfo(path).completeBaseName();
+    } else {
+        e.NameGiven = true;
     }
     return parsed;
 }

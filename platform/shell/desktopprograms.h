@@ -31,6 +31,7 @@ struct DesktopEntry
     QString Icon;        // icon name or absolute file
     QStringList MimeTypes;
     bool NoDisplay = false;
+    bool NameGiven = false;   // false: Name is the file's base name, the entry has none
 };
 
 // A command line of a desktop entry as a program and its parameters: the

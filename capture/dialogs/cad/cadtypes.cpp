@@ -535,7 +535,9 @@ bool IsNewMegaCadVersion(const QString &versionText)
         const int n = parts[i].trimmed().toInt(&ok);
         number[i] = ok ? n : 0;
     }
-    return std::tie(number[0], number[1], number[2]) >= std::make_tuple(20, 2, 7);
+    // Each part is tested only when the one before it passed: 21.0.0.0 is not
+    // new, as its second part is not above 1.
+    return number[0] > 19 && number[1] > 1 && number[2] > 6;
 }
 
 QString MegaCadPreviewCommand(const QString &viewer)

@@ -155,7 +155,7 @@ void TFormExportGrid::TakeChosenFile(const QString &chosen)
     if (chosen.isEmpty())
         return;
     if (Format() == efQuarvoDatabase) {
-        EditFileName->setText(QFileInfo(chosen).absolutePath());
+        EditFileName->setText(ExtractFilePath(QFileInfo(chosen).absoluteFilePath()));
         return;
     }
     EditFileName->setText(ExtractFileExt(chosen).isEmpty() ? chosen + FormatExtension(Format()) : chosen);

@@ -102,7 +102,9 @@ bool CreateMailDocument(TDModul &dm)
         GetDocFieldText(dm, AdminCfg.FieldBody, body);
         GetDocFieldText(dm, AdminCfg.FieldSubject, subject);
         result = CreateOutlookMail(templateFile, file, to, body, subject);
-        if (fileName && !fileName->AsString().startsWith(OutlookFilePrefix)) {
+        // Only a mail that was made is marked as one kept in the mail program:
+        // a failed one stays a plain mail document, which opens as its file.
+        if (result && fileName && !fileName->AsString().startsWith(OutlookFilePrefix)) {
             dm.DokSQL.Edit();
             fileName->setAsString(OutlookFilePrefix + fileName->AsString());
             dm.DokSQL.Post();

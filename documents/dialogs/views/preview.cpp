@@ -91,6 +91,9 @@ void TFormPreview::buildWidgets()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A floating preview may be made as small as 150 x 150 (its tool panel
+    // then cut at the right), not only as narrow as the panel's buttons.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     // Docked, a caption to drag the window out by and to close it.
     m_dockCaption = new QWidget(this);

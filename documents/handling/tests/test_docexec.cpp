@@ -286,3 +286,30 @@ TEST_P(DocExec, OpeningOrPrintingThatCannotHappenSaysWhy)
                   (c.message + u'\n' + AdminCfg.ErrorMessage).trimmed().toStdString());
     }
 }
+
+TEST_P(DocExec, TheProtocolSaysOpenedOnlyWhenTheDocumentReachedItsProgram)
+{
+    const auto protocol = [&] {
+        QStringList lines;
+        TSqlResult q = dm().DatabaseDoc.execute(QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = 1"));
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines;
+    };
+    // The program of the list starts: one line.
+    {
+        DialogAnswerer dialogs;
+        ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
+        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (open)")});
+        EXPECT_FALSE(calls().isEmpty());
+    }
+    // No program of the list exists: the user is told, and the protocol says nothing.
+    applExec(QStringLiteral("UPDATE APPL SET APPLEXE='") + folder() + QStringLiteral("nirgends/winword' WHERE APPLNAME='Word'"));
+    reopen();
+    {
+        DialogAnswerer dialogs({mrOk, mrOk});
+        ExecuteDocument(dm(), 1, QStringLiteral("open"));
+        EXPECT_FALSE(dialogs.requests().isEmpty());
+        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (open)")}) << protocol().join(u'|').toStdString();
+    }
+}

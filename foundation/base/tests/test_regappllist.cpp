@@ -137,6 +137,18 @@ TEST_F(RegApplList, ASelectedEntryHoldsWhatADocumentTypeNeeds)
     list.SetRegApplIndex(-1);
     EXPECT_FALSE(list.RegApplInfo().Exists);
 
+    // A desktop entry without a name: the verb names the command, not the entry's file.
+    desk.addProgram(QStringLiteral("qv-namenlos.desktop"), QString(), writer + QStringLiteral(" %f"),
+                    {QStringLiteral("application/x-qv-plan")});
+    desk.setDefault(QStringLiteral("application/x-qv-plan"), QStringLiteral("qv-namenlos.desktop"));
+    ASSERT_TRUE(desk.update());
+    TRegApplicationInfo unnamed;
+    ASSERT_TRUE(unnamed.LoadFromExtension(QStringLiteral(".pln")));
+    EXPECT_EQ(unnamed.OpenCommand.Caption, QStringLiteral("Open"));
+    lines.clear();
+    unnamed.GetInfoText(lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Command Open (Open)"))) << lines.join(u'\n').toStdString();
+
     TRegApplicationInfo missing;
     EXPECT_FALSE(missing.LoadFromExtension(QStringLiteral(".gibtsnicht")));
     lines.clear();

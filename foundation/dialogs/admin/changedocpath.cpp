@@ -249,9 +249,9 @@ TChangeDocPathCounts TFormChangeDocPath::BtnExecuteClick()
         ShowErrorMessage(e.message());
     }
     ShowMessage(QStringLiteral("Änderung der Verzeichnisse abgeschlossen. ") + QString::number(counts.Visited)
-                + QStringLiteral(" Dokumenteinträge durchlaufen, davon wurden:\n  ") + QString::number(counts.Changed)
-                + QStringLiteral(" Datensätze geändert und\n  ") + QString::number(counts.Copied)
-                + QStringLiteral(" Dateien kopiert.\n  ") + QString::number(counts.Failed)
-                + QStringLiteral(" Dateien konnten nicht kopiert werden.\n") + AdminCfg.ErrorMessage);
+                + QStringLiteral(" Dokumenteinträge durchlaufen, davon wurden:\r  ") + QString::number(counts.Changed)
+                + QStringLiteral(" Datensätze geändert und\r  ") + QString::number(counts.Copied)
+                + QStringLiteral(" Dateien kopiert.\r  ") + QString::number(counts.Failed)
+                + QStringLiteral(" Dateien konnten nicht kopiert werden.\r") + AdminCfg.ErrorMessage);
     return counts;
 }

@@ -333,7 +333,7 @@ TEST_F(MailDrops, AMailDocumentLeftInOutlookIsOpenedFromItsMessageFileWhenThereI
     EXPECT_EQ(mailDocuments().value(0).fileName, QStringLiteral("Outlook.Application:") + missing);
 }
 
-TEST_F(MailDrops, ANewMailDocumentForOutlookIsToldThatOutlookIsMissingAndKeepsTheOutlookName)
+TEST_F(MailDrops, ANewMailDocumentForOutlookIsToldThatOutlookIsMissingAndIsNotMarkedAsKeptThere)
 {
     startForMails(1);
     if (!dm().FindMailDocumentType()) {
@@ -358,7 +358,7 @@ TEST_F(MailDrops, ANewMailDocumentForOutlookIsToldThatOutlookIsMissingAndKeepsTh
         EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << c.client;
         EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
         const QString fileName = mailDocuments().constLast().fileName;
-        EXPECT_EQ(fileName.startsWith(QStringLiteral("Outlook.Application:")), !c.result) << fileName.toStdString();
+        EXPECT_FALSE(fileName.startsWith(QStringLiteral("Outlook.Application:"))) << fileName.toStdString();
         EXPECT_TRUE(fileName.endsWith(QStringLiteral(".msg"))) << fileName.toStdString();
         EXPECT_FALSE(fileName.contains(QStringLiteral("[automatisch]"))) << fileName.toStdString();
     }

@@ -365,8 +365,8 @@ TEST_F(SqlToolCommands, ChangeFilePathsMovesRecordsAndFilesOfTheSearch)
     EXPECT_TRUE(texts.contains(QStringLiteral("Dateiname \"") + alt + QStringLiteral("a.txt\" nach \"") + neu
                                + QStringLiteral("a.txt\" ändern ?")));
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Änderung der Verzeichnisse abgeschlossen. 5 Dokumenteinträge "
-                                                       "durchlaufen, davon wurden:\n  3 Datensätze geändert und\n  2 Dateien "
-                                                       "kopiert.\n  1 Dateien konnten nicht kopiert werden.\n")))
+                                                       "durchlaufen, davon wurden:\r  3 Datensätze geändert und\r  2 Dateien "
+                                                       "kopiert.\r  1 Dateien konnten nicht kopiert werden.\r")))
         << texts.last().toStdString();
     EXPECT_EQ(readBack("SELECT FILENAME FROM DOCUMENT ORDER BY DOCID"),
               (QStringList{neu + "a.txt", neu + "projekt/b.txt", neu + "fehlt.txt", m_dir.filePath("sicherung/alt/c.txt"),

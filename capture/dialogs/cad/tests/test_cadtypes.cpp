@@ -258,8 +258,9 @@ TEST_P(CadTypes, MegaCadVersionsChooseTheExportAndImportCommands)
 TEST(CadTypeValues, MegaCadVersionAndPreviewCommand)
 {
     const struct { const char *version; bool isNew; } versions[] = {
-        {"20.2.7.0", true}, {"20.0.9.0", false}, {"21.0.0.0", true}, {"20.3.0.1", true}, {"20.2.6.99", false},
+        {"20.2.7.0", true}, {"20.0.9.0", false}, {"21.0.0.0", false}, {"20.3.0.1", false}, {"20.2.6.99", false},
         {"19.9.9.9", false}, {"", false}, {"20.2", false}, {"zwanzig.2.7", false}, {"20.x.9", false},
+        {"21.5.8.0", true}, {"20.3.7", true}, {"19.5.9.0", false}, {"20.1.9.0", false},
     };
     for (const auto &v : versions)
         EXPECT_EQ(IsNewMegaCadVersion(QLatin1String(v.version)), v.isNew) << v.version;

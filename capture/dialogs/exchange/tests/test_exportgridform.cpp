@@ -56,7 +56,7 @@ TEST(ExportGridForm, TheFormatRulesTheNameRangeAndOpening)
     EXPECT_EQ(form.FileName(), QStringLiteral("/export/bericht.csv"));
     form.SetFormat(TFormExportGrid::efQuarvoDatabase);
     form.TakeChosenFile(QStringLiteral("/export/neu/document.db"));
-    EXPECT_EQ(form.FileName(), QStringLiteral("/export/neu")) << "only the folder";
+    EXPECT_EQ(form.FileName(), QStringLiteral("/export/neu/")) << "only the folder, with its separator";
 
     form.SetFormat(TFormExportGrid::efTextCommas);
     form.SetFileName(QStringLiteral("/home/anna/Export/dokumente.txt"));

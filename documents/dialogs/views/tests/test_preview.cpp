@@ -302,11 +302,13 @@ TEST_P(Preview, PicturesAreFittedAutomaticallyAndTheWindowKeepsItsLeastSize)
     preview().DoPreview();
     EXPECT_FALSE(preview().Scaled());
     EXPECT_EQ(preview().PictureLabel()->pixmap().size(), QSize(20, 10));
-    // The floating window is at least 150 x 150 (and as wide as its tool panel).
-    preview().resize(100, 60);
+    // The floating window is at least 150 x 150, also narrower than its tool panel.
+    preview().resize(100, 80);
     QTest::qWait(20);
-    EXPECT_EQ(preview().height(), 150);
-    EXPECT_GE(preview().width(), 150);
+    EXPECT_EQ(preview().size(), QSize(150, 150));
+    preview().resize(170, 60);
+    QTest::qWait(20);
+    EXPECT_EQ(preview().size(), QSize(170, 150));
 }
 
 TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
