@@ -296,6 +296,9 @@ TEST_P(DocExec, TheProtocolSaysOpenedOnlyWhenTheDocumentReachedItsProgram)
             lines << q.value(0).toString();
         return lines;
     };
+    const bool wasOn = AdminCfg.Protocol;
+    AdminCfg.Protocol = true;
+    const auto restore = qScopeGuard([&] { AdminCfg.Protocol = wasOn; });
     // The program of the list starts: one line.
     {
         DialogAnswerer dialogs;
