@@ -83,12 +83,6 @@ QStringList &RecentDocuments()
     return list;
 }
 
-TExecutorHooks &ExecutorHooks()
-{
-    static TExecutorHooks hooks;
-    return hooks;
-}
-
 void AddToRecentDocuments(TDModul &dm, int docId)
 {
     const TDataSet &doc = dm.DokSQL;
@@ -96,8 +90,8 @@ void AddToRecentDocuments(TDModul &dm, int docId)
     if (name.isEmpty())
         name = QFileInfo(dm.GetDocFileName()).fileName();
     const QString entry = QString::number(docId) + QStringLiteral(": ") + name;
-    if (ExecutorHooks().EnableReopenMenu)
-        ExecutorHooks().EnableReopenMenu();
+    if (TExecutorHost *host = TExecutorHostScope::Current())
+        host->EnableReopenMenu();
     QStringList &list = RecentDocuments();
     if (list.contains(entry))
         list.removeAll(entry);
@@ -232,8 +226,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
         break;
     case u'M': {
         if (isNew) {
-            if (ExecutorHooks().CreateMailDocument)
-                ExecutorHooks().CreateMailDocument();
+            if (TExecutorHost *host = TExecutorHostScope::Current())
+                host->CreateMailDocument();
             else
                 notAvailable(QStringLiteral("Das Erstellen von Mails"));
             break;
@@ -241,8 +235,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
         const QString file = dm.GetDocFileName();
         if (IsInternalMailViewable(dm))
             ShowMailDocument(dm, file, verb);
-        else if (file.contains(QStringLiteral("Outlook.Application:")))
-            ExecutorHooks().OpenOutlookMail ? ExecutorHooks().OpenOutlookMail(file) : notAvailable(QStringLiteral("Outlook"));
+        else if (TExecutorHost *host = TExecutorHostScope::Current(); file.contains(QStringLiteral("Outlook.Application:")))
+            host ? host->OpenOutlookMail(file) : notAvailable(QStringLiteral("Outlook"));
         else
             StartDocumentFile(dm, file, verb);
         break;
@@ -250,8 +244,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
     case u'O':
         if (isNew)
             CreateDocumentFile(dm);
-        if (ExecutorHooks().OpenInternalText)
-            ExecutorHooks().OpenInternalText(verb);
+        if (TExecutorHost *host = TExecutorHostScope::Current())
+            host->OpenInternalText(verb);
         else
             notAvailable(QStringLiteral("Der Texteditor"));
         break;
@@ -330,8 +324,8 @@ void ShowDocumentPreview(TDModul &dm, const QString &fileName)
     case u'H':
     case u'O':
     case u'P':
-        if (ExecutorHooks().ShowPreviewWindow)
-            ExecutorHooks().ShowPreviewWindow();
+        if (TExecutorHost *host = TExecutorHostScope::Current())
+            host->ShowPreviewWindow();
         else
             notAvailable(QStringLiteral("Das Vorschaufenster"));
         return;
@@ -362,8 +356,8 @@ void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)
         ShowDocumentPreview(dm, fileName);
         return;
     }
-    if (ExecutorHooks().ShowMailViewer)
-        ExecutorHooks().ShowMailViewer(fileName, verb);
+    if (TExecutorHost *host = TExecutorHostScope::Current())
+        host->ShowMailViewer(fileName, verb);
     else
         notAvailable(QStringLiteral("Der Mail-Betrachter"));
 }

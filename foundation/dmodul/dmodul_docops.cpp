@@ -110,8 +110,8 @@ void TDModul::ShowNewDocumentsInSearch(const QList<int> &docIds)
         for (int id : docIds)
             ids << QString::number(id);
         SearchSql.SetText(SqlWithDocIds(ids.join(u',')));
-        if (RunDocQuery)
-            RunDocQuery(SearchSql.toQStringList());
+        if (Host().RunsDocQuery())
+            Host().RunDocQuery(SearchSql.toQStringList());
     }
     LocateDocId(docIds.last());
 }
@@ -123,8 +123,8 @@ bool TDModul::GotoDocument(int docId)
     if (!HasSearchCondition())
         return false;
     SearchSql.SetText(SqlWithExtraDocId(docId));
-    if (RunDocQuery)
-        RunDocQuery(SearchSql.toQStringList());
+    if (Host().RunsDocQuery())
+        Host().RunDocQuery(SearchSql.toQStringList());
     return LocateDocId(docId);
 }
 
@@ -132,8 +132,8 @@ void TDModul::ShowNewDocumentInSearch()
 {
     if (HasSearchCondition()) {
         SearchSql.SetText(SqlWithExtraDocId(NewDocId));
-        if (RunDocQuery)
-            RunDocQuery(SearchSql.toQStringList());
+        if (Host().RunsDocQuery())
+            Host().RunDocQuery(SearchSql.toQStringList());
     }
     LocateDocId(NewDocId);
 }
@@ -152,12 +152,12 @@ bool TDModul::FindDocumentByFieldValue(const QString &fieldName, const QString &
             return true;
     } catch (const std::exception &) {
     }
-    if (!RunDocQuery || !DokSQL.FindField(fieldName))
+    if (!Host().RunsDocQuery() || !DokSQL.FindField(fieldName))
         return false;
     QString sqlValue = value;
     sqlValue.replace(u'*', u'%').replace(u'?', u'_');
-    RunDocQuery({QStringLiteral("SELECT *"), SqlFromDocument,
-                 QStringLiteral("WHERE ") + SqlFieldCondition(*DokSQL.FindField(fieldName), sqlValue)});
+    Host().RunDocQuery({QStringLiteral("SELECT *"), SqlFromDocument,
+                        QStringLiteral("WHERE ") + SqlFieldCondition(*DokSQL.FindField(fieldName), sqlValue)});
     return DokSQL.Active() && !DokSQL.IsEmpty();
 }
 
@@ -213,8 +213,8 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     // The type was found ignoring case: the document gets its exact name,
     // which every later lookup of the type compares exactly.
     DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(ApplTable.fieldText(QStringLiteral("APPLNAME")));
-    if (showEditor && ShowRecordEditor) {
-        LastRecordEditorResult = ShowRecordEditor(editorMode, DokSQL);
+    if (showEditor && Host().HasRecordEditor()) {
+        LastRecordEditorResult = Host().ShowRecordEditor(editorMode, DokSQL);
         if (LastRecordEditorResult != mrOk && LastRecordEditorResult != mrAll) {
             if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
                 DokSQL.Cancel();
@@ -224,8 +224,7 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
             DokSQL.Post();
         if (!extraProtocol.isEmpty())
             WriteProtocol(NewDocId, extraProtocol);
-        if (OnRecordEditorPosted)
-            OnRecordEditorPosted();
+        Host().RecordEditorPosted();
         return true;
     }
     // The protocol lines are written with the row (in one transaction
@@ -428,7 +427,7 @@ void TDModul::SetDocTypeImage(int source, TField &dbImage)
                 picture = icon.pixmap(16, 16).toImage();
         }
     } else if (source == 1) {
-        const QString file = ChooseImageFile ? ChooseImageFile() : QString();
+        const QString file = Host().ChooseImageFile();
         if (!file.isEmpty() && FileExists(file)) {
             picture.load(file);
             if (!picture.isNull() && (picture.width() > 16 || picture.height() > 16)) {

@@ -763,11 +763,11 @@ void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
             field->RefuseLongerValues = true;
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
-    if (!OnConvertDocumentDatabase) {
+    if (!Host().ConvertsDocumentDatabase()) {
         writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
         return;
     }
-    const int result = OnConvertDocumentDatabase();
+    const int result = Host().ConvertDocumentDatabase();
     if (result == -1) {
         DokSQL.Close();
         return;
@@ -780,8 +780,7 @@ void TDModul::DokDataSourceDataChange(TDataSource &, TField *)
 {
     if (DokSQL.State() != dsBrowse)
         return;
-    if (OnDocRecordChanged)
-        OnDocRecordChanged();
+    Host().DocRecordChanged();
     InternalTextModified = false;
 }
 
