@@ -403,15 +403,18 @@ void benchBuildAndSearch(int docs, int runs)
     }
     dm.DokSQL.SQL = {QStringLiteral("SELECT * FROM DOCUMENT ORDER BY DOCID")};
     dm.DokSQL.Open();
-    int progressCalls = 0;
-    dm.FtiBuildProgress = [&progressCalls](int, int, const QString &) {
-        ++progressCalls;
-        return true;
-    };
+    struct TCountedProgress : TDataModuleHost
+    {
+        int calls = 0;
+        bool ShowsFtiBuildProgress() const override { return true; }
+        bool FtiBuildProgress(int, int, const QString &) override { return ++calls > 0; }
+    } progress;
+    std::optional<TDataModuleHostScope> counted(std::in_place, dm, progress);
+    const int &progressCalls = progress.calls;
     BenchStopwatch t;
     dm.IndexAllDocuments(true);
     const BenchLap ours = t.lap();
-    dm.FtiBuildProgress = {};
+    counted.reset();
     std::printf("  IndexAllDocuments:     %8.2f s wall %8.2f s CPU  %7.0f documents/s  (%s, %d errors)\n", ours.wall / 1000,
                 ours.cpu / 1000, docs * 1000 / ours.wall, qPrintable(dm.GetFtiStatistics()), FtiErrorCount.load());
 

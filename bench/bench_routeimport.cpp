@@ -87,8 +87,12 @@ int main(int argc, char **argv)
     const BenchLap dropLap = ours.lap();
 
     makeRouteFiles(home + QStringLiteral("bestand"), files);
-    const auto editor = dm.ShowRecordEditor;
-    dm.ShowRecordEditor = [](int, TDataSet &) { return mrAll; };
+    struct TTakeAll : TDataModuleHostOverride
+    {
+        using TDataModuleHostOverride::TDataModuleHostOverride;
+        int ShowRecordEditor(int, TDataSet &) override { return mrAll; }
+    };
+    std::optional<TTakeAll> takeAll(std::in_place, dm);
     TRouteImportWindow hooks;
     hooks.AttachGrid = [&dm](bool attached) {
         if (attached)
@@ -99,7 +103,7 @@ int main(int argc, char **argv)
     BenchStopwatch route;
     const int routeTaken = TraAusImportFiles(dm, home + QStringLiteral("bestand"), hooks);
     const BenchLap routeLap = route.lap();
-    dm.ShowRecordEditor = editor;
+    takeAll.reset();
 
     std::printf("files: %d\n", files);
     std::printf("ImportFilesAsDocuments: %d taken in %.0f ms (cpu %.0f ms)\n", droppedTaken, dropLap.wall, dropLap.cpu);

@@ -24,6 +24,7 @@
 #include "foundation/base/startup.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialoghook.h"
 
@@ -150,7 +151,7 @@ int main(int argc, char **argv)
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
-    if (!window.DirWatchRunning()) {
+    if (!window.FolderTakeOver().DirWatchRunning()) {
         std::fprintf(stderr, "the folder is not watched\n");
         return 1;
     }

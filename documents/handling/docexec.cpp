@@ -83,12 +83,6 @@ QStringList &RecentDocuments()
     return list;
 }
 
-TExecutorHooks &ExecutorHooks()
-{
-    static TExecutorHooks hooks;
-    return hooks;
-}
-
 void AddToRecentDocuments(TDModul &dm, int docId)
 {
     const TDataSet &doc = dm.DokSQL;
@@ -96,8 +90,8 @@ void AddToRecentDocuments(TDModul &dm, int docId)
     if (name.isEmpty())
         name = QFileInfo(dm.GetDocFileName()).fileName();
     const QString entry = QString::number(docId) + QStringLiteral(": ") + name;
-    if (ExecutorHooks().EnableReopenMenu)
-        ExecutorHooks().EnableReopenMenu();
+    if (TExecutorHost *host = TExecutorHostScope::Current())
+        host->EnableReopenMenu();
     QStringList &list = RecentDocuments();
     if (list.contains(entry))
         list.removeAll(entry);
@@ -229,8 +223,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
         break;
     case u'M': {
         if (isNew) {
-            if (ExecutorHooks().CreateMailDocument)
-                ExecutorHooks().CreateMailDocument();
+            if (TExecutorHost *host = TExecutorHostScope::Current())
+                host->CreateMailDocument();
             else
                 notAvailable(QStringLiteral("Das Erstellen von Mails"));
             break;
@@ -239,8 +233,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
         if (IsInternalMailViewable(dm)) {
             opened = ShowMailDocument(dm, file, verb);
         } else if (file.contains(QStringLiteral("Outlook.Application:"))) {
-            if (ExecutorHooks().OpenOutlookMail)
-                ExecutorHooks().OpenOutlookMail(file);
+            if (TExecutorHost *host = TExecutorHostScope::Current())
+                host->OpenOutlookMail(file);
             else
                 notAvailable(QStringLiteral("Outlook"));
         } else {
@@ -251,8 +245,8 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
     case u'O':
         if (isNew)
             CreateDocumentFile(dm);
-        if (ExecutorHooks().OpenInternalText) {
-            ExecutorHooks().OpenInternalText(verb);
+        if (TExecutorHost *host = TExecutorHostScope::Current()) {
+            host->OpenInternalText(verb);
             opened = true;
         } else {
             notAvailable(QStringLiteral("Der Texteditor"));
@@ -335,8 +329,8 @@ void ShowDocumentPreview(TDModul &dm, const QString &fileName)
     case u'H':
     case u'O':
     case u'P':
-        if (ExecutorHooks().ShowPreviewWindow)
-            ExecutorHooks().ShowPreviewWindow();
+        if (TExecutorHost *host = TExecutorHostScope::Current())
+            host->ShowPreviewWindow();
         else
             notAvailable(QStringLiteral("Das Vorschaufenster"));
         return;
@@ -367,11 +361,12 @@ bool ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)
         ShowDocumentPreview(dm, fileName);
         return true;
     }
-    if (!ExecutorHooks().ShowMailViewer) {
+    TExecutorHost *host = TExecutorHostScope::Current();
+    if (!host) {
         notAvailable(QStringLiteral("Der Mail-Betrachter"));
         return false;
     }
-    ExecutorHooks().ShowMailViewer(fileName, verb);
+    host->ShowMailViewer(fileName, verb);
     return true;
 }
 

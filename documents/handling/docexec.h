@@ -7,7 +7,7 @@
 // the edit date and the protocol line.
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include "platform/runtime/hostscope.h"
 
 class TDModul;
 
@@ -39,15 +39,18 @@ QStringList &RecentDocuments();
 // the document last opened when it is activated again.
 extern bool FtiRefreshPending;
 
-// What the executor hands to windows built elsewhere. An unset hook shows
-// that the window is not available.
-struct TExecutorHooks
+// What the executor hands to the windows above it, implemented by the main
+// window and installed while it lives (TExecutorHostScope). Without a host
+// the executor says that the window is not available.
+class TExecutorHost
 {
-    std::function<void()> ShowPreviewWindow;                                  // shows the current document
-    std::function<void(const QString &verb)> OpenInternalText;               // the built-in text editor
-    std::function<void(const QString &fileName, const QString &verb)> ShowMailViewer;
-    std::function<void()> CreateMailDocument;
-    std::function<void(const QString &fileName)> OpenOutlookMail;
-    std::function<void()> EnableReopenMenu;                                   // "&Erneut öffnen"
+public:
+    virtual ~TExecutorHost() = default;
+    virtual void ShowPreviewWindow() = 0;                     // shows the current document
+    virtual void OpenInternalText(const QString &verb) = 0;   // the built-in text editor
+    virtual void ShowMailViewer(const QString &fileName, const QString &verb) = 0;
+    virtual void CreateMailDocument() = 0;
+    virtual void OpenOutlookMail(const QString &fileName) = 0;
+    virtual void EnableReopenMenu() = 0;                      // "&Erneut öffnen"
 };
-TExecutorHooks &ExecutorHooks();
+using TExecutorHostScope = THostScope<TExecutorHost>;

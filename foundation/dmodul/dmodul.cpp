@@ -115,7 +115,6 @@ TDModul::TDModul(TSession *session)
     QueryTmp.Name = QStringLiteral("QueryTmp");
     TableExport.Name = QStringLiteral("TableExport");
 
-    IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
     InitDocTypeTables();
     setupSideTableEvents();
     setupTempDocEvents();

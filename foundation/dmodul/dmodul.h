@@ -19,6 +19,7 @@
 //   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 //   dmodul_records.cpp document records: posting, deleting, rights
 #include "documents/placeholders/appexec.h"
+#include "foundation/dmodul/dmhost.h"
 #include "foundation/base/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -104,13 +105,9 @@ public:
     void ReadCommandLineDatabases(const QStringList &arguments);
     void SetCachedUpdatesByDriver(TDatabase &database);
 
-    // The main window's part in opening: closing its document database and
-    // building its view of a newly configured one. Unset: the data module
-    // closes the database itself and builds nothing.
-    std::function<void()> OnCloseDocDatabase;
-    std::function<void()> OnBuildDocView;
-    // Applies a changed admin.ini (read again and applied by the settings store).
-    std::function<void()> OnAdminIniChanged;
+    // What the module asks of the window above it (dmhost.h); without an
+    // installed host, what the module does on its own.
+    TDataModuleHost &Host() const;
 
     // ---- id counters (dmodul_ids.cpp)
     // The next key of the counter (a missing row starts at 1), or -1 when the
@@ -130,9 +127,6 @@ public:
     // automatic file name, index job), as one with an empty DOCID. A failed
     // post keeps the key; the next post of that key uses it again. 0 forgets it.
     void SetKeyOfNewRecord(qint32 docId) { m_keyOfNewRecord = docId; }
-    // Waits between two attempts to take a counter that another program holds
-    // (150 ms); tests replace it.
-    std::function<void(int milliseconds)> IdRetryWait;
 
     // ---- document types: the rules of APPL, APPLCMD, APPLEXT and TEMPLATE and
     // the lookups of a document's type (dmodul_doctypes.cpp)
@@ -174,9 +168,6 @@ public:
     // refused it; its message was shown, nothing of the entry is stored and
     // the tables stand in browse mode.
     TRegistration RegisterApplication(const TRegApplicationInfo &entry);
-    // The set-up windows of the CAD programs for ".dwg" and ".prt" (set by
-    // their dialogs): false when the set-up did not happen.
-    std::function<bool(const QString &extension, const QString &program)> OnSetupCadFromAssistant;
     // The PDF text extractor on the PATH; empty when it is not installed.
     static QString PdfToTextProgram();
     // "." + FILEEXT of every APPL row in table order (empty ones left out).
@@ -210,14 +201,6 @@ public:
     void FileExtTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
     void TemplateTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
 
-    // The main window's part (unset: nothing happens): it reloads its
-    // document-type images after a type was posted or deleted. Before a type
-    // is deleted it shows all documents (OnShowAllDocuments below).
-    std::function<void()> OnDocTypesChanged;
-    // Converts an application database of the old format (unset: nothing).
-    std::function<void()> OnConvertApplDatabase;
-    // Writes admin.ini after AdminCfg changed (unset: nothing is written).
-    std::function<void()> OnWriteAdminIni;
 
     // ---- operations on the current document (dmodul_docops.cpp)
     int GetCurrentDocId();
@@ -264,22 +247,12 @@ public:
     // image n - 2 of DocImages.
     void SetDocTypeImage(int source, TField &dbImage);
 
-    // The main window's part (unset: nothing happens): running lines in the
-    // document query as a search, and showing the record editor modally in a
-    // mode, bound to record (its modal result: mrOk, mrNo, mrCancel, or mrAll
-    // for OK on this and every following record); after a post of what it
-    // closed with OK or All, OnRecordEditorPosted finishes its work.
-    std::function<void(const QStringList &lines)> RunDocQuery;
-    std::function<int(int editorMode, TDataSet &record)> ShowRecordEditor;
     // While set, the record editor shows its take-over buttons (OK,
     // Verwerfen, Alle übernehmen, Abbrechen) instead of its normal ones:
     // files taken over one by one.
     bool RecordEditorTakeOverButtons = false;
     // The record editor's answer to the last new document that showed it.
     int LastRecordEditorResult = 0;
-    std::function<void()> OnRecordEditorPosted;
-    // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
-    std::function<QString()> ChooseImageFile;
 
     // ---- full-text index (dmodul_fulltext.cpp, dmodul_ftisearch.cpp)
     // Positions DokSQL on the document (the current row when it has it) and
@@ -394,12 +367,6 @@ public:
     bool prepareBuildOverEmptyIndex(TFtiWordWriter &writer);
     void CreateFtiTables(TDatabase &database);
     void CreateIndexerTable(TDatabase &database);
-    // The busy window of a full build: (position, count, top line); answers
-    // false when the user cancelled. Unset: no window, never cancelled.
-    std::function<bool(int position, int count, const QString &text)> FtiBuildProgress;
-    // The main window shows all documents (before a rebuild of the index and
-    // before a document type is deleted); unset: DokSQL stays as it is.
-    std::function<void()> OnShowAllDocuments;
 
     // ---- placeholder expander (dmodul_macros.cpp)
     // The dataset behind a data object of the expander ("doc", "appl", ...);
@@ -438,19 +405,12 @@ public:
     void LoadToDoItemLists();
     void LoadUserList();
     // Hands the task and user lists to the record editor's task grid and lets
-    // the task window and task editor reload theirs, through the hooks below.
+    // the task window and task editor reload theirs, through the host.
     void ApplyToDoListsToForms();
     // Writes every field choice list, the four task lists and reqfield.itm
     // back to their files, each after a backup copy; a failed write raises.
     void SaveItemLists();
     void AddFieldValuesToItemList(const QString &fieldName);
-    // Set by the record editor while it exists: the pick lists of its task grid
-    // columns (task names, priorities, types, users).
-    std::function<void(const QStringList &names, const QStringList &priorities, const QStringList &types,
-                       const QStringList &users)>
-        OnApplyRecordEditorToDoLists;
-    // Set while the task window or the task editor exists: they reload their choice lists.
-    std::function<void()> OnReloadToDoWindowLists;
 
     // Creating the document database. CreateDocumentTable takes the columns of
     // the open DOCUMENT, else "newdocumenttable.sql" of the common files
@@ -474,8 +434,6 @@ public:
     // every parent level, in tree order. Writes "PROJECT.itm" beside the
     // document database unless a project list is found; true when written.
     bool WriteProjectListOfDocuments();
-    // One step of the progress window during a creation (the main window sets it).
-    std::function<void()> OnCreationStep;
 
     // Start (dmodul_start.cpp): opens the access file of the command line, the
     // application and the document database of CurrCfg. On a first start,
@@ -526,11 +484,6 @@ public:
     bool CanEditDocument();
     bool CanDeleteDocument();
     bool CanDeleteDocumentFile();
-    // The conversion of an older document database (result as it reports it:
-    // -1 failed, 5 nothing to index); unset: an older table is left as it is.
-    std::function<int()> OnConvertDocumentDatabase;
-    // The main window shows the information on the current record; unset: nothing.
-    std::function<void()> OnDocRecordChanged;
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;
@@ -586,6 +539,12 @@ public:
     std::unique_ptr<TStringList> EditStartValues;   // created on first use
 
 private:
+    friend class TDataModuleHostScope;
+    TDataModuleHost *m_host = nullptr;   // installed by TDataModuleHostScope
+    // The start without a window: its report, while OpenStartDatabases runs
+    // (the module builds its own view and applies admin.ini itself).
+    QStringList *m_startReport = nullptr;
+    void applyStartAdminIni(QStringList &report);
     void LoadAccessFile(const QString &fileName);
     void loadAccessFile(const QString &fileName, QStringList &chain);
     void openDatabaseFile(const QString &fileName, QStringList &chain);

@@ -116,8 +116,7 @@ bool TDModul::CreateDocumentDatabase(TDatabase &database, const QString &folder)
     const QString dir = IncludeTrailingPathDelimiter(folder);
     ForceDirectories(dir);
     const auto step = [this] {
-        if (OnCreationStep)
-            OnCreationStep();
+        Host().CreationStep();
     };
 
     struct Step { const char *table; std::function<void()> create; };
@@ -300,8 +299,8 @@ void TDModul::RecreateTempDocTable()
 void TDModul::AddDemoDocuments()
 {
     TWaitCursor hourglass;
-    if (HasSearchCondition() && OnShowAllDocuments)
-        OnShowAllDocuments();
+    if (HasSearchCondition())
+        Host().ShowAllDocuments();
 
     // Whether a document has the number (or, with prefix, one starting with it).
     const auto numberExists = [this](const QString &number, bool prefix) {

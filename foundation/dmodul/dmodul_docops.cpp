@@ -110,8 +110,8 @@ void TDModul::ShowNewDocumentsInSearch(const QList<int> &docIds)
         for (int id : docIds)
             ids << QString::number(id);
         SearchSql.SetText(SqlWithDocIds(ids.join(u',')));
-        if (RunDocQuery)
-            RunDocQuery(SearchSql.toQStringList());
+        if (Host().RunsDocQuery())
+            Host().RunDocQuery(SearchSql.toQStringList());
     }
     LocateDocId(docIds.last());
 }
@@ -123,8 +123,8 @@ bool TDModul::GotoDocument(int docId)
     if (!HasSearchCondition())
         return false;
     SearchSql.SetText(SqlWithExtraDocId(docId));
-    if (RunDocQuery)
-        RunDocQuery(SearchSql.toQStringList());
+    if (Host().RunsDocQuery())
+        Host().RunDocQuery(SearchSql.toQStringList());
     return LocateDocId(docId);
 }
 
@@ -132,8 +132,8 @@ void TDModul::ShowNewDocumentInSearch()
 {
     if (HasSearchCondition()) {
         SearchSql.SetText(SqlWithExtraDocId(NewDocId));
-        if (RunDocQuery)
-            RunDocQuery(SearchSql.toQStringList());
+        if (Host().RunsDocQuery())
+            Host().RunDocQuery(SearchSql.toQStringList());
     }
     LocateDocId(NewDocId);
 }
@@ -152,12 +152,12 @@ bool TDModul::FindDocumentByFieldValue(const QString &fieldName, const QString &
             return true;
     } catch (const std::exception &) {
     }
-    if (!RunDocQuery || !DokSQL.FindField(fieldName))
+    if (!Host().RunsDocQuery() || !DokSQL.FindField(fieldName))
         return false;
     QString sqlValue = value;
     sqlValue.replace(u'*', u'%').replace(u'?', u'_');
-    RunDocQuery({QStringLiteral("SELECT *"), SqlFromDocument,
-                 QStringLiteral("WHERE ") + SqlFieldCondition(*DokSQL.FindField(fieldName), sqlValue)});
+    Host().RunDocQuery({QStringLiteral("SELECT *"), SqlFromDocument,
+                        QStringLiteral("WHERE ") + SqlFieldCondition(*DokSQL.FindField(fieldName), sqlValue)});
     return DokSQL.Active() && !DokSQL.IsEmpty();
 }
 
@@ -428,7 +428,7 @@ void TDModul::SetDocTypeImage(int source, TField &dbImage)
                 picture = icon.pixmap(16, 16).toImage();
         }
     } else if (source == 1) {
-        const QString file = ChooseImageFile ? ChooseImageFile() : QString();
+        const QString file = Host().ChooseImageFile();
         if (!file.isEmpty() && FileExists(file)) {
             picture.load(file);
             if (!picture.isNull() && (picture.width() > 16 || picture.height() > 16)) {

@@ -261,8 +261,7 @@ QString TDModul::CheckScanDocType()
     if (FindTypeByExtension(QStringLiteral("bmp"))) {
         const QString name = text(ApplTable, kApplName);
         AdminCfg.ScanDoctype = name;
-        if (OnWriteAdminIni)
-            OnWriteAdminIni();
+        Host().WriteAdminIni();
         WriteErrorLog(QStringLiteral("AdminCfg.ScanDoctype war ungültig und wurde auf ") + name + QStringLiteral(" geändert."));
         return name;
     }
@@ -276,8 +275,7 @@ QString TDModul::CheckScanDocType()
     if (AdoptWindowsApplication(scanFile, true)) {
         const QString name = text(ApplTable, kApplName);
         AdminCfg.ScanDoctype = name;
-        if (OnWriteAdminIni)
-            OnWriteAdminIni();
+        Host().WriteAdminIni();
         WriteErrorLog(QStringLiteral("AdminCfg.ScanDoctype war ungültig. Der Dokumenttyp ") + name
                       + QStringLiteral(" wurde erstellt und ") + QStringLiteral("AdminCfg.ScanDoctype angepaßt."));
         return name;
@@ -481,10 +479,10 @@ void TDModul::ApplTableAfterOpen(TDataSet &dataSet)
     TField *changeDir = dataSet.FindField(QStringLiteral("CHANGEDIR"));
     if (changeDir && !m_inApplAfterOpen)
         FinishApplicationConversionFiles(DatabaseAppl.folder(), changeDir->DataType() != ftBoolean);
-    if (!changeDir || changeDir->DataType() != ftBoolean || m_inApplAfterOpen || !OnConvertApplDatabase)
+    if (!changeDir || changeDir->DataType() != ftBoolean || m_inApplAfterOpen || !Host().ConvertsApplDatabase())
         return;
     const QScopedValueRollback<bool> converting(m_inApplAfterOpen, true);   // the conversion reopens the table
-    OnConvertApplDatabase();
+    Host().ConvertApplDatabase();
 }
 
 void TDModul::ApplTableAfterInsert(TDataSet &ds)
@@ -621,8 +619,7 @@ void TDModul::ApplTableAfterPost(TDataSet &)
 {
     endTypeRename(true);
     ApplChanged = true;
-    if (OnDocTypesChanged)
-        OnDocTypesChanged();
+    Host().DocTypesChanged();
 }
 
 void TDModul::ApplTableBeforeCancel(TDataSet &)
@@ -633,8 +630,8 @@ void TDModul::ApplTableBeforeCancel(TDataSet &)
 void TDModul::ApplTableBeforeDelete(TDataSet &ds)
 {
     const QString name = text(ds, kApplName);
-    if (HasSearchCondition() && OnShowAllDocuments) {
-        OnShowAllDocuments();
+    if (HasSearchCondition()) {
+        Host().ShowAllDocuments();
         if (!ApplTable.Locate(kApplName, Variant(name)))
             return;
     }
@@ -672,8 +669,7 @@ void TDModul::ApplTableBeforeDelete(TDataSet &ds)
 void TDModul::ApplTableAfterDelete(TDataSet &)
 {
     ApplChanged = true;
-    if (OnDocTypesChanged)
-        OnDocTypesChanged();
+    Host().DocTypesChanged();
 }
 
 void TDModul::ApplTablePostError(TDataSet &, EDatabaseError &error, TDataAction &action)

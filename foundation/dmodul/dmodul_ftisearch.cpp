@@ -86,12 +86,12 @@ QString TDModul::GetDocumentWordList(int docId)
 
 void TDModul::ShowFtiProgressText(const QString &text)
 {
-    if (!FtiBuild.Active || !FtiBuildProgress)
+    if (!FtiBuild.Active || !Host().ShowsFtiBuildProgress())
         return;
     if (m_ftiBuildCancelled)
         return;   // the window is gone: not shown again
     const QString line = text.isEmpty() ? QStringLiteral("(Wort %1)").arg(FtiTimingSnapshot().WordCount) : text;
-    if (!FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
+    if (!Host().FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
                           QStringLiteral("Datensatz %1 von %2 ").arg(FtiBuild.Position + 1).arg(FtiBuild.Count) + line))
         m_ftiBuildCancelled = true;
 }
@@ -264,8 +264,8 @@ bool TDModul::IndexAllDocuments(bool isNew)
                 ++FtiBuild.Position;
                 // Cancelled while a document was read: the window is closed already.
                 const bool goOn = !m_ftiBuildCancelled
-                                  && (!FtiBuildProgress
-                                  || FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
+                                  && (!Host().ShowsFtiBuildProgress()
+                                  || Host().FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
                                                       serverMode ? QString()
                                                                  : QStringLiteral("Datensatz %1 von %2 (Wort %3)")
                                                                        .arg(FtiBuild.Position)
@@ -321,8 +321,7 @@ void TDModul::RebuildFullTextIndex()
         ShowIndexUpdateRunning();
         return;
     }
-    if (OnShowAllDocuments)
-        OnShowAllDocuments();
+    Host().ShowAllDocuments();
 
     FtiMemWordList.Clear();
     FtiMemIdList.Clear();

@@ -203,7 +203,7 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime, QString *fil
             // Read by the update thread: a converter may run for a minute.
             *fileForThread = fileName;
         } else {
-            if (FtiBuildProgress)
+            if (Host().ShowsFtiBuildProgress())
                 ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
             readDocumentFileWords(fileName, list);
         }
@@ -233,7 +233,7 @@ void TDModul::readDocumentFileWords(const QString &fileName, QString &list)
         else
             ExtractFileText(fileName, words);
     };
-    if (!FtiBuildProgress) {
+    if (!Host().ShowsFtiBuildProgress()) {
         read(list);
         return;
     }

@@ -70,8 +70,8 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
                 attempts = 0;
             }
             ++attempts;
-            if (IdRetryWait)
-                IdRetryWait(IdRetryMilliseconds);
+            
+                Host().IdRetryWait(IdRetryMilliseconds);
         }
     }
 }
@@ -115,8 +115,8 @@ qint32 TDModul::ReserveDocIdRange(qint32 count)
                 attempts = 0;
             }
             ++attempts;
-            if (IdRetryWait)
-                IdRetryWait(RangeRetryMilliseconds);
+            
+                Host().IdRetryWait(RangeRetryMilliseconds);
         }
     }
 }

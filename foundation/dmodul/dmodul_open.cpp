@@ -166,18 +166,29 @@ void TDModul::openDatabaseFile(const QString &fileName, QStringList &chain)
 
 void TDModul::applyAdminIniIfChanged()
 {
-    if (OnAdminIniChanged && !SameFileName(AdminIniPath(), CurrCfg.AdminINI))
-        OnAdminIniChanged();
+    if (SameFileName(AdminIniPath(), CurrCfg.AdminINI))
+        return;
+    if (!Host().AdminIniChanged() && m_startReport)
+        applyStartAdminIni(*m_startReport);
 }
 
 void TDModul::buildDocView()
 {
-    if (!OnBuildDocView)
+    if (!Host().BuildsDocView() && !m_startReport)
         return;
     // The grid's mode and the other settings of the view come from the
     // admin.ini beside the database, not from the one read before it was known.
     applyAdminIniIfChanged();
-    OnBuildDocView();
+    if (Host().BuildsDocView()) {
+        Host().BuildDocView();
+        return;
+    }
+    // Without a main window the module itself connects a configured document
+    // database, loads its task lists and opens the document query.
+    ConnectDocDB();
+    LoadToDoItemLists();
+    ApplyToDoListsToForms();
+    DokSQL.Open();
 }
 
 void TDModul::LoadAccessFile(const QString &fileName)
@@ -188,9 +199,7 @@ void TDModul::LoadAccessFile(const QString &fileName)
 
 void TDModul::closeDocDatabaseForOpen()
 {
-    if (OnCloseDocDatabase)
-        OnCloseDocDatabase();
-    else
+    if (!Host().CloseDocDatabase())
         CloseDocDB();
 }
 

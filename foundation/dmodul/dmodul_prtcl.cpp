@@ -300,16 +300,13 @@ void TDModul::LoadUserList()
 
 void TDModul::ApplyToDoListsToForms()
 {
-    if (OnApplyRecordEditorToDoLists) {
-        const auto lines = [](const QByteArray &stream) {
-            TStringList list;
-            list.SetText(DecodeText(stream));
-            return list.toQStringList();
-        };
-        OnApplyRecordEditorToDoLists(lines(ToDoNameList), lines(ToDoPriorityList), lines(ToDoTypeList), lines(UserList));
-    }
-    if (OnReloadToDoWindowLists)
-        OnReloadToDoWindowLists();
+    const auto lines = [](const QByteArray &stream) {
+        TStringList list;
+        list.SetText(DecodeText(stream));
+        return list.toQStringList();
+    };
+    Host().ApplyRecordEditorToDoLists(lines(ToDoNameList), lines(ToDoPriorityList), lines(ToDoTypeList), lines(UserList));
+    Host().ReloadToDoWindowLists();
 }
 
 void TDModul::SaveItemLists()

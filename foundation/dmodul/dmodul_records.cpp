@@ -756,11 +756,11 @@ void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
 {
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
-    if (!OnConvertDocumentDatabase) {
+    if (!Host().ConvertsDocumentDatabase()) {
         writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
         return;
     }
-    const int result = OnConvertDocumentDatabase();
+    const int result = Host().ConvertDocumentDatabase();
     if (result == -1) {
         DokSQL.Close();
         return;
@@ -773,8 +773,7 @@ void TDModul::DokDataSourceDataChange(TDataSource &, TField *)
 {
     if (DokSQL.State() != dsBrowse)
         return;
-    if (OnDocRecordChanged)
-        OnDocRecordChanged();
+    Host().DocRecordChanged();
     InternalTextModified = false;
 }
 

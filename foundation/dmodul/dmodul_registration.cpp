@@ -122,8 +122,8 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
 
     const QString ext = entry.FileExt.toLower();
     if (ext == QLatin1String(".dwg") || ext == QLatin1String(".prt")) {
-        if (OnSetupCadFromAssistant)
-            return OnSetupCadFromAssistant(ext, program) ? TRegistration::Registered : TRegistration::Skipped;
+        if (Host().HasCadSetup())
+            return Host().SetupCadFromAssistant(ext, program) ? TRegistration::Registered : TRegistration::Skipped;
         MessageDlg(QStringLiteral("Die Einrichtung von ")
                        + (ext == QLatin1String(".dwg") ? QStringLiteral("AutoCAD") : QStringLiteral("MegaCAD"))
                        + QStringLiteral(" ist hier nicht verfügbar. Die Anwendung ") + quoted(caption)

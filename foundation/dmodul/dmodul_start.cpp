@@ -16,6 +16,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 
 
@@ -172,9 +173,7 @@ bool openNamedAccessFile(TDModul &dm, const QString &file, QStringList &report)
         return true;
     }
     // Nothing half open: the window shows that no database is open.
-    if (dm.OnCloseDocDatabase)
-        dm.OnCloseDocDatabase();
-    else
+    if (!dm.Host().CloseDocDatabase())
         dm.CloseDocDB();
     dm.CloseApplDB();
     CurrCfg.Caption.clear();
@@ -202,32 +201,16 @@ bool openNamedAccessFile(TDModul &dm, const QString &file, QStringList &report)
 
 } // namespace
 
+void TDModul::applyStartAdminIni(QStringList &report) { applyAdminIni(report); }
+
 bool TDModul::OpenStartDatabases(QStringList &report, bool countDocuments)
 {
     bool ok = true;
-    // Without a main window the module itself connects a configured document
-    // database, loads its task lists and opens the document query.
-    const std::function<void()> mainWindowView = OnBuildDocView;
-    if (!OnBuildDocView)
-        OnBuildDocView = [this] {
-            ConnectDocDB();
-            LoadToDoItemLists();
-            ApplyToDoListsToForms();
-            DokSQL.Open();
-        };
-    struct Restore
-    {
-        std::function<void()> &slot;
-        std::function<void()> saved;
-        ~Restore() { slot = saved; }
-    } restore{OnBuildDocView, mainWindowView};
-    // Without a main window the module also applies the admin.ini of each
-    // opened place, so that the full-text index has its word characters
-    // before the first document is indexed.
-    const std::function<void()> mainWindowAdminIni = OnAdminIniChanged;
-    if (!OnAdminIniChanged)
-        OnAdminIniChanged = [&report] { applyAdminIni(report); };
-    Restore restoreAdminIni{OnAdminIniChanged, mainWindowAdminIni};
+    // Without a main window the module builds its own view of the document
+    // database and applies the admin.ini of each opened place, so that the
+    // full-text index has its word characters before the first document is
+    // indexed (buildDocView, applyAdminIniIfChanged).
+    const QScopedValueRollback<QStringList *> starting(m_startReport, &report);
 
     // An access file named on the command line, or opened last time: its
     // databases or none.
@@ -330,8 +313,8 @@ bool TDModul::OpenStartDatabases(QStringList &report, bool countDocuments)
             }
             // The main window builds its view again: its navigator and the
             // widths of its columns follow the samples.
-            if (mainWindowView) {
-                mainWindowView();
+            if (Host().BuildsDocView()) {
+                Host().BuildDocView();
             } else {
                 DokSQL.Close();
                 DokSQL.Open();

@@ -8,6 +8,8 @@
 #include "mainwindow/window/dirwatch.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/window/searchsql.h"
+#include "mainwindow/window/windowhosts.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
 #include "capture/fulltext/ftithread.h"
@@ -46,7 +48,8 @@
 
 TFormMain *FormMain = nullptr;
 
-TFormMain::TFormMain(TDModul &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+TFormMain::TFormMain(TDModul &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_folderTakeOver(std::make_unique<TFolderTakeOver>(*this))
 {
     FormMain = this;
     setObjectName(QStringLiteral("FormMain"));
@@ -70,10 +73,6 @@ void TFormMain::FormCreate()
     // layout and their pictures under one lock: the dock sites lay out once,
     // when it ends.
     createToolbars();
-    // The commands' binding fills the slots of other parts' dialogs, and so
-    // do the forms made after the bars: the commands are brought up to date
-    // once, after the last.
-    std::optional<TDialogSlots::THold> slotsFilled(std::in_place, m_dialogSlots);
     {
         const std::shared_ptr<void> barsBuilt = holdBarLayout();
         bindActions();
@@ -103,9 +102,10 @@ void TFormMain::FormCreate()
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     createRecordForms();
-    fillIndexServerSlot();
     fillCadSlot();
-    slotsFilled.reset();
+    // Commands without a handler are disabled and say so; the others follow their rules.
+    markMissingCommands();
+    UpdateActions();
     installDataModuleHooks();
     installAdminHelpServices();
     installCadRouteServices();
@@ -118,7 +118,7 @@ void TFormMain::FormCreate()
     installDropTarget();
     ShowDatabaseView(false);
     if (AdminCfg.Watch)
-        StartDirWatch();
+        m_folderTakeOver->StartDirWatch();
 }
 
 void TFormMain::placePanels(const TUserSettings &s)
@@ -193,83 +193,23 @@ TUserSettings TFormMain::CurrentUserSettings() const
 
 void TFormMain::installDataModuleHooks()
 {
-    m_dm.RunDocQuery = [this](const QStringList &lines) { RunDocQuery(lines, 0); };
-    m_dm.OnShowAllDocuments = [this] { ShowAllDocuments(); };
-    m_dm.OnDocRecordChanged = [this] { UpdateCurrentDocInfo(); };
-    m_dm.OnDocTypesChanged = [this] {
-        LoadDocTypeImages();
-        UpdateDocTypeActions();
-    };
-    m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
-    m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
-    m_dm.OnAdminIniChanged = [this] {
-        ApplyAdminIni(AdminIniPath(), [this] { applyAdminIniToWindow(); });
-    };
-    m_dm.OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
-    // A full build of the index shows its progress in the progress window.
-    m_dm.FtiBuildProgress = [](int position, int count, const QString &text) {
-        if (!WartenForm)
-            return true;
-        if (!WartenForm->isVisible()) {
-            WartenForm->setWindowTitle(QStringLiteral("Volltextindex erstellen"));
-            WartenForm->LabelTop->setVisible(true);
-            WartenForm->BtnCancel->setVisible(true);
-            WartenForm->ProgressBar->setMaximum(qMax(1, count));
-            WartenForm->show();
-        }
-        WartenForm->SetTopText(text);
-        WartenForm->ProgressBar->setValue(qMin(position, WartenForm->ProgressBar->maximum()));
-        QApplication::processEvents();
-        const bool goOn = !WartenForm->Cancelled;
-        if (!goOn || position >= count)
-            WartenForm->close();
-        return goOn;
-    };
+    m_hosts = std::make_unique<TWindowHosts>(*this);
+    m_dm.RecordEditor = m_dbEdit.get();
+    m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
     FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
-    // The executor adds to the recent documents after this call.
-    ExecutorHooks().EnableReopenMenu = [this] { QTimer::singleShot(0, this, [this] { updateMenuItemStates(); }); };
-    installRecordEditorHooks();
-    m_dm.OnCreationStep = [] {
-        if (!WartenForm)
-            return;
-        if (!WartenForm->isVisible()) {
-            WartenForm->setWindowTitle(QStringLiteral("Datenbank wird erstellt..."));
-            WartenForm->ProgressBar->setMaximum(40);
-            WartenForm->show();
-        }
-        WartenForm->StepProgress();
-        if (WartenForm->ProgressBar->value() >= WartenForm->ProgressBar->maximum())
-            WartenForm->ProgressBar->setValue(0);
-    };
-    installDocumentViewHooks();
     installMailSendHooks();
-    installMailHooks();
-    m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
-    m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
     // A server database whose access file asks for the login at opening.
     m_dm.Session().OnLogin = [this](TDatabase &db, QStringList &login) { return AskDatabaseLogin(db, login, this); };
 }
 
 void TFormMain::removeDataModuleHooks()
 {
-    m_dm.OnConvertDocumentDatabase = nullptr;
-    m_dm.OnConvertApplDatabase = nullptr;
     m_dm.Session().OnLogin = nullptr;
-    m_dm.RunDocQuery = nullptr;
-    m_dm.OnShowAllDocuments = nullptr;
-    m_dm.OnDocRecordChanged = nullptr;
-    m_dm.OnDocTypesChanged = nullptr;
-    m_dm.OnCloseDocDatabase = nullptr;
-    m_dm.OnBuildDocView = nullptr;
-    m_dm.OnAdminIniChanged = nullptr;
-    m_dm.OnWriteAdminIni = nullptr;
-    m_dm.FtiBuildProgress = nullptr;
-    m_dm.OnCreationStep = nullptr;
-    removeRecordEditorHooks();
+    m_dm.RecordEditor = nullptr;
+    m_dm.RecordEditorDataSource = nullptr;
     FtiProgressDisplay = nullptr;
-    ExecutorHooks().EnableReopenMenu = nullptr;
-    removeDocumentViewHooks();
-    removeMailHooks();
+    m_hosts.reset();
+    destroyPreviewWindow();
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -679,10 +619,10 @@ bool TFormMain::FormCloseQuery()
             return false;
         }
         // Files that folder watching found and that wait to be taken over.
-        if (m_dirWatchQueue && m_dirWatchQueue->Count() > 0) {
+        if (m_folderTakeOver->DirWatchQueue() && m_folderTakeOver->DirWatchQueue()->Count() > 0) {
             switch (AskTakeOverWatchedFiles()) {
             case mrYes:
-                BatchDirWatchFilelist();
+                m_folderTakeOver->BatchDirWatchFilelist();
                 return false;
             case mrNo:
                 break;

@@ -14,7 +14,6 @@
 //   formmain_docs.cpp    open, print and preview, selection and current document
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
-#include "mainwindow/window/commandslots.h"
 #include "capture/tools/dmcomps.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/runtime/utf8list.h"
@@ -51,14 +50,7 @@ class TuxBarPopupMenu;
 class TuxDBGrid;
 class TuxDBTreeListColumn;
 class TuxTreeListNode;
-class TDirMon;
-namespace shell {
-class FileClaim;
-}
-class TMemIniFile;
-struct TDirWatchEntry;
-class TDirWatchQueue;
-struct TDirWatchFilter;
+class TFolderTakeOver;
 class QMimeData;
 class TStringList;
 class TFormDBEdit;
@@ -72,8 +64,12 @@ class TSQLMoniForm;
 class TImageList;
 struct TCommandImages;
 
+class TWindowHosts;
+
 class TFormMain : public QWidget
 {
+    friend class TWindowHosts;   // the way up from the libraries below the window
+
 public:
     explicit TFormMain(TDModul &dm, QWidget *parent = nullptr);
     ~TFormMain() override;
@@ -123,8 +119,6 @@ public:
     bool ExecuteAction(const QString &name);
     // Sets the enabled state of every command (the window does so after each change).
     void UpdateActions();
-    // The slots of other parts' dialogs (commandslots.h): filling one enables its commands.
-    TDialogSlots &DialogSlots() { return m_dialogSlots; }
     // The enabled rule of a command with an update of its own (erOwnHandler,
     // the edit commands and the index server); without a rule it is enabled.
     QHash<QString, std::function<bool()>> OwnEnabling;
@@ -482,24 +476,8 @@ public:
     bool ProjectNavigatorDragOver(TObject *source, const QPoint &viewportPoint);
     void ProjectNavigatorDragDrop(TObject *source, const QPoint &viewportPoint);
 
-    // ---- folder watching (formmain_dirwatch.cpp)
-    void StartDirWatch();
-    void StopDirWatch();
-    bool DirWatchRunning() const;
-    // Running on the folder and subfolder setting of the options.
-    bool DirWatchKeepsSettings() const;
-    TDirWatchQueue *DirWatchQueue() const;
-    QString DirWatchFolder() const;
-    void DirWatchTimerOnTimer();
-    // Takes the queued files over (only while the window is active and no
-    // record is edited); gives the number of documents added.
-    int BatchDirWatchFilelist();
-    bool ImportWatchedFile(const QString &fileName);
-    void RunWatchMacroFile(const QString &fileName);
-    // True when the program is ending and the user does not want the queued files taken now.
-    bool AskStopBatch();
-    void ShowDirWatchFileList();
-    TDirMon *DirMonitor() const { return m_dirMonitor.get(); }
+    // ---- folder watching (foldertakeover.h)
+    TFolderTakeOver &FolderTakeOver() { return *m_folderTakeOver; }
     // The developer menu's switches: taking files over paused, events logged.
     bool DirWatchPaused() const;    // formmain_menus.cpp
     bool DirWatchLogging() const;
@@ -546,8 +524,7 @@ private:
     QWidget *createLargeView();
     QWidget *createGridDockSite();   // formmain_preview.cpp
     void showPreviewWindow();
-    void installDocumentViewHooks();
-    void removeDocumentViewHooks();
+    void destroyPreviewWindow();
     void loadChoiceList(const QString &fieldName);
     void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
@@ -575,8 +552,8 @@ private:
     TFormDBEdit &recordEditor();  // made on its first use
     TFormDeleteFileDlg &deleteConfirmation();   // made on its first use
     void destroyRecordForms();
-    void installRecordEditorHooks();
-    void removeRecordEditorHooks();
+    // The record editor shown modally in a mode on record (the data module's host asks for it).
+    int showRecordEditor(int mode, TDataSet &record);
     void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
     void bindLayoutActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_layoutdesign.cpp
     // Frees the layout components of the search panel (the project search control is forgotten first).
@@ -649,22 +626,11 @@ private:
     // A new empty file of the name (numbered when taken) in the document folder; "" when none can be made.
     static QString createUniqueDocumentFile(const QString &fileName);
     void installDropTarget();   // formmain_drop.cpp
-    void installMailHooks();    // formmain_maildrop.cpp
-    void removeMailHooks();
-    TDirWatchFilter dirWatchFilter();
-    bool canTakeOverWatchedFiles() const;
-    bool storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget);
-    void queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath = {});
-    void runWatchMacro(const TDirWatchEntry &entry);
-    bool documentNamesFile(const QString &file);
-    bool takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation);
-    void prepareFileImportEditor(const QString &file);   // the window forward, the editor's import label
-    void recoverWatchClaims();
     void fillCadSlot();           // the CAD set-ups, drawings and menus (formmain_cad.cpp)
-    void fillIndexServerSlot();   // the index server's window (formmain_dirwatch.cpp)
     bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
+    std::unique_ptr<TWindowHosts> m_hosts;   // while the data module is bound
     TUserSettings m_settings;
     bool m_shown = false;
     bool m_scanSourceMissing = false;   // the last choice of the scanner ended without one
@@ -682,10 +648,9 @@ private:
     QHash<QString, TAction *> m_actions;
     QStringList m_actionOrder;
     QHash<QString, std::function<void()>> m_handlers;
-    TDialogSlots m_dialogSlots;
-    QHash<QString, QString> m_commandHints;   // each command's hint while it is available
     std::function<void()> handlerOf(const QString &command) const;
-    void updateCommandAvailability();   // disabled with the hint "(noch nicht verfügbar)" without a handler
+    void setHandler(const char *command, std::function<void()> handler);
+    void markMissingCommands();   // disabled with the hint "(noch nicht verfügbar)" without a handler
 
     QWidget *m_panelMain = nullptr;
     QSplitter *m_splitterProjectNav = nullptr;
@@ -746,19 +711,12 @@ private:
     bool m_runningQuery = false;
     bool m_resetMenus = false;
     bool m_barsWaitForLayout = false;   // the bars get their windows from the stored layout
-    std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
-    std::unique_ptr<TDirMon> m_dirMonitor;
-    std::shared_ptr<TMemIniFile> m_dwMacros;   // "dwmacro.ini" beside admin.ini
-    QList<int> m_watchBatchDocIds;             // documents the running batch added
-    bool m_inWatchBatch = false;
-    QStringList m_watchBusyFiles;              // files another program was taking
-    QTimer *m_dirWatchTimer = nullptr;
+    std::unique_ptr<TFolderTakeOver> m_folderTakeOver;
     TInfoForm *m_macroMonitor = nullptr;   // a child of the window
     TSQLMoniForm *m_sqlMoni = nullptr;     // the test-mode monitor, a child of the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;   // through recordEditor()
-    bool m_recordEditorHooks = false;        // the data module's hooks name the editor once it is made
     bool m_recordEditorLayout = false;       // the open database's layout is the editor's
     QPointer<TFormLayoutDesigner> m_layoutDesigner;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;

@@ -4,6 +4,7 @@
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/searchsql.h"
 #include "mainwindow/common/treecomb.h"
@@ -121,52 +122,26 @@ bool TFormMain::ExecuteAction(const QString &name)
     return true;
 }
 
-std::function<void()> TFormMain::handlerOf(const QString &command) const
-{
-    if (DialogSlotOf(command) != TDialogSlot::None)
-        return m_dialogSlots.Handler(command);
-    return m_handlers.value(command);
-}
+std::function<void()> TFormMain::handlerOf(const QString &command) const { return m_handlers.value(command); }
 
-void TFormMain::updateCommandAvailability()
+void TFormMain::markMissingCommands()
 {
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const QString hint = m_commandHints.value(it.key(), it.value()->Hint());
-        if (handlerOf(it.key())) {
-            // Available again: enabled as its rule says (UpdateActions).
-            if (it.value()->Hint() == NotYetAvailableHint(hint)) {
-                it.value()->SetHint(hint);
-                it.value()->SetEnabled(true);
-            }
-        } else {
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        if (!handlerOf(it.key())) {
             it.value()->SetEnabled(false);
-            it.value()->SetHint(NotYetAvailableHint(hint));
+            it.value()->SetHint(NotYetAvailableHint(it.value()->Hint()));
         }
-    }
 }
 
 void TFormMain::bindActions()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        m_commandHints.insert(it.key(), it.value()->Hint());
         it.value()->OnExecute = [this, n = it.key()](TObject *) {
             if (const auto handler = handlerOf(n))
                 handler();
         };
     }
-    m_dialogSlots.OnChanged = [this] {
-        updateCommandAvailability();
-        UpdateActions();
-    };
-    // A command of another part's dialog fills its slot; the commands are
-    // updated once, after the last one.
-    const TDialogSlots::THold hold(m_dialogSlots);
-    auto on = [this](const char *name, std::function<void()> handler) {
-        if (DialogSlotOf(QLatin1String(name)) != TDialogSlot::None)
-            m_dialogSlots.Fill(QLatin1String(name), std::move(handler));
-        else
-            m_handlers.insert(QLatin1String(name), std::move(handler));
-    };
+    auto on = [this](const char *name, std::function<void()> handler) { setHandler(name, std::move(handler)); };
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
     on("ActFileExit", [this] { close(); });
     on("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
@@ -254,6 +229,7 @@ void TFormMain::bindActions()
     bindDocCheckActions(on);
     bindScanActions(on);
     bindSyncActions(on);
+    m_folderTakeOver->RegisterCommands(on);
     bindNewDatabaseAction(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
@@ -269,10 +245,11 @@ void TFormMain::bindActions()
         if (down || !Action(QStringLiteral("ActSearchLock"))->Checked())
             ActSearchExecute(true);
     });
+}
 
-    // Commands whose windows are not built yet are there, disabled, and say
-    // so: once the slots' hold ends (OnChanged).
-    m_dialogSlots.ReportChange();
+void TFormMain::setHandler(const char *command, std::function<void()> handler)
+{
+    m_handlers.insert(QLatin1String(command), std::move(handler));
 }
 
 void TFormMain::UpdateActions()

@@ -4,6 +4,7 @@
 // about box, the help and the maker's web pages; and what the macros' API
 // commands reach of the window while it is open.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
 #include "mainwindow/common/adminpass.h"
@@ -274,8 +275,8 @@ void TFormMain::ShowMacroMonitor()
 void TFormMain::ShowSystemInfo()
 {
     TSysInfoWindowFacts facts;
-    facts.DirMonitorRunning = DirWatchRunning();
-    facts.DirMonitorFolder = DirWatchFolder();
+    facts.DirMonitorRunning = m_folderTakeOver->DirWatchRunning();
+    facts.DirMonitorFolder = m_folderTakeOver->DirWatchFolder();
     facts.DirWatchPaused = DirWatchPaused();
     TFormQvSysInfo window(m_dm, facts, this);
     ShowModal(window);

@@ -1,6 +1,8 @@
 // The main window's bar manager: its toolbars of command buttons, the stored
 // bar layout, and the client area between the dock sites.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
+#include "mainwindow/window/windowhosts.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
 #include "mainwindow/common/appexception.h"
@@ -38,10 +40,9 @@ TFormMain::~TFormMain()
     removeDataModuleHooks();
     removeCadRouteServices();
     removeAdminHelpServices();
-    m_dialogSlots.OnChanged = nullptr;
     destroyRecordForms();
     ApplicationExceptionHandler = nullptr;   // the standard handler again
-    StopDirWatch();
+    m_folderTakeOver->StopDirWatch();
     if (m_resetMenus) {
         // The user asked for the layouts as shipped: they go instead of being saved.
         if (!deleteComponentSettings()) {

@@ -78,8 +78,8 @@ void TFormMain::fillCadSlot()
         if (w)
             w->AddMainMenuSubItem(menu);
     };
-    m_dialogSlots.Fill(QStringLiteral("ActAutoCadExecuteAssist"), [this] { RunCadSetup(QStringLiteral("AutoCAD")); });
-    m_dialogSlots.Fill(QStringLiteral("ActMegaCadExecuteAssist"), [this] { RunCadSetup(QStringLiteral("MegaCAD")); });
+    setHandler("ActAutoCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("AutoCAD")); });
+    setHandler("ActMegaCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("MegaCAD")); });
     const struct { const char *command, *internalType; } drawings[] = {
         {"ActAutoCadNewDrawing", "AutoCAD.Drawing"},
         {"ActAutoCadNewBlock", "AutoCAD.Block"},
@@ -87,7 +87,7 @@ void TFormMain::fillCadSlot()
         {"ActMegaCadNewMacro", "MegaCAD Mac"},
     };
     for (const auto &d : drawings)
-        m_dialogSlots.Fill(QLatin1String(d.command), [this, type = QLatin1String(d.internalType)] { ActDocNewCADExecute(type); });
+        setHandler(d.command, [this, type = QLatin1String(d.internalType)] { ActDocNewCADExecute(type); });
 }
 
 void TFormMain::AddMainMenuSubItem(const QString &menuName)

@@ -73,7 +73,7 @@ int TFormMain::ImportFilesAsDocuments(const QStringList &files, const TStringLis
 {
     if (files.isEmpty() || !m_dm.DokSQL.Active())
         return 0;
-    const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
+    const bool showEditor = AdminCfg.ShowPropDlg && m_dm.Host().HasRecordEditor();
     const bool busy = files.size() > 5 && !showEditor;
     if (busy) {
         WartenForm->setWindowTitle(QStringLiteral("Importiere Dateien"));

@@ -1,7 +1,5 @@
 // Mails dropped on the window (message/rfc822 or Outlook data, ".eml" and
-// ".msg" files) become mail documents with the values of the drop point; the
-// executor's mail hooks: the mail viewer, new mail documents, mail documents
-// kept as Outlook messages.
+// ".msg" files) become mail documents with the values of the drop point.
 #include "mainwindow/window/formmain.h"
 #include "capture/dialogs/mail/maildrop.h"
 #include "capture/dialogs/mail/mailview.h"
@@ -21,24 +19,11 @@ namespace {
 
 bool mailDropShowsEditor(TDModul &dm)
 {
-    return AdminCfg.ShowPropDlg && bool(dm.ShowRecordEditor);
+    return AdminCfg.ShowPropDlg && dm.Host().HasRecordEditor();
 }
 
 } // namespace
 
-void TFormMain::installMailHooks()
-{
-    ExecutorHooks().ShowMailViewer = [](const QString &fileName, const QString &verb) { ShowMailViewer(fileName, verb); };
-    ExecutorHooks().CreateMailDocument = [this] { CreateMailDocument(m_dm); };
-    ExecutorHooks().OpenOutlookMail = [this](const QString &fileName) { OpenOutlookMail(m_dm, fileName); };
-}
-
-void TFormMain::removeMailHooks()
-{
-    ExecutorHooks().ShowMailViewer = nullptr;
-    ExecutorHooks().CreateMailDocument = nullptr;
-    ExecutorHooks().OpenOutlookMail = nullptr;
-}
 
 int TFormMain::ImportDroppedMails(const TStringList &presets)
 {

@@ -2,6 +2,7 @@
 // know them. Every command the window has is placed, also those whose windows
 // are not built yet (their actions are disabled and say so in their hint).
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
 #include "bars/barmanager.h"
@@ -181,7 +182,7 @@ void TFormMain::createDeveloperItems()
     // Up pauses taking watched files over; the queue still fills.
     TuxBarButton *pause = item("MDevDirWatchPause", "Verzeichnisüberwachung", {}, true);
     pause->SetDown(true);
-    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { ShowDirWatchFileList(); });
+    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { m_folderTakeOver->ShowDirWatchFileList(); });
     // Not placed in the menu; reachable through customizing.
     item("MDevExecuteMacroFile", "Makrodatei ausführen...", [this] {
         const QString file = chooseFileToOpen(QStringLiteral("Makro ausführen"), CommonFilesPath(),

@@ -1,11 +1,8 @@
 // The document views in the main window: the dock site beside the grid that
 // takes the preview window (PanelDockingAtGrid with its splitter), the preview
-// made on its first use, and the executor's hooks to the preview and the text
-// editor of internal documents.
+// made on its first use.
 #include "mainwindow/window/formmain.h"
-#include "documents/handling/docexec.h"
 #include "documents/dialogs/views/preview.h"
-#include "documents/dialogs/views/textint.h"
 #include "foundation/dmodul/dmodul.h"
 
 #include <QSplitter>
@@ -45,18 +42,8 @@ void TFormMain::showPreviewWindow()
     m_preview->ShowPreview();
 }
 
-void TFormMain::installDocumentViewHooks()
+void TFormMain::destroyPreviewWindow()
 {
-    ExecutorHooks().ShowPreviewWindow = [this] { showPreviewWindow(); };
-    ExecutorHooks().OpenInternalText = [this](const QString &verb) {
-        ShowRtfTextEditor(m_dm.DokSQL, m_dm.QueryBlobs, verb, this);
-    };
-}
-
-void TFormMain::removeDocumentViewHooks()
-{
-    ExecutorHooks().ShowPreviewWindow = nullptr;
-    ExecutorHooks().OpenInternalText = nullptr;
     // Its place is written while the window still stands.
     delete m_preview;
     m_preview = nullptr;

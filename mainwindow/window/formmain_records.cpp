@@ -53,7 +53,7 @@ private:
 };
 
 // The record editor shown modally on a record in a mode; its modal result.
-int showRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
+int runRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 {
     TFormDBEdit &editor = *window.DBEdit();
     TEditorBinding bound(editor, &record, mode);
@@ -69,7 +69,7 @@ class TWindowNewDocumentParts final : public TNewDocumentEditor, public TDocumen
 {
 public:
     TWindowNewDocumentParts(TFormMain &window, TDModul &dm) : m_window(window), m_dm(dm) {}
-    int ExecuteNewDocument(int mode, TDataSet &row) override { return showRecordEditor(m_window, m_dm, mode, row); }
+    int ExecuteNewDocument(int mode, TDataSet &row) override { return runRecordEditor(m_window, m_dm, mode, row); }
     void NewDocumentStored() override { m_window.DBEdit()->FinishAfterPost(); }
     QList<std::pair<int, QString>> MarkedRows() const override { return m_window.markedRows(); }
     void ReplaceMarks(const std::function<void()> &walk) override
@@ -99,14 +99,11 @@ void TFormMain::createRecordForms()
     // The record editor and the delete confirmation are made on their first
     // use (recordEditor(), deleteConfirmation()); their commands are enabled
     // from the start.
-    bindRecordActions([this](const char *name, std::function<void()> run) { m_dialogSlots.Fill(QLatin1String(name), std::move(run)); });
+    bindRecordActions([this](const char *name, std::function<void()> run) { setHandler(name, std::move(run)); });
 }
 
 void TFormMain::destroyRecordForms()
 {
-    for (TDialogSlot slot : {TDialogSlot::RecordEditor, TDialogSlot::DeleteConfirmation, TDialogSlot::Versions,
-                             TDialogSlot::TaskList, TDialogSlot::ChoiceLists})
-        m_dialogSlots.Clear(slot);
     DestroyToDoForms();
     m_dm.RecordEditor = nullptr;
     m_dm.RecordEditorDataSource = nullptr;
@@ -123,7 +120,7 @@ TFormDBEdit &TFormMain::recordEditor()
     m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
     m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
     m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return showSqlQueryWindow(lines); };
-    if (m_recordEditorHooks) {
+    if (m_hosts) {   // bound to the data module
         m_dm.RecordEditor = m_dbEdit.get();
         m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
     }
@@ -151,30 +148,9 @@ QStringList TFormMain::choiceListOf(const QString &field) const
     return DecodeText(m_dm.FieldItemLists[size_t(i)]).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
-void TFormMain::installRecordEditorHooks()
+int TFormMain::showRecordEditor(int mode, TDataSet &record)
 {
-    m_recordEditorHooks = true;
-    m_dm.RecordEditor = m_dbEdit.get();
-    m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
-    m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) { return showRecordEditor(*this, m_dm, mode, record); };
-    m_dm.OnRecordEditorPosted = [this] {
-        if (m_dbEdit)
-            m_dbEdit->FinishAfterPost();
-    };
-    m_dm.OnReloadToDoWindowLists = [] {
-        if (FormToDoEdit)
-            FormToDoEdit->LoadChoiceLists();
-    };
-}
-
-void TFormMain::removeRecordEditorHooks()
-{
-    m_recordEditorHooks = false;
-    m_dm.ShowRecordEditor = nullptr;
-    m_dm.OnRecordEditorPosted = nullptr;
-    m_dm.OnReloadToDoWindowLists = nullptr;
-    m_dm.RecordEditor = nullptr;
-    m_dm.RecordEditorDataSource = nullptr;
+    return runRecordEditor(*this, m_dm, mode, record);
 }
 
 void TFormMain::bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on)

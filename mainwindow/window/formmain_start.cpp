@@ -1,5 +1,6 @@
 // The main window's user check at start and the files of a first start.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/loginform.h"
 #include "mainwindow/common/optionen.h"
 #include "dbgrid/dbgrid.h"
@@ -122,12 +123,11 @@ void TFormMain::ApplyOptions()
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
     // Changed folder settings take effect by a new start of the watching;
     // unchanged ones keep the watcher and the files it has queued.
-    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !DirWatchKeepsSettings())
-        StopDirWatch();
+    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !m_folderTakeOver->DirWatchKeepsSettings())
+        m_folderTakeOver->StopDirWatch();
     if (AdminCfg.Watch)
-        StartDirWatch();
-    if (m_dirWatchTimer)
-        m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
+        m_folderTakeOver->StartDirWatch();
+    m_folderTakeOver->SetInterval(qMax(1, int(AdminCfg.TimerInterval)));
 }
 
 void TFormMain::UpdateFtiOnActivate()

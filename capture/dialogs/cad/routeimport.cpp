@@ -144,7 +144,7 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
             doc.FieldByName(QStringLiteral("APPLNAME"))->setAsString(type);
             doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
             dm.InitDocumentDates(file);
-            const int answer = takeAll || !dm.ShowRecordEditor ? mrAll : dm.ShowRecordEditor(dmNew, doc);
+            const int answer = takeAll || !dm.Host().HasRecordEditor() ? mrAll : dm.Host().ShowRecordEditor(dmNew, doc);
             if (answer == mrOk || answer == mrAll) {
                 doc.Post();
                 dm.WriteProtocol(doc.FieldByName(QStringLiteral("DOCID"))->AsInteger(),

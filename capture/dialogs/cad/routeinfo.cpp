@@ -172,8 +172,7 @@ void TTrassenAuskunft::setOptionalField(const QString &name, const std::function
 
 void TTrassenAuskunft::showAllDocuments()
 {
-    if (m_dm.OnShowAllDocuments)
-        m_dm.OnShowAllDocuments();
+    m_dm.Host().ShowAllDocuments();
 }
 
 void TTrassenAuskunft::Execute()

@@ -144,7 +144,7 @@ void TDateiSuchenForm::SucheStartenBtnClick()
         for (int i = 0; i < finder.Files.Count(); ++i)
             files << finder.Files[i];
     }
-    const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
+    const bool showEditor = AdminCfg.ShowPropDlg && m_dm.Host().HasRecordEditor();
     const int taken = TakeOverFiles(files, applName, showEditor);
     MessageDlg(QString::number(taken) + QStringLiteral(" Dokumente von ") + QString::number(files.size())
                    + QStringLiteral(" gefundenen übernommen"),

@@ -216,12 +216,18 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     });
     // The main window's information on the current document follows once at
     // the end, not at every document the run passes.
-    const std::function<void()> recordChanged = std::exchange(m_dm.OnDocRecordChanged, nullptr);
+    class TRecordChangesHeld : public TDataModuleHostOverride
+    {
+    public:
+        using TDataModuleHostOverride::TDataModuleHostOverride;
+        void DocRecordChanged() override {}
+    };
+    std::optional<TRecordChangesHeld> held(std::in_place, m_dm);
     const auto showRecord = qScopeGuard([&] {
-        m_dm.OnDocRecordChanged = recordChanged;
+        held.reset();
         try {
-            if (recordChanged && doc.State() == dsBrowse)
-                recordChanged();
+            if (doc.State() == dsBrowse)
+                m_dm.Host().DocRecordChanged();
         } catch (const std::exception &e) {
             writeErrorLogQuietly(QString::fromUtf8(e.what()));
         }

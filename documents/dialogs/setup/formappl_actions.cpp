@@ -461,22 +461,25 @@ void TFormAppl::ChooseImage(int index)
     if (index < 0)
         return;
     editAppl();
-    // Without the main window's picture dialog the window asks itself.
-    const bool ownChooser = !m_dm.ChooseImageFile;
-    if (ownChooser)
-        m_dm.ChooseImageFile = [this] {
-            QFileDialog dialog(this, QStringLiteral("Grafik laden"));
+    // The picture file comes from this window's own open dialog.
+    class TPictureChooser : public TDataModuleHostOverride
+    {
+    public:
+        TPictureChooser(TDModul &dm, QWidget *parent) : TDataModuleHostOverride(dm), m_parent(parent) {}
+        QString ChooseImageFile() override
+        {
+            QFileDialog dialog(m_parent, QStringLiteral("Grafik laden"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setNameFilters({QStringLiteral("Bilder (*.bmp *.png *.ico *.xpm)"), QStringLiteral("Alle Dateien (*)")});
             return ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                        ? dialog.selectedFiles().constFirst()
                        : QString();
-        };
-    const auto restore = onScopeExit([this, ownChooser] {
-        if (ownChooser)
-            m_dm.ChooseImageFile = nullptr;
-    });
+        }
+
+    private:
+        QWidget *m_parent;
+    } chooser(m_dm, this);
     m_dm.SetDocTypeImage(index, *m_dm.ApplTable.FieldByName(QStringLiteral("APPLIMAGE")));
 }
 

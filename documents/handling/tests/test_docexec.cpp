@@ -39,11 +39,6 @@ protected:
             addDocument(id, QStringLiteral("Word"), folder() + QStringLiteral("dok %1.doc").arg(id));
         reopen();
     }
-    void TearDown() override
-    {
-        ExecutorHooks() = TExecutorHooks();
-        DocTypesTest::TearDown();
-    }
     // The arguments the program was started with, once it wrote them.
     QString calls()
     {
@@ -61,8 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Standard, DocExec, ::testing::Values(TTestDriver::Stand
 TEST_P(DocExec, RecentListAndTheSecondProgramOfTheList)
 {
     DialogAnswerer dialogs;
-    int reopenEnabled = 0;
-    ExecutorHooks().EnableReopenMenu = [&] { ++reopenEnabled; };
+    struct TRecentHost : TExecutorHost
+    {
+        int reopenEnabled = 0;
+        void ShowPreviewWindow() override {}
+        void OpenInternalText(const QString &) override {}
+        void ShowMailViewer(const QString &, const QString &) override {}
+        void CreateMailDocument() override {}
+        void OpenOutlookMail(const QString &) override {}
+        void EnableReopenMenu() override { ++reopenEnabled; }
+    } host;
+    const TExecutorHostScope installed(host);
+    const int &reopenEnabled = host.reopenEnabled;
     ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
     EXPECT_EQ(calls(), QStringLiteral("[") + folder() + QStringLiteral("dok 1.doc]\n"))
         << "the existing program of the list, the file as one argument";

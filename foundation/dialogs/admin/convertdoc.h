@@ -3,7 +3,7 @@
 // table files whose DOCUMENT still has DocImage: key column "Key" (level 3)
 // or an auto-increment DOCID (level 4), BOOLEAN, DATE and TIME columns, the
 // protocol memo "Protocol") into the current one, started by the data
-// module when its document query opens (OnConvertDocumentDatabase).
+// module when its document query opens (its host's ConvertDocumentDatabase).
 //
 // It never leaves a database half converted: exclusive use is held from the
 // first change to the last, every change of the database is one

@@ -31,6 +31,17 @@
 
 namespace {
 
+// The creation's steps go to the wait window of this dialog while it lives.
+class TWaitSteps : public TDataModuleHostOverride
+{
+public:
+    TWaitSteps(TDModul &dm, TWartenForm &wait) : TDataModuleHostOverride(dm), m_wait(wait) {}
+    void CreationStep() override { m_wait.StepProgress(); }
+
+private:
+    TWartenForm &m_wait;
+};
+
 QStringList dbNewColumnNames(const TDatabase &db, const QString &table)
 {
     QStringList names;
@@ -111,9 +122,7 @@ bool TFormDbNew::CreateNewDatabase()
     if (DbType == dntDocument) {
         wait.ProgressBar->setMaximum(copy ? 33 : 12);
         wait.StepProgress();
-        const auto savedStep = m_dm.OnCreationStep;
-        m_dm.OnCreationStep = [&wait] { wait.StepProgress(); };
-        const auto restoreStep = onScopeExit([&] { m_dm.OnCreationStep = savedStep; });
+        const TWaitSteps steps(m_dm, wait);
         created = m_dm.CreateDocumentDatabase(DatabaseNew, DbFolder);
         if (created && copy) {
             complete = copyTables({QStringLiteral("DOCUMENT"), QStringLiteral("DOCVERS"), QStringLiteral("TODO"),
@@ -209,9 +218,7 @@ bool TFormDbNew::createSyncDatabase(TWartenForm &wait)
     wait.ProgressBar->setValue(1);
     WriteErrorLog(QStringLiteral("erzeuge Synchrondatenbank, Quelle: \"") + CurrCfg.DocDbFile
                   + QStringLiteral("\", Synchron: \"") + qvp + u'"');
-    const auto savedStep = m_dm.OnCreationStep;
-    m_dm.OnCreationStep = [&wait] { wait.StepProgress(); };
-    const auto restoreStep = onScopeExit([&] { m_dm.OnCreationStep = savedStep; });
+    const TWaitSteps steps(m_dm, wait);
 
     TSyncCopyReport report;
     bool applCopied = false;

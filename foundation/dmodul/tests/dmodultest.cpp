@@ -5,10 +5,11 @@ TestDModul::TestDModul(const TDatabase &like)
 {
     module->DatabaseDoc.DriverName = like.DriverName;
     module->DatabaseDoc.Params = like.Params;
-    module->IdRetryWait = {};
+    hostInstalled.emplace(*module, host);
 }
 
 TestDModul::~TestDModul()
 {
+    hostInstalled.reset();
     module.reset();
 }

@@ -47,7 +47,7 @@ TEST_P(AccessFileDb, WrittenDescriptionOpensTheSameDatabase)
     dm->DatabaseAppl.Params = {QStringLiteral("PATH=/keep/")};
     DialogAnswerer dialogs;
     int views = 0;
-    dm->OnBuildDocView = [&] { ++views; };
+    dm.host.OnBuildDocView = [&] { ++views; };
     dm->OpenDatabaseFile(file);
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(views, 1);

@@ -359,9 +359,9 @@ TEST_P(DModulFtiSearch, RebuildStartsTheWordsAgainFromTheDocuments)
     db().execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 500)"));
     openDocuments();
     int shown = 0;
-    dm().OnShowAllDocuments = [&] { ++shown; };
+    testHost(dm()).OnShowAllDocuments = [&] { ++shown; };
     QList<int> positions;
-    dm().FtiBuildProgress = [&](int position, int count, const QString &) {
+    testHost(dm()).OnFtiBuildProgress = [&](int position, int count, const QString &) {
         EXPECT_EQ(count, 2);
         positions << position;
         return true;
@@ -448,7 +448,7 @@ TEST_P(DModulFtiSearch, ACancelledRebuildSaysTheIndexIsIncomplete)
     addDocument(1, {"NAME=Gartenhaus"});
     addDocument(2, {"NAME=Garage"});
     openDocuments();
-    dm().FtiBuildProgress = [](int, int, const QString &) { return false; };
+    testHost(dm()).OnFtiBuildProgress = [](int, int, const QString &) { return false; };
     DialogAnswerer dialogs({mrOk});
     dm().RebuildFullTextIndex();
     reconnect();
@@ -481,7 +481,7 @@ TEST_P(DModulFtiSearch, ARebuildEndsWithThePairTablesIndexOnDocId)
         SCOPED_TRACE(int(c.end));
         openDocuments();
         // Cancelled or failed after the second document.
-        dm().FtiBuildProgress = [&](int position, int, const QString &) {
+        testHost(dm()).OnFtiBuildProgress = [&](int position, int, const QString &) {
             if (position < 2 || c.end == Complete)
                 return true;
             if (c.end == Failed)
@@ -493,7 +493,7 @@ TEST_P(DModulFtiSearch, ARebuildEndsWithThePairTablesIndexOnDocId)
             EXPECT_THROW(dm().RebuildFullTextIndex(), Exception);
         else
             dm().RebuildFullTextIndex();
-        dm().FtiBuildProgress = {};
+        testHost(dm()).OnFtiBuildProgress = {};
         // Asked on the module's own connection: a connection opened anew
         // would make a missing index itself.
         if (isStandard()) {

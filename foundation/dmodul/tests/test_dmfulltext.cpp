@@ -389,11 +389,11 @@ TEST_P(DModulFileWords, CancellingAFullBuildStopsTheConverterUnderWay)
     // The user cancels once the window has been served a few times while the
     // first file is read.
     int calls = 0;
-    dm().FtiBuildProgress = [&calls](int, int, const QString &) { return ++calls < 5; };
+    testHost(dm()).OnFtiBuildProgress = [&calls](int, int, const QString &) { return ++calls < 5; };
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(dm().IndexAllDocuments(true));
-    dm().FtiBuildProgress = nullptr;
+    testHost(dm()).OnFtiBuildProgress = nullptr;
     qputenv("PATH", savedPath);
     TempPath.clear();
     EXPECT_LT(timer.elapsed(), 10000) << "milliseconds: the converter ran on";

@@ -83,7 +83,7 @@ TEST_P(DocCreate, EmptyFolderGetsEveryTableInItsOrder)
     target->Open();
     QStringList seen;
     QList<QStringList> newPerStep;
-    m().OnCreationStep = [&] {
+    testHost(m()).OnCreationStep = [&] {
         QStringList now = target->GetTableNames();
         QStringList fresh;
         for (const QString &t : now)

@@ -29,7 +29,7 @@ protected:
         db().execute(QStringLiteral("UPDATE DOCUMENT SET NUMBER = 'A-17' WHERE DOCID = 2"));
         reopen();
         // The main window's search: the lines run in the document query.
-        dm().RunDocQuery = [this](const QStringList &lines) {
+        testHost(dm()).OnRunDocQuery = [this](const QStringList &lines) {
             runs << lines.join(u' ');
             dm().DokSQL.Close();
             dm().DokSQL.SQL = lines;
@@ -40,7 +40,7 @@ protected:
     {
         const QStringList lines{QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where};
         dm().SearchSql.Assign(lines);
-        dm().RunDocQuery(lines);
+        dm().Host().RunDocQuery(lines);
         runs.clear();
     }
     int current() { return dm().GetCurrentDocId(); }
@@ -89,7 +89,7 @@ TEST_P(DocOps, NewDocumentShowsInTheSearchAndIdListsWiden)
     EXPECT_EQ(sql.count(QStringLiteral(" IN (")), 3);
     EXPECT_TRUE(sql.contains(QStringLiteral("OR DOCID IN (1001,1002,")));
     EXPECT_TRUE(sql.endsWith(QStringLiteral(",2500)")));
-    dm().RunDocQuery(sql.split(u'\n'));
+    dm().Host().RunDocQuery(sql.split(u'\n'));
     EXPECT_TRUE(dm().DokSQL.Active());
     EXPECT_EQ(dm().DokSQL.RecordCount(), 4) << "every document of the table";
 }

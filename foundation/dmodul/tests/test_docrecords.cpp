@@ -593,7 +593,7 @@ TEST_P(DocRecords, OlderTablesAreHandedToTheConversionAndRowChangesAreReported)
     // Only an embedded table of the older layout is converted; a failed
     // conversion closes the document query.
     int conversions = 0;
-    m.OnConvertDocumentDatabase = [&] {
+    testHost(m).OnConvertDocumentDatabase = [&] {
         ++conversions;
         return -1;
     };
@@ -601,7 +601,7 @@ TEST_P(DocRecords, OlderTablesAreHandedToTheConversionAndRowChangesAreReported)
     m.DokSQL.Open();
     EXPECT_EQ(conversions, isStandard() ? 1 : 0);
     EXPECT_EQ(m.DokSQL.Active(), !isStandard());
-    m.OnConvertDocumentDatabase = [&] {
+    testHost(m).OnConvertDocumentDatabase = [&] {
         ++conversions;
         return 5;
     };
@@ -611,7 +611,7 @@ TEST_P(DocRecords, OlderTablesAreHandedToTheConversionAndRowChangesAreReported)
     // Moving to another row tells the main window and forgets a changed
     // internal text; a change while editing does not.
     int reports = 0;
-    m.OnDocRecordChanged = [&] { ++reports; };
+    testHost(m).OnDocRecordChanged = [&] { ++reports; };
     m.DokSQL.First();
     InternalTextModified = true;
     m.DokSQL.Next();

@@ -163,7 +163,7 @@ TEST_P(DesktopTypes, ScanDocumentType)
         reopen();
         AdminCfg.ScanDoctype = QLatin1String(c.configured);
         int writes = 0;
-        dm().OnWriteAdminIni = [&] { ++writes; };
+        testHost(dm()).OnWriteAdminIni = [&] { ++writes; };
         DialogAnswerer dialogs({mrOk});
         EXPECT_EQ(dm().CheckScanDocType(), c.result);
         EXPECT_EQ(writes, c.adminWrites);

@@ -287,7 +287,7 @@ TEST_P(TypeRename, DeletingATypeWithDocumentsAsksFirst)
     dm().DokSQL.SQL = dm().SearchSql.toQStringList();
     dm().DokSQL.Open();
     int shown = 0;
-    dm().OnShowAllDocuments = [&] {
+    testHost(dm()).OnShowAllDocuments = [&] {
         ++shown;
         dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT")});
         dm().DokSQL.Close();
@@ -452,7 +452,7 @@ TEST_P(DocTypes, ImageTypesAndPictures)
     QImage big(40, 20, QImage::Format_RGB32);
     big.fill(Qt::red);
     ASSERT_TRUE(big.save(file, "BMP"));
-    dm().ChooseImageFile = [&] { return file; };
+    testHost(dm()).OnChooseImageFile = [&] { return file; };
     DialogAnswerer dialogs({mrOk});
     dm().SetDocTypeImage(1, image);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die gewählte Bitmap ist größer als 16x16 Punkte und wird zugeschnitten.")});
@@ -471,7 +471,7 @@ TEST_P(DocTypes, OldApplicationDatabaseIsConvertedOnOpening)
         applExec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     applExec(QStringLiteral("CREATE TABLE APPL (APPLNAME VARCHAR(100) NOT NULL, CHANGEDIR BOOLEAN, PRIMARY KEY (APPLNAME))"));
     int conversions = 0;
-    dm().OnConvertApplDatabase = [&] {
+    testHost(dm()).OnConvertApplDatabase = [&] {
         ++conversions;
         dm().ApplTable.Close();
         dm().ApplTable.Open();

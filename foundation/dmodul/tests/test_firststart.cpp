@@ -196,7 +196,6 @@ TEST_P(FirstStartDrivers, AccessFileOnTheCommandLineIsOpened)
         EXPECT_TRUE(r.Lines.contains(QStringLiteral("Dokumente: 1"))) << qPrintable(r.Lines.join(u'\n'));
         EXPECT_EQ(m.DatabaseDoc.DriverName, db().DriverName);
         EXPECT_EQ(CurrCfg.Caption, QStringLiteral("Server"));
-        EXPECT_FALSE(m.OnBuildDocView);   // the module's own builder is gone again
         m.CloseDocDB();
         m.DataModuleDestroy();
         DModul = nullptr;

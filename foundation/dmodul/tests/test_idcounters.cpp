@@ -151,7 +151,7 @@ TEST_P(IdCounters, HeldCounterIsRetriedThenAsked)
     other->StartTransaction(true);
     other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
     int waits = 0;
-    dm->IdRetryWait = [&](int ms) {
+    testHost(*dm).OnIdRetryWait = [&](int ms) {
         EXPECT_EQ(ms, 150);
         if (++waits == 25)
             other->Rollback();
@@ -168,7 +168,7 @@ TEST_P(IdCounters, HeldCounterIsRetriedThenAsked)
     other->StartTransaction(true);
     other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
     waits = 0;
-    dm->IdRetryWait = [&](int) { ++waits; };
+    testHost(*dm).OnIdRetryWait = [&](int) { ++waits; };
     DialogAnswerer cancel({mrCancel});
     EXPECT_THROW(dm->GetNextId(QStringLiteral("DOCID")), EDBEngineError);
     EXPECT_EQ(waits, 20);
@@ -191,7 +191,7 @@ TEST_P(IdCounters, TwoConnectionsDrawingAtOnceGetDistinctValuesWithoutGaps)
     auto worker = [&](int index) {
         TestDModul dm(like);
         // A short real pause: the holder needs a moment to commit.
-        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        testHost(*dm).OnIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
         try {
             for (int i = 0; i < PerThread; ++i)
                 drawn[index].push_back(dm->GetNextId(QStringLiteral("DOCID")));
@@ -245,7 +245,7 @@ TEST_P(IdCounters, RangesAreReservedInOneStepAboveTheTable)
     other->StartTransaction(true);
     other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
     int waits = 0;
-    dm->IdRetryWait = [&](int ms) {
+    testHost(*dm).OnIdRetryWait = [&](int ms) {
         EXPECT_EQ(ms, 100);
         ++waits;
     };
@@ -273,13 +273,13 @@ TEST_P(IdCounters, RangesAndSingleDrawsAtOnceNeverMeet)
     constexpr int Ranges = 40, RangeSize = 25, Singles = 200;
     std::thread ranges([&] {
         TestDModul dm(like);
-        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        testHost(*dm).OnIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
         for (int i = 0; i < Ranges; ++i)
             rangeStarts.push_back(dm->ReserveDocIdRange(RangeSize));
     });
     std::thread draws([&] {
         TestDModul dm(like);
-        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        testHost(*dm).OnIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
         for (int i = 0; i < Singles; ++i)
             singles.push_back(dm->GetNextId(QStringLiteral("DOCID")));
     });
@@ -358,7 +358,7 @@ TEST(IdCounterChild, DrawsForTheParent)
     const std::unique_ptr<TDatabase> like = makeTestDatabase(TTestDriver(job[0].toInt()), job[1]);
     TestDModul dm(*like);
     // A short real pause: the other program needs a moment to commit.
-    dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    testHost(*dm).OnIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     const DialogHandler previous = SetDialogHandler([](const DialogRequest &) { return mrRetry; });
     QFile out(job[3]);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

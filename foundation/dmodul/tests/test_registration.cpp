@@ -189,7 +189,7 @@ TEST_P(Registration, CadFilesGoToTheirSetUpWindowsNotToATable)
         SCOPED_TRACE(c.ext);
         QStringList calls;
         if (c.hook)
-            dm().OnSetupCadFromAssistant = [&](const QString &ext, const QString &prog) {
+            testHost(dm()).OnSetupCadFromAssistant = [&](const QString &ext, const QString &prog) {
                 calls << ext + u' ' + prog;
                 return c.setUp;
             };
@@ -197,7 +197,7 @@ TEST_P(Registration, CadFilesGoToTheirSetUpWindowsNotToATable)
         EXPECT_EQ(dm().RegisterApplication(entry(QStringLiteral("CAD"), QLatin1String(c.ext), program())), c.result);
         EXPECT_EQ(dialogs.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
         EXPECT_EQ(calls, c.hook ? QStringList{QString::fromLatin1(c.ext).toLower() + u' ' + program()} : QStringList{});
-        dm().OnSetupCadFromAssistant = {};
+        testHost(dm()).OnSetupCadFromAssistant = {};
     }
     EXPECT_TRUE(column(QStringLiteral("SELECT APPLNAME FROM APPL")).isEmpty());
 }

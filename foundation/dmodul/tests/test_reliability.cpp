@@ -119,7 +119,7 @@ struct Program
     explicit Program(const QString &folder) : like(database(folder)), module(*like)
     {
         TDModul &m = *module;
-        m.IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
+        testHost(m).OnIdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
         m.DatabaseAppl.DriverName = like->DriverName;
         m.DatabaseAppl.Params = like->Params;
         m.DatabaseDoc.Open();

@@ -190,7 +190,9 @@ TEST_F(ServerTables, AnAccessFileWhoseDatabasesDoNotOpenLeavesNoneOpenAndSaysWhy
         DialogAnswerer dialogs;
         dialogs.setFallback(mrOk);
         int creationSteps = 0;
-        dm.OnCreationStep = [&] { ++creationSteps; };
+        TTestDataModuleHost host;
+        const TDataModuleHostScope installed(dm, host);
+        host.OnCreationStep = [&] { ++creationSteps; };
         QStringList report;
         EXPECT_FALSE(dm.OpenStartDatabases(report));
         EXPECT_FALSE(dm.DatabaseAppl.Connected());

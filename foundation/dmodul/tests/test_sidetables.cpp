@@ -324,9 +324,9 @@ TEST_P(SideTables, ChoiceListsLoadSaveAndGrowFromTheSearch)
     WriteTextFile(folder + QStringLiteral("Project.itm"), QStringLiteral("Beta\nOmega\n"));
     int applied = 0;
     QStringList editorTypes;
-    m().OnApplyRecordEditorToDoLists = [&](const QStringList &, const QStringList &, const QStringList &types,
+    testHost(m()).OnApplyRecordEditorToDoLists = [&](const QStringList &, const QStringList &, const QStringList &types,
                                            const QStringList &) { editorTypes = types; };
-    m().OnReloadToDoWindowLists = [&] { ++applied; };
+    testHost(m()).OnReloadToDoWindowLists = [&] { ++applied; };
     {
         DialogAnswerer dialogs({mrYes});
         m().AddFieldValuesToItemList(QStringLiteral("PROJECT"));

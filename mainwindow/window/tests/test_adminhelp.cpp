@@ -431,7 +431,7 @@ TEST_F(AdminHelp, AnAdminIniWithTheDeveloperSwitchLogsTheAdministratorIn)
     }
     IsAdmin = false;
     const qsizetype asked = m_dialogs->requests().size();
-    dm().OnAdminIniChanged();
+    dm().Host().AdminIniChanged();
     EXPECT_TRUE(DeveloperMode);
     EXPECT_TRUE(IsAdmin);
     EXPECT_EQ(m_dialogs->requests().size(), asked) << "no password: no box";
@@ -450,7 +450,7 @@ TEST_F(AdminHelp, AnAdminIniWithTheDeveloperSwitchLogsTheAdministratorIn)
     };
     ApplyAdminIni(ini);   // the settings store alone does not ask
     EXPECT_TRUE(prompts.isEmpty());
-    dm().OnAdminIniChanged();
+    dm().Host().AdminIniChanged();
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_FALSE(IsAdmin);
 }

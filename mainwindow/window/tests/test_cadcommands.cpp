@@ -155,12 +155,11 @@ TEST_F(CadCommands, AMissingTypeOrCommandOffersTheSetUpAndAMissingProgramIsNamed
     const bool autoCad = Cfg.AutoCAD;
     const auto restore = qScopeGuard([&] { Cfg.AutoCAD = autoCad; });
     Cfg.AutoCAD = true;
-    int setups = 0;
-    window().DialogSlots().Fill(QStringLiteral("ActAutoCadExecuteAssist"), [&] { ++setups; });
-    EXPECT_EQ(run("ActAutoCadExecuteCadPrg", {mrYes}),
-              QStringList{QStringLiteral("Dokumenttyp AutoCAD.Drawing nicht gefunden.\rSoll jetzt der Assistenten für "
-                                         "die CAD-Einrichtung gestartet werden?")});
-    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(run("ActAutoCadExecuteCadPrg", {mrYes, mrCancel}),
+              QStringList({QStringLiteral("Dokumenttyp AutoCAD.Drawing nicht gefunden.\rSoll jetzt der Assistenten für "
+                                          "die CAD-Einrichtung gestartet werden?"),
+                           QString()}));
+    EXPECT_EQ(m_dialogs->requests().last().caption, QStringLiteral("AutoCAD-Einrichtung"));
 
     // Choosing the version leaves the one the set-up chose: nothing is asked or started.
     EXPECT_EQ(run("ActMegaCadSelectVersion", {}), QStringList{});

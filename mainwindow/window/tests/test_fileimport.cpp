@@ -3,6 +3,7 @@
 // editor); the question about watched files at closing.
 #include "mainwindowtest.h"
 #include "mainwindow/window/dirwatch.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
 #include "barmenutest.h"
@@ -92,8 +93,8 @@ protected:
         AdminCfg.TimerInterval = 50;
         AdminCfg.ShowPropDlg = false;
         window().ApplyOptions();
-        ASSERT_TRUE(window().DirWatchRunning());
-        ASSERT_FALSE(window().DirWatchFolder().isEmpty());
+        ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
+        ASSERT_FALSE(window().FolderTakeOver().DirWatchFolder().isEmpty());
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     }
@@ -187,13 +188,13 @@ TEST_F(FileImport, WatchedFilesBecomeDocumentsOnceTheFolderIsQuiet)
                             makeFile(QStringLiteral("watch/~sperre.pdf")), makeFile(QStringLiteral("watch/notiz.xyz"))};
     ASSERT_TRUE(waitFor([&] { return documentCount() == before + 2; })) << documentCount() - before;
     EXPECT_EQ(documentsOf(files).size(), 2);
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 0);
     EXPECT_EQ(m_dialogs->unexpected(), 0) << "a filtered file asks nothing: " << qPrintable(m_dialogs->texts().join(u'\n'));
 
     // Turned off by the options, nothing more is taken.
     AdminCfg.Watch = false;
     window().ApplyOptions();
-    EXPECT_FALSE(window().DirWatchRunning());
+    EXPECT_FALSE(window().FolderTakeOver().DirWatchRunning());
     makeFile(QStringLiteral("watch/Rechnung 3.pdf"));
     QThread::msleep(200);
     QApplication::processEvents();
@@ -210,13 +211,13 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     ClickBarItem(pause);
     ASSERT_TRUE(window().DirWatchPaused());
     const QString file = makeFile(QStringLiteral("watch/Lieferschein.pdf"));
-    ASSERT_TRUE(waitFor([&] { return window().DirWatchQueue()->Count() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 1; }));
     QThread::msleep(150);
     QApplication::processEvents();
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "paused, the timer takes nothing";
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 1) << "paused, the timer takes nothing";
     window().ApplyOptions();   // as opening a database does
-    ASSERT_TRUE(window().DirWatchRunning());
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "unchanged options keep the queued file";
+    ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 1) << "unchanged options keep the queued file";
     // The developer menu shows the queue.
     m_dialogs->answer(mrOk);
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchShowFileList")));
@@ -233,7 +234,7 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     m_dialogs->answer(mrYes);
     EXPECT_FALSE(window().close()) << "Yes takes the files over and keeps the window open";
     EXPECT_EQ(documentsOf({file}), QStringList{QStringLiteral("Lieferschein|watch")}) << "the project from the import defaults: the folder";
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 0);
 
     const int asked = int(m_dialogs->requests().size());
     EXPECT_TRUE(stop()) << "nothing queued: no question";
@@ -249,7 +250,7 @@ TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
     for (const auto &c : cases) {
         AdminCfg.FileOperation = c.operation;
         const QString source = makeFile(QStringLiteral("watch/Vertrag %1.pdf").arg(c.operation));
-        ASSERT_TRUE(window().ImportWatchedFile(source)) << c.operation;
+        ASSERT_TRUE(window().FolderTakeOver().ImportWatchedFile(source)) << c.operation;
         TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT FILENAME, NAME FROM DOCUMENT WHERE DOCID = :D"),
                                                 {{QStringLiteral("D"), dm().NewDocId}});
         ASSERT_TRUE(r.next());
@@ -350,7 +351,7 @@ TEST_F(FileImport, ALockedSourceRepeatsTheWarningUntilGivenUp)
     m_dialogs->answer(mrOk);
     m_dialogs->answer(mrOk);
     m_dialogs->answer(mrCancel);
-    ASSERT_TRUE(window().ImportWatchedFile(source));
+    ASSERT_TRUE(window().FolderTakeOver().ImportWatchedFile(source));
     holder.kill();
     holder.waitForFinished();
     int warnings = 0;
@@ -370,16 +371,16 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(window().DirWatchPaused());
     const QString file = makeFile(QStringLiteral("watch/Angebot.pdf"));
-    ASSERT_TRUE(waitFor([&] { return window().DirWatchQueue()->Count() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 1; }));
     AdminCfg.Watch = false;
     window().ApplyOptions();
-    ASSERT_FALSE(window().DirWatchRunning());
+    ASSERT_FALSE(window().FolderTakeOver().DirWatchRunning());
     startWatching(m_dir.filePath(QStringLiteral("watch")));
-    ASSERT_TRUE(window().DirWatchQueue());
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "the stop dropped the queued file";
+    ASSERT_TRUE(window().FolderTakeOver().DirWatchQueue());
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 1) << "the stop dropped the queued file";
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
-    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+    EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 0);
 }
 
 // With the record editor on, a watched file is shown in the editor's file
@@ -468,7 +469,7 @@ TEST_F(FileImport, TheRecordEditorOfAWatchedFileIsCancelledOnlyWhereAllowed)
         });
         if (!c.cancels)
             m_dialogs->answer(mrOk);   // the refusal
-        EXPECT_EQ(window().ImportWatchedFile(source), !c.cancels);
+        EXPECT_EQ(window().FolderTakeOver().ImportWatchedFile(source), !c.cancels);
         EXPECT_EQ(cancelEnabled, c.cancels);
         EXPECT_EQ(closed, c.cancels);
         EXPECT_EQ(QFile::exists(source), c.cancels);
@@ -487,7 +488,7 @@ TEST_F(FileImport, TheRecordEditorOfAWatchedFileIsCancelledOnlyWhereAllowed)
                 form->BtnOk->click();
                 return form->result();
             });
-            EXPECT_TRUE(window().ImportWatchedFile(source));
+            EXPECT_TRUE(window().FolderTakeOver().ImportWatchedFile(source));
             EXPECT_FALSE(QFile::exists(source));
             EXPECT_EQ(documentCountNamed(QFileInfo(source).completeBaseName()), 1);
         }

@@ -447,9 +447,6 @@ TEST_F(MainWindow, HeaderMenuSortsAndAscendingTwiceUnsorts)
 TEST_F(MainWindow, EveryCommandIsThereAndTheMissingOnesSaySo)
 {
     start();
-    // The slots of other parts' dialogs are filled by the commands' binding
-    // and the forms the window makes: the commands' states follow once.
-    EXPECT_EQ(window().DialogSlots().ChangesReported(), 1);
     int missing = 0;
     for (const TCommandDef &def : MainCommandTable()) {
         TAction *a = window().Action(QLatin1String(def.Name));

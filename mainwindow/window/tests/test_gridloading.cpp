@@ -185,17 +185,23 @@ TEST_F(GridLoading, BuildingTheViewLoadsTheNodesOnceForAllColumns)
     start();
     waitForIndex();
     ASSERT_GT(grid().GetColumnCount(), 10);
-    int told = 0;
-    const std::function<void()> original = dm().OnDocRecordChanged;
-    dm().OnDocRecordChanged = [&told, original] {
-        ++told;
-        original();
+    struct TCountedRecordChanges : TDataModuleHostOverride
+    {
+        using TDataModuleHostOverride::TDataModuleHostOverride;
+        int told = 0;
+        void DocRecordChanged() override
+        {
+            ++told;
+            TDataModuleHostOverride::DocRecordChanged();
+        }
     };
+    std::optional<TCountedRecordChanges> counted(std::in_place, dm());
+    const int &told = counted->told;
     ASSERT_TRUE(window().ReopenDocumentDatabase());
     ASSERT_TRUE(dm().DokSQL.Active());
     EXPECT_GT(grid().GetColumnCount(), 10);
     EXPECT_LE(told, 4) << "a new current document for each of " << grid().GetColumnCount() << " columns";
-    dm().OnDocRecordChanged = original;
+    counted.reset();
     ASSERT_TRUE(stop());
 }
 

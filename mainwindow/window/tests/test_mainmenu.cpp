@@ -129,11 +129,9 @@ TEST_F(MainMenu, MenusInTheirOrderWithTheirCommands)
 TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
 {
     start();
-    // A command whose dialog is not there (its slot emptied): disabled, and its hint says so.
-    window().DialogSlots().Clear(TDialogSlot::Synchronisation);
-    const TuxBarItemLinks *database = linkOf(window().MainMenu(QStringLiteral("MMainMenuFile"))->SubItemLinks(),
-                                             QStringLiteral("&Datenbank"))->Item()->SubItemLinks();
-    TuxBarItemLink *fields = linkOf(database, window().Action(QStringLiteral("ActFileDbMatch"))->Caption());
+    // A command that is not built: disabled in its menu, and its hint says so.
+    const TuxBarItemLinks *viewMenu = window().MainMenu(QStringLiteral("MMainMenuView"))->SubItemLinks();
+    TuxBarItemLink *fields = linkOf(viewMenu, window().Action(QStringLiteral("ActViewGridEditing"))->Caption());
     ASSERT_TRUE(fields);
     EXPECT_FALSE(fields->Item()->Enabled());
     EXPECT_TRUE(fields->Item()->Hint().endsWith(QStringLiteral("(noch nicht verfügbar)"))) << qPrintable(fields->Item()->Hint());

@@ -58,7 +58,7 @@ TEST_F(WatchProgram, Runs)
         // arriving (a copy slowed down by a busy machine) the take-over
         // waits for the interval after the last one, and a file another
         // program holds is asked for again.
-        const int waiting = window().DirWatchQueue()->Count();
+        const int waiting = window().FolderTakeOver().DirWatchQueue()->Count();
         if (now != last || waiting > 0) {
             last = now;
             quiet.restart();

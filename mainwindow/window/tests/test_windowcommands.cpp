@@ -131,62 +131,9 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
         EXPECT_FALSE(window().Action(QLatin1String(hidden))->Visible()) << hidden;
 }
 
-TEST_F(WindowCommands, ACommandOfAnotherPartsDialogRunsOnlyWhileItsSlotIsFilled)
-{
-    start();
-    selectDocs({1});
-    window().UpdateCurrentDocInfo();
-    // The record editor fills its slot at start: its commands run.
-    for (const QString &name : DialogSlotCommands(TDialogSlot::RecordEditor)) {
-        window().UpdateActions();
-        EXPECT_FALSE(window().Action(name)->Hint().endsWith(notAvailable)) << qPrintable(name);
-    }
-    EXPECT_TRUE(window().DialogSlots().Filled(TDialogSlot::RecordEditor));
-    EXPECT_TRUE(window().Action(QStringLiteral("ActDocEditDB"))->Enabled());
-
-    // Emptied, every command of the slot is disabled and says so; other slots keep theirs.
-    window().DialogSlots().Clear(TDialogSlot::RecordEditor);
-    for (const QString &name : DialogSlotCommands(TDialogSlot::RecordEditor)) {
-        EXPECT_FALSE(window().Action(name)->Enabled()) << qPrintable(name);
-        EXPECT_TRUE(window().Action(name)->Hint().endsWith(notAvailable)) << qPrintable(name);
-        EXPECT_FALSE(window().ExecuteAction(name)) << qPrintable(name);
-    }
-    EXPECT_TRUE(window().DialogSlots().Filled(TDialogSlot::DeleteConfirmation));
-    EXPECT_TRUE(window().Action(QStringLiteral("ActDocDelete"))->Enabled());
-
-    // An empty slot filled later: its command runs, with its own hint again
-    // (the database tools are the administrator's).
-    IsAdmin = true;
-    window().ApplyAdminSecure();
-    const auto reset = qScopeGuard([] { IsAdmin = false; });
-    window().DialogSlots().Clear(TDialogSlot::DatabaseTools);   // the window fills it with the tools it has
-    ASSERT_FALSE(window().DialogSlots().Filled(TDialogSlot::DatabaseTools));
-    int runs = 0;
-    window().DialogSlots().Fill(QStringLiteral("ActFileDBNew"), [&] { ++runs; });
-    EXPECT_EQ(window().Action(QStringLiteral("ActFileDBNew"))->Hint(), QStringLiteral("Neue Datenbank erstellen"));
-    EXPECT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDBNew")));
-    EXPECT_EQ(runs, 1);
-    // Only the commands given a handler run; the slot's others stay unavailable.
-    EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActFileDbRepair")));
-    // Slots filled while a hold lives (the window's start) update the
-    // commands once, when the hold ends.
-    window().DialogSlots().Clear(TDialogSlot::DatabaseTools);
-    {
-        const TDialogSlots::THold hold(window().DialogSlots());
-        window().DialogSlots().Fill(QStringLiteral("ActFileDBNew"), [&] { ++runs; });
-        window().DialogSlots().Fill(QStringLiteral("ActFileDbRepair"), [] {});
-        EXPECT_TRUE(window().Action(QStringLiteral("ActFileDBNew"))->Hint().endsWith(notAvailable));
-    }
-    EXPECT_EQ(window().Action(QStringLiteral("ActFileDBNew"))->Hint(), QStringLiteral("Neue Datenbank erstellen"));
-    EXPECT_FALSE(window().Action(QStringLiteral("ActFileDbRepair"))->Hint().endsWith(notAvailable));
-    // A command of the window itself has no slot to fill.
-    EXPECT_ANY_THROW(window().DialogSlots().Fill(QStringLiteral("ActFileExit"), [] {}));
-}
-
 TEST_F(WindowCommands, PrintAndDatabasePropertiesFollowTheCurrentDocumentAndTheOpeningFile)
 {
     start();
-    window().DialogSlots().Fill(QStringLiteral("ActFileDbProperties"), [] {});
     TAction *properties = window().Action(QStringLiteral("ActFileDbProperties"));
     const QString docDb = CurrCfg.DocDbFile, applDb = CurrCfg.ApplDbFile;
     const auto restore = qScopeGuard([&] {

@@ -6,6 +6,7 @@
 // document, or in exactly one document with its bytes (read back by sqlite3).
 #include "mainwindowtest.h"
 #include "mainwindow/window/dirwatch.h"
+#include "mainwindow/window/foldertakeover.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/dmshared.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -65,7 +66,7 @@ protected:
         AdminCfg.TimerInterval = 100;
         AdminCfg.ShowPropDlg = false;
         window().ApplyOptions();
-        ASSERT_TRUE(window().DirWatchRunning());
+        ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     }

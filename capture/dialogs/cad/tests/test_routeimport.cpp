@@ -29,7 +29,7 @@ protected:
         writeFile(QStringLiteral("bestand/c.PDF"), "%PDF c");
         writeFile(QStringLiteral("bestand/z.pdf"), "%PDF z");
         writeFile(QStringLiteral("bestand/notiz.txt"), "kein Plan");
-        (*dm)->ShowRecordEditor = [this](int mode, TDataSet &record) {
+        dm->host.OnShowRecordEditor = [this](int mode, TDataSet &record) {
             shown << record.FieldByName(QStringLiteral("FILENAME"))->AsString().mid(start.size());
             EXPECT_EQ(mode, dmNew);
             return answers.isEmpty() ? mrCancel : answers.takeFirst();

@@ -1,9 +1,7 @@
-// Folder watching in the main window: starting and stopping the directory
-// monitor, turning its events into queue entries with their "dwmacro.ini"
-// macros, the timer that takes queued files over once the folder has been
-// quiet for an interval, and the take-over of one watched file under a claim
-// (shell/fileclaim.h), so that a program killed at any step, or a second
-// program on the same folder, neither loses a file nor takes one twice.
+// Folder watching (foldertakeover.h): a program killed at any step of a
+// take-over, or a second program on the same folder, neither loses a file
+// nor takes one twice.
+#include "mainwindow/window/foldertakeover.h"
 #include "documents/handling/doccreation.h"
 #include "mainwindow/window/dirwatch.h"
 #include "capture/dialogs/exchange/indexerinfo.h"
@@ -70,11 +68,15 @@ bool watchDocumentNamesFile(TDModul &dm, const QString &file, bool ignoreCase)
 }
 } // namespace
 
-void TFormMain::fillIndexServerSlot()
+TFolderTakeOver::TFolderTakeOver(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TFolderTakeOver::~TFolderTakeOver() = default;
+
+void TFolderTakeOver::RegisterCommands(const std::function<void(const char *, std::function<void()>)> &on)
 {
-    m_dialogSlots.Fill(QStringLiteral("ActAdminCorvane"), [this] {
+    on("ActAdminCorvane", [this] {
         if (!g_indexerWindow) {
-            g_indexerWindow = new TFormIndexerInfo(m_dm, this);
+            g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
             g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
             g_indexerWindow->setWindowFlag(Qt::Window);
             g_indexerWindow->OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
@@ -85,23 +87,23 @@ void TFormMain::fillIndexServerSlot()
     });
 }
 
-bool TFormMain::DirWatchRunning() const { return m_dirWatchTimer != nullptr; }
+bool TFolderTakeOver::DirWatchRunning() const { return m_dirWatchTimer != nullptr; }
 
-TDirWatchQueue *TFormMain::DirWatchQueue() const { return m_dirWatchQueue.get(); }
+TDirWatchQueue *TFolderTakeOver::DirWatchQueue() const { return m_dirWatchQueue.get(); }
 
-QString TFormMain::DirWatchFolder() const { return m_dirMonitor ? m_dirMonitor->Path() : QString(); }
+QString TFolderTakeOver::DirWatchFolder() const { return m_dirMonitor ? m_dirMonitor->Path() : QString(); }
 
-void TFormMain::StartDirWatch()
+void TFolderTakeOver::StartDirWatch()
 {
     if (DirWatchRunning() || AdminCfg.DirWatchCorvane)
         return;
     // Entries a stop left in the queue are taken over by this run.
     if (!m_dirWatchQueue)
         m_dirWatchQueue = std::make_unique<TDirWatchQueue>();
-    m_dirWatchTimer = new QTimer(this);
+    m_dirWatchTimer = new QTimer(&m_window);
     m_dirWatchTimer->setSingleShot(true);
     m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
-    connect(m_dirWatchTimer, &QTimer::timeout, this, [this] { DirWatchTimerOnTimer(); });
+    QObject::connect(m_dirWatchTimer, &QTimer::timeout, &m_window, [this] { DirWatchTimerOnTimer(); });
     m_dwMacros.reset();
     const QString macroFile = ExtractFilePath(AdminIniPath()) + QStringLiteral("dwmacro.ini");
     if (FileExists(macroFile)) {
@@ -120,14 +122,14 @@ void TFormMain::StartDirWatch()
     m_dirMonitor->OnCreated = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnAdded ") + path);
-        if (DirWatchLogging())
+        if (m_window.DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faAdded: ") + path);
         queueWatchEvent(path, QStringLiteral("OnAdded"), 0);
     };
     m_dirMonitor->OnDeleted = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnRemoved ") + path);
-        if (DirWatchLogging())
+        if (m_window.DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faRemoved: ") + path);
         shell::FileClaim::removeClaimOfGoneFile(path, CommonFilesPath());
         queueWatchEvent(path, QStringLiteral("OnRemoved"), 1);
@@ -135,14 +137,14 @@ void TFormMain::StartDirWatch()
     m_dirMonitor->OnModified = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnModified ") + path);
-        if (DirWatchLogging())
+        if (m_window.DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faModified: ") + path);
         queueWatchEvent(path, QStringLiteral("OnModified"), 2);
     };
     m_dirMonitor->OnRenamed = [this, full](TDirMon *m, const QString &from, const QString &to) {
         const QString path = full(m, to), oldPath = full(m, from);
         watchLog(QStringLiteral("DirMonitorNT.OnRenamed: von ") + from + QStringLiteral(" nach ") + to);
-        if (DirWatchLogging())
+        if (m_window.DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faRenamed von: ") + from + QStringLiteral(" nach: ") + path);
         queueWatchEvent(path, QStringLiteral("OnRenamed"), 3, oldPath);
     };
@@ -164,7 +166,7 @@ void TFormMain::StartDirWatch()
     recoverWatchClaims();
 }
 
-void TFormMain::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)
+void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)
 {
     if (!m_dirWatchQueue)
         return;
@@ -191,7 +193,7 @@ void TFormMain::queueWatchEvent(const QString &path, const QString &eventName, i
         m_dirWatchTimer->start();   // the interval starts anew with every file
 }
 
-void TFormMain::recoverWatchClaims()
+void TFolderTakeOver::recoverWatchClaims()
 {
     if (!m_dirMonitor || !m_dirWatchQueue)
         return;
@@ -207,7 +209,7 @@ void TFormMain::recoverWatchClaims()
         m_dirWatchTimer->start();
 }
 
-bool TFormMain::DirWatchKeepsSettings() const
+bool TFolderTakeOver::DirWatchKeepsSettings() const
 {
     if (!DirWatchRunning() || !m_dirMonitor)
         return false;
@@ -215,7 +217,7 @@ bool TFormMain::DirWatchKeepsSettings() const
            && m_dirMonitor->WatchSubtree == AdminCfg.WatchSubTrees;
 }
 
-void TFormMain::StopDirWatch()
+void TFolderTakeOver::StopDirWatch()
 {
     if (!DirWatchRunning())
         return;
@@ -225,7 +227,7 @@ void TFormMain::StopDirWatch()
     // The queued entries stay for the next start: nobody else would take them.
 }
 
-TDirWatchFilter TFormMain::dirWatchFilter()
+TDirWatchFilter TFolderTakeOver::dirWatchFilter()
 {
     TDirWatchFilter f;
     f.AcceptorMachines = AdminCfg.AcceptorMachines;
@@ -245,17 +247,17 @@ TDirWatchFilter TFormMain::dirWatchFilter()
     return f;
 }
 
-bool TFormMain::canTakeOverWatchedFiles() const
+bool TFolderTakeOver::canTakeOverWatchedFiles() const
 {
     const bool editing = m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert;
-    return isActiveWindow() && !QApplication::activeModalWidget() && !editing && m_dm.DokSQL.Active();
+    return m_window.isActiveWindow() && !QApplication::activeModalWidget() && !editing && m_dm.DokSQL.Active();
 }
 
-void TFormMain::DirWatchTimerOnTimer()
+void TFolderTakeOver::DirWatchTimerOnTimer()
 {
     if (!m_dirWatchTimer)
         return;
-    if (!DirWatchPaused() && canTakeOverWatchedFiles() && IsInWorkTime(AdminCfg.WorkTime, QTime::currentTime())) {
+    if (!m_window.DirWatchPaused() && canTakeOverWatchedFiles() && IsInWorkTime(AdminCfg.WorkTime, QTime::currentTime())) {
         m_dirWatchTimer->stop();
         BatchDirWatchFilelist();
     } else {
@@ -264,13 +266,13 @@ void TFormMain::DirWatchTimerOnTimer()
     }
 }
 
-bool TFormMain::AskStopBatch()
+bool TFolderTakeOver::AskStopBatch()
 {
     QApplication::processEvents();
-    return Terminated() && AskTakeOverWatchedFiles() == mrNo;
+    return m_window.Terminated() && AskTakeOverWatchedFiles() == mrNo;
 }
 
-int TFormMain::BatchDirWatchFilelist()
+int TFolderTakeOver::BatchDirWatchFilelist()
 {
     if (!m_dirWatchQueue || !canTakeOverWatchedFiles())
         return 0;
@@ -339,12 +341,12 @@ int TFormMain::BatchDirWatchFilelist()
         m_dirWatchTimer->start();
     if (!AdminCfg.ShowPropDlg && count > 0 && FileExists(AdminCfg.SoundFile))
         shell::playSoundFile(AdminCfg.SoundFile);
-    UpdateDocumentCount();
-    UpdateActions();
+    m_window.UpdateDocumentCount();
+    m_window.UpdateActions();
     return count;
 }
 
-void TFormMain::runWatchMacro(const TDirWatchEntry &entry)
+void TFolderTakeOver::runWatchMacro(const TDirWatchEntry &entry)
 {
     if (entry.MacroKind == 1) {
         const TField *id = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("DOCID")) : nullptr;
@@ -355,7 +357,7 @@ void TFormMain::runWatchMacro(const TDirWatchEntry &entry)
     }
 }
 
-void TFormMain::RunWatchMacroFile(const QString &fileName)
+void TFolderTakeOver::RunWatchMacroFile(const QString &fileName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursorBack = onScopeExit([] { QApplication::restoreOverrideCursor(); });
@@ -366,12 +368,12 @@ void TFormMain::RunWatchMacroFile(const QString &fileName)
     ExecuteMacroFile(file);
 }
 
-bool TFormMain::documentNamesFile(const QString &file)
+bool TFolderTakeOver::documentNamesFile(const QString &file)
 {
     return watchDocumentNamesFile(m_dm, file, true);
 }
 
-bool TFormMain::ImportWatchedFile(const QString &watchedFile)
+bool TFolderTakeOver::ImportWatchedFile(const QString &watchedFile)
 {
     QString file = watchedFile;
     const QFileInfo info(file);
@@ -433,7 +435,7 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
         claim.remove();
         return false;
     }
-    TStringList values = BuildImportValues(TStringList(), file);
+    TStringList values = m_window.BuildImportValues(TStringList(), file);
     QString fileName = operation == 2 ? file : QStringLiteral("[automatisch]");
     if (isUrl)
         ReadInternetShortcutUrl(file, fileName);
@@ -441,7 +443,7 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     if (values.Values(QStringLiteral("NAME")).isEmpty())
         values.SetValue(QStringLiteral("NAME"), ChangeFileExt(ExtractFileName(file), QString()));
     values.SetValue(QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
-    const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
+    const bool showEditor = AdminCfg.ShowPropDlg && m_dm.Host().HasRecordEditor();
     if (showEditor)
         prepareFileImportEditor(file);
     bool posted = false;
@@ -474,22 +476,22 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     return true;
 }
 
-void TFormMain::prepareFileImportEditor(const QString &file)
+void TFolderTakeOver::prepareFileImportEditor(const QString &file)
 {
     // The user is asked about a file that arrived while working elsewhere:
     // the program comes forward first.
-    if (isMinimized())
-        showNormal();
-    else if (!isActiveWindow()) {
-        raise();
-        activateWindow();
+    if (m_window.isMinimized())
+        m_window.showNormal();
+    else if (!m_window.isActiveWindow()) {
+        m_window.raise();
+        m_window.activateWindow();
     }
-    TFormDBEdit &editor = recordEditor();
+    TFormDBEdit &editor = *m_window.DBEdit();
     editor.LabelFileImport->setText(QStringLiteral("Dokumentdatei \"") + ExtractFileName(file) + QStringLiteral("\" importieren"));
     editor.LabelFileImport->setToolTip(file);
 }
 
-bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)
+bool TFolderTakeOver::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)
 {
     const QString target = claim.step(QStringLiteral("reserved"));
     if (!target.isEmpty() && watchDocumentNamesFile(m_dm, target, false)) {
@@ -524,7 +526,7 @@ bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &f
     return ImportWatchedFile(file);
 }
 
-bool TFormMain::storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget)
+bool TFolderTakeOver::storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget)
 {
     // The new document's name was reserved by an empty file: that one is
     // replaced without a question (as is what an interrupted run of ours
@@ -548,8 +550,14 @@ bool TFormMain::storeWatchedFile(const QString &file, const QString &target, boo
     }
 }
 
-void TFormMain::ShowDirWatchFileList()
+void TFolderTakeOver::ShowDirWatchFileList()
 {
     const QStringList paths = m_dirWatchQueue ? m_dirWatchQueue->Paths() : QStringList();
     ShowMessage(paths.join(u'\n'));
+}
+
+void TFolderTakeOver::SetInterval(int milliseconds)
+{
+    if (m_dirWatchTimer)
+        m_dirWatchTimer->setInterval(milliseconds);
 }

@@ -1,0 +1,126 @@
+#include "mainwindow/window/windowhosts.h"
+#include "mainwindow/window/formmain.h"
+#include "capture/dialogs/mail/mailview.h"
+#include "capture/dialogs/mail/outlookmail.h"
+#include "documents/dialogs/views/textint.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/todo.h"
+#include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/optionen.h"
+#include "mainwindow/common/warten.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+TWindowHosts::TWindowHosts(TFormMain &window)
+    : m_window(window), m_executor(*this), m_dataModule(window.DM(), *this)
+{
+}
+
+TWindowHosts::~TWindowHosts() = default;
+
+void TWindowHosts::ShowPreviewWindow() { m_window.showPreviewWindow(); }
+
+void TWindowHosts::OpenInternalText(const QString &verb)
+{
+    ShowRtfTextEditor(m_window.DM().DokSQL, m_window.DM().QueryBlobs, verb, &m_window);
+}
+
+void TWindowHosts::ShowMailViewer(const QString &fileName, const QString &verb) { ::ShowMailViewer(fileName, verb); }
+
+void TWindowHosts::CreateMailDocument() { ::CreateMailDocument(m_window.DM()); }
+
+void TWindowHosts::OpenOutlookMail(const QString &fileName) { ::OpenOutlookMail(m_window.DM(), fileName); }
+
+// The executor adds to the recent documents after this call.
+void TWindowHosts::EnableReopenMenu()
+{
+    QTimer::singleShot(0, &m_window, [w = &m_window] { w->updateMenuItemStates(); });
+}
+
+bool TWindowHosts::CloseDocDatabase()
+{
+    m_window.CloseDocumentDatabase();
+    return true;
+}
+
+void TWindowHosts::BuildDocView() { m_window.OpenDocumentDatabaseView(); }
+
+bool TWindowHosts::AdminIniChanged()
+{
+    ApplyAdminIni(AdminIniPath(), [w = &m_window] { w->applyAdminIniToWindow(); });
+    return true;
+}
+
+void TWindowHosts::WriteAdminIni() { ::WriteAdminIni(AdminIniPath()); }
+
+void TWindowHosts::CreationStep()
+{
+    if (!WartenForm)
+        return;
+    if (!WartenForm->isVisible()) {
+        WartenForm->setWindowTitle(QStringLiteral("Datenbank wird erstellt..."));
+        WartenForm->ProgressBar->setMaximum(40);
+        WartenForm->show();
+    }
+    WartenForm->StepProgress();
+    if (WartenForm->ProgressBar->value() >= WartenForm->ProgressBar->maximum())
+        WartenForm->ProgressBar->setValue(0);
+}
+
+void TWindowHosts::ConvertApplDatabase() { m_window.ConvertOlderApplDatabase(); }
+
+int TWindowHosts::ConvertDocumentDatabase() { return m_window.ConvertOlderDocumentDatabase(); }
+
+void TWindowHosts::DocTypesChanged()
+{
+    m_window.LoadDocTypeImages();
+    m_window.UpdateDocTypeActions();
+}
+
+void TWindowHosts::DocRecordChanged() { m_window.UpdateCurrentDocInfo(); }
+
+void TWindowHosts::ShowAllDocuments() { m_window.ShowAllDocuments(); }
+
+void TWindowHosts::RunDocQuery(const QStringList &lines) { m_window.RunDocQuery(lines, 0); }
+
+int TWindowHosts::ShowRecordEditor(int editorMode, TDataSet &record)
+{
+    return m_window.showRecordEditor(editorMode, record);
+}
+
+void TWindowHosts::RecordEditorPosted()
+{
+    if (m_window.IsRecordEditorMade())
+        m_window.DBEdit()->FinishAfterPost();
+}
+
+void TWindowHosts::ReloadToDoWindowLists()
+{
+    if (FormToDoEdit)
+        FormToDoEdit->LoadChoiceLists();
+}
+
+// A full build of the index shows its progress in the progress window.
+bool TWindowHosts::FtiBuildProgress(int position, int count, const QString &text)
+{
+    if (!WartenForm)
+        return true;
+    if (!WartenForm->isVisible()) {
+        WartenForm->setWindowTitle(QStringLiteral("Volltextindex erstellen"));
+        WartenForm->LabelTop->setVisible(true);
+        WartenForm->BtnCancel->setVisible(true);
+        WartenForm->ProgressBar->setMaximum(qMax(1, count));
+        WartenForm->show();
+    }
+    WartenForm->SetTopText(text);
+    WartenForm->ProgressBar->setValue(qMin(position, WartenForm->ProgressBar->maximum()));
+    QApplication::processEvents();
+    const bool goOn = !WartenForm->Cancelled;
+    if (!goOn || position >= count)
+        WartenForm->close();
+    return goOn;
+}
