@@ -25,17 +25,13 @@ bool keptFromCopy(const QString &name)
     return false;
 }
 
-// The record editor of the data module (set by the main window).
+// The record editor of the data module's host (the main window).
 class TDataModuleEditor final : public TNewDocumentEditor
 {
 public:
     explicit TDataModuleEditor(TDModul &dm) : m_dm(dm) {}
-    int ExecuteNewDocument(int mode, TDataSet &row) override { return m_dm.ShowRecordEditor(mode, row); }
-    void NewDocumentStored() override
-    {
-        if (m_dm.OnRecordEditorPosted)
-            m_dm.OnRecordEditorPosted();
-    }
+    int ExecuteNewDocument(int mode, TDataSet &row) override { return m_dm.Host().ShowRecordEditor(mode, row); }
+    void NewDocumentStored() override { m_dm.Host().RecordEditorPosted(); }
 
 private:
     TDModul &m_dm;
@@ -273,9 +269,10 @@ void TDocumentCreation::restoreRows()
 bool TakeOverDocument(TDModul &dm, const TStringList &values, bool showEditor, int editorMode, const QString &extraProtocol)
 {
     TDataModuleEditor editor(dm);
-    TDocumentCreation creation(dm, dm.ShowRecordEditor ? &editor : nullptr);
-    const bool stored = creation.Run(TDocumentCreation::TakeOver(values, showEditor && dm.ShowRecordEditor, editorMode, extraProtocol));
-    if (showEditor && dm.ShowRecordEditor)
+    const bool hasEditor = dm.Host().HasRecordEditor();
+    TDocumentCreation creation(dm, hasEditor ? &editor : nullptr);
+    const bool stored = creation.Run(TDocumentCreation::TakeOver(values, showEditor && hasEditor, editorMode, extraProtocol));
+    if (showEditor && hasEditor)
         dm.LastRecordEditorResult = creation.EditorResult();
     return stored;
 }

@@ -40,7 +40,7 @@ QString copyDocFile(const TMacroCall &call)
 QString addDoc(const TMacroCall &)
 {
     TDModul &dm = module();
-    if (!dm.ShowRecordEditor)
+    if (!dm.Host().HasRecordEditor())
         throw Exception(QStringLiteral("Der Erfassungsdialog steht hier nicht zur Verfügung."));
     const QString typeName = dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
     if (!TakeOverDocument(dm, TStringList({QStringLiteral("APPLNAME=") + typeName}), true, dmNew))

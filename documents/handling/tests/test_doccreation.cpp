@@ -8,6 +8,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
+#include "foundation/dmodul/tests/testhost.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
@@ -221,7 +222,7 @@ TEST_P(DocCreation, TakenOverDocumentAsTheEditorAnswers)
     for (const auto &a : answers) {
         TestEditor editor;
         editor.answer = a.answer;
-        dm().ShowRecordEditor = [&editor](int mode, TDataSet &row) { return editor.ExecuteNewDocument(mode, row); };
+        testHost(dm()).OnShowRecordEditor = [&editor](int mode, TDataSet &row) { return editor.ExecuteNewDocument(mode, row); };
         const int before = documents();
         EXPECT_EQ(TakeOverDocument(dm(), values, true, dmDropImport, QStringLiteral("Dokument abgelegt")), a.stored) << a.answer;
         EXPECT_EQ(dm().LastRecordEditorResult, a.answer);
@@ -232,7 +233,7 @@ TEST_P(DocCreation, TakenOverDocumentAsTheEditorAnswers)
             EXPECT_EQ(protocol(dm().NewDocId), QStringList{QStringLiteral("Dokument abgelegt")});
         }
     }
-    dm().ShowRecordEditor = nullptr;
+    testHost(dm()).OnShowRecordEditor = nullptr;
 }
 
 TEST_P(DocCreation, GivenUpTheRowsCurrentAndMarkedBeforeAreAgain)
@@ -275,8 +276,8 @@ TEST_P(DocCreation, AddDocPlaceholderShowsTheEditorAndStopsWhenCancelled)
 {
     ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Fax"))));
     TestEditor editor;
-    dm().ShowRecordEditor = [&editor](int mode, TDataSet &row) { return editor.ExecuteNewDocument(mode, row); };
-    const auto unset = qScopeGuard([this] { dm().ShowRecordEditor = nullptr; });
+    testHost(dm()).OnShowRecordEditor = [&editor](int mode, TDataSet &row) { return editor.ExecuteNewDocument(mode, row); };
+    const auto unset = qScopeGuard([this] { testHost(dm()).OnShowRecordEditor = nullptr; });
     const int before = documents();
     QString result;
     EXPECT_TRUE(ExpandMacroString(QStringLiteral("{AddDoc}"), result));
