@@ -460,6 +460,8 @@ TEST(DataSetEditingOtherProgram, RunsItsStatements)
 // waited for, so that every run takes the same path.
 TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOtherProgramsMoveItBeforeTheEdit)
 {
+    if (driver() == TTestDriver::InterBase)
+        GTEST_SKIP() << "the embedded Firebird engine opens a database file for one program at a time";
     rowFoundIsTheRowWritten([&](const QStringList &statements) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
