@@ -205,7 +205,14 @@ void TBatchMove::Execute()
     const QString sourceSql =
         isStatement ? Source : QStringLiteral("SELECT * FROM ") + sqlQuoteName(bareTableName(Source), TQuoteName::WhenNeeded);
     QSqlQuery src = SourceDatabase->executeQuery(sourceSql, {}, false);
-    const TFieldDefs srcDefs = SourceDatabase->describeResult(SourceDatabase->prepareSql(sourceSql, false), src.record());
+    TFieldDefs srcDefs = SourceDatabase->describeResult(SourceDatabase->prepareSql(sourceSql, false), src.record());
+    // Qt's driver gives the names without their quotation marks: the
+    // engine's own names, as the table's description and its mappings have
+    // them (another program's column "Kunde ""A""").
+    if (sqlite3_stmt *stmt = SourceDatabase->driverKind() == TDriverKind::Standard ? sqliteStatementOf(src) : nullptr)
+        for (int i = 0; i < srcDefs.size() && i < sqlite3_column_count(stmt); ++i)
+            if (const char *name = sqlite3_column_name(stmt, i))
+                srcDefs[i].Name = QString::fromUtf8(name);
     const QString destTable = bareTableName(Destination);
 
     if (Mode == batCopy) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -190,4 +191,49 @@ TEST_F(DocVersions, DeletingAVersionWithItsFile)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocVersDelete")));
     EXPECT_EQ(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT COUNT(*) FROM DOCVERS WHERE DOCID = 2")), QStringLiteral("0"));
     EXPECT_FALSE(FileExists(version));
+}
+
+// A document whose file name holds quotation marks: opening and mailing take
+// the name the data module gives, a version copies that file, and deleting
+// with the file moves it, never the file of the same name without them.
+TEST_F(DocVersions, ADocumentWithQuotationMarksInItsFileNameTakesItsOwnFile)
+{
+    start();
+    const QString quoted = makeDocFile(2, QStringLiteral("Angebot \"Meier\".txt"), "Angebot mit Anführungszeichen");
+    const QString plain = makeDocFile(3, QStringLiteral("Angebot Meier.txt"), "ein anderes Angebot");
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+
+    // Opening, mailing and the preview take the name the data module gives.
+    selectDocs({2});
+    EXPECT_EQ(dm().GetDocFileName(), quoted);
+
+    // A version is a copy of the document's own file.
+    ASSERT_TRUE(archive(2));
+    EXPECT_EQ(read(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT FILENAME FROM DOCVERS WHERE DOCID = 2"))),
+              QStringLiteral("Angebot mit Anführungszeichen"));
+
+    // Deleting with its file moves that file into the trash, no other.
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs({2});
+    bool offered = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *dlg = dynamic_cast<TFormDeleteFileDlg *>(r.dialog);
+        if (!dlg)
+            return int(mrOk);
+        offered = dlg->CBDelFiles->isEnabled();
+        dlg->CBDelFiles->setChecked(true);
+        dlg->CBDelConfirm->setChecked(false);
+        dlg->BtnYes->click();
+        return dlg->result();
+    });
+    window().UpdateActions();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocDelete")));
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(FileExists(quoted));
+    EXPECT_EQ(read(plain), QStringLiteral("ein anderes Angebot"));
+    QStringList trashed;
+    QDirIterator it(m_dir.filePath(QStringLiteral("data/Trash/files")), QDir::Files);
+    while (it.hasNext())
+        trashed << QFileInfo(it.next()).fileName();
+    EXPECT_TRUE(trashed.contains(QStringLiteral("Angebot \"Meier\".txt"))) << trashed.join(u'|').toStdString();
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <algorithm>
+#include <functional>
 
 class DataSetEditing : public DbTest
 {
@@ -25,6 +26,51 @@ protected:
     QString nameOf(int id)
     {
         return column("SELECT NAME FROM PEOPLE WHERE ID = " + QString::number(id)).value(0).toString().trimmed();
+    }
+    // A row found by a search is the one an edit or a delete right after it
+    // writes when others (a connection or a program running the statements
+    // given) add two rows before it since the dataset was opened, and delete
+    // five and add two between the search and the write.
+    void rowFoundIsTheRowWritten(const std::function<void(const QStringList &)> &others)
+    {
+        createPeople(db(), 2100);
+        int nextNewId = -1;
+        const auto othersAdd = [&] {
+            QStringList inserts;
+            for (int i = 0; i < 2; ++i, --nextNewId)
+                inserts << QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId);
+            others(inserts);
+        };
+        for (const bool deleting : {true, false}) {
+            SCOPED_TRACE(deleting ? "delete" : "edit");
+            auto q = std::make_unique<TQuery>(&db());
+            q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
+            q->RequestLive = true;
+            q->Open();
+            othersAdd();   // the keys read at the opening are forgotten by the search
+            const int target = deleting ? 2040 : 2060;
+            ASSERT_TRUE(q->Locate("ID", Variant(target)));
+            const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
+            others({QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + 5)});
+            othersAdd();   // three rows fewer before it
+            const int rowsBefore = column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt();
+            if (deleting) {
+                q->Delete();
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(target)).value(0).toInt(), 0);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore - 1);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(target)).value(0).toInt(),
+                          2100 - target);
+            } else {
+                q->Edit();
+                const QString name = QStringLiteral("geändert %1").arg(target);
+                q->FieldByName("NAME")->setAsString(name);
+                q->Post();
+                EXPECT_EQ(nameOf(target), name);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore);
+                EXPECT_EQ(q->FieldByName("ID")->AsInteger(), target);
+            }
+        }
     }
 };
 QV_DB_TEST_WITH_POSTGRES(DataSetEditing);
@@ -379,39 +425,12 @@ TEST_P(DataSetEditing, EditAndDeleteWriteTheRowLookedAtWhenOthersMovedIt)
 // the dataset was opened).
 TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOthersMoveItBeforeTheEdit)
 {
-    createPeople(db(), 2100);
     auto other = secondConnection();
     other->Open();
-    int nextNewId = -1;
-    const auto othersAddAndRemove = [&](int removed) {
-        const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
-        other->execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + removed));
-        for (int i = 0; i < 2; ++i, --nextNewId)
-            other->execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId));
-    };
-    for (const bool deleting : {true, false}) {
-        SCOPED_TRACE(deleting ? "delete" : "edit");
-        auto q = std::make_unique<TQuery>(&db());
-        q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
-        q->RequestLive = true;
-        q->Open();
-        othersAddAndRemove(0);
-        const int target = deleting ? 2040 : 2060;
-        ASSERT_TRUE(q->Locate("ID", Variant(target)));
-        othersAddAndRemove(5);   // three rows fewer before it
-        if (deleting) {
-            q->Delete();
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(target)).value(0).toInt(), 0);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(target)).value(0).toInt(), 2100 - target);
-        } else {
-            q->Edit();
-            const QString name = QStringLiteral("geändert %1").arg(target);
-            q->FieldByName("NAME")->setAsString(name);
-            q->Post();
-            EXPECT_EQ(nameOf(target), name);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
-        }
-    }
+    rowFoundIsTheRowWritten([&](const QStringList &statements) {
+        for (const QString &sql : statements)
+            other->execute(sql);
+    });
     other->Close();
 }
 
@@ -437,14 +456,13 @@ TEST(DataSetEditingOtherProgram, RunsItsStatements)
     db->Close();
 }
 
-// As above, with real other programs: between the search and the edit (or
-// delete) one program deletes five rows before the row found and another
-// adds two, each one after the other, so that every run takes the same path.
+// As above, with real other programs, each started for its statements and
+// waited for, so that every run takes the same path.
 TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOtherProgramsMoveItBeforeTheEdit)
 {
-    createPeople(db(), 2100);
-    int nextNewId = -1;
-    const auto otherProgram = [&](const QStringList &statements) {
+    if (driver() == TTestDriver::InterBase)
+        GTEST_SKIP() << "the embedded Firebird engine opens a database file for one program at a time";
+    rowFoundIsTheRowWritten([&](const QStringList &statements) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(OtherProgramFolder, folder());
@@ -455,45 +473,7 @@ TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOtherProgramsMoveItBeforeTheE
         program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DataSetEditingOtherProgram.RunsItsStatements"});
         ASSERT_TRUE(program.waitForFinished(60000));
         ASSERT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
-    };
-    const auto othersAdd = [&] {
-        QStringList inserts;
-        for (int i = 0; i < 2; ++i, --nextNewId)
-            inserts << QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId);
-        otherProgram(inserts);
-    };
-    const auto othersRemove = [&](int removed) {
-        const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
-        otherProgram({QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + removed)});
-    };
-    for (const bool deleting : {true, false}) {
-        SCOPED_TRACE(deleting ? "delete" : "edit");
-        auto q = std::make_unique<TQuery>(&db());
-        q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
-        q->RequestLive = true;
-        q->Open();
-        othersAdd();   // the table changed since the dataset was opened
-        const int target = deleting ? 2040 : 2060;
-        ASSERT_TRUE(q->Locate("ID", Variant(target)));
-        othersRemove(5);
-        othersAdd();   // three rows fewer before it
-        const int rowsBefore = column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt();
-        if (deleting) {
-            q->Delete();
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(target)).value(0).toInt(), 0);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore - 1);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(target)).value(0).toInt(), 2100 - target);
-        } else {
-            q->Edit();
-            const QString name = QStringLiteral("geändert %1").arg(target);
-            q->FieldByName("NAME")->setAsString(name);
-            q->Post();
-            EXPECT_EQ(nameOf(target), name);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
-            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore);
-            EXPECT_EQ(q->FieldByName("ID")->AsInteger(), target);
-        }
-    }
+    });
 }
 
 // A row another program deleted and put back while its page was read shows

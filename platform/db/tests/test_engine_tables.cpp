@@ -17,24 +17,39 @@ namespace {
 const TFieldDefs kPeople{{"ID", ftInteger, 0, true},     {"NAME", ftString, 10, false}, {"FLAG", ftBoolean, 0, false},
                          {"NOTE", ftMemo, 240, false},   {"BORN", ftDateTime, 0, false}, {"FEE", ftCurrency, 0, false}};
 
-// Another program connected to the database: a lock of its own on the users
-// folder's control file (flock locks belong to the open file).
+// Another program connected to the database: its own file in the users
+// folder, locked, and a lock of its own on the users folder's control file
+// (both locks belong to their open file, not to this process).
 class OtherProgram
 {
 public:
     OtherProgram(const QString &usersFolder, int how)
     {
+        if (how == LOCK_SH) {
+            m_userFile = usersFolder + "/ANDERER@rechner.1.usr";
+            m_userFd = ::open(QFile::encodeName(m_userFile).constData(), O_RDWR | O_CREAT, 0644);
+            if (m_userFd >= 0)
+                ::flock(m_userFd, LOCK_EX | LOCK_NB);
+        }
         m_fd = ::open(QFile::encodeName(usersFolder + "/control.lck").constData(), O_RDWR | O_CREAT, 0666);
         struct flock lock = {};
         lock.l_type = how == LOCK_EX ? F_WRLCK : F_RDLCK;
         lock.l_whence = SEEK_SET;
         m_locked = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
     }
-    ~OtherProgram() { ::close(m_fd); }
+    ~OtherProgram()
+    {
+        ::close(m_fd);
+        if (m_userFd >= 0) {
+            ::unlink(QFile::encodeName(m_userFile).constData());
+            ::close(m_userFd);
+        }
+    }
     bool locked() const { return m_locked; }
 
 private:
-    int m_fd = -1;
+    int m_fd = -1, m_userFd = -1;
+    QString m_userFile;
     bool m_locked = false;
 };
 

@@ -183,6 +183,39 @@ TEST_F(ConversationTest, AnEndlessLineEndsTheConversationInBoundedMemory)
     EXPECT_TRUE(peerLog(log).contains(QStringList{QStringLiteral("TOO-LONG")}));
 }
 
+// A program of the user uid (a child process switched to it) connects to the
+// socket at path, asks for the topic "System" and reads what comes back: 'A'
+// when it was accepted, 'N' when not (or the link was closed), 'C' when it could
+// not connect, 'U' when the process could not become that user.
+char answerToProgramOfUser(uid_t uid, const QByteArray &path)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 'U';
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit('U');
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            ::_exit('C');
+        const char message[] = "CONNECT\t1\tSystem\n";
+        if (::write(fd, message, sizeof message - 1) < 0)
+            ::_exit('N');   // closed already
+        pollfd p {fd, POLLIN, 0};
+        char answer[64] = {};
+        if (::poll(&p, 1, 3000) > 0 && ::read(fd, answer, sizeof answer - 1) > 0 && std::strncmp(answer, "ACK", 3) == 0)
+            ::_exit('A');
+        ::_exit('N');
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 'U';
+    return char(WEXITSTATUS(status));
+}
+
 // Another local user's program (run through setpriv as "nobody") can neither
 // offer a service where this user's programs look for it, nor be talked to
 // when its socket is planted there, nor reach a service of this user.
@@ -283,32 +316,7 @@ TEST_F(ConversationOtherUser, CannotReachAServiceOfThisUser)
     // Even with folder and socket open to all, the service answers nobody else.
     ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(socketPath).constData(), 0777), 0);
-    const QByteArray path = QFile::encodeName(socketPath);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // nobody: connects, asks for the topic and reads what comes back.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(10);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-            ::_exit(11);
-        const char message[] = "CONNECT\t1\tSystem\n";
-        if (::write(fd, message, sizeof message - 1) < 0)
-            ::_exit(0);   // closed already
-        pollfd p {fd, POLLIN, 0};
-        char answer[64] = {};
-        if (::poll(&p, 1, 3000) > 0 && ::read(fd, answer, sizeof answer - 1) > 0 && std::strncmp(answer, "ACK", 3) == 0)
-            ::_exit(1);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another user's program was answered; 1x: it could not try";
+    EXPECT_EQ(answerToProgramOfUser(65534, QFile::encodeName(socketPath)), 'N') << "A: another user's program was answered";
     QThread::msleep(200);
     const QList<QStringList> log = peerLog(m_log);
     EXPECT_TRUE(log.contains(QStringList{QStringLiteral("REFUSED")}));
@@ -364,30 +372,7 @@ TEST(ConversationWithoutRuntimeFolder, AFolderTakenByAnotherUserIsNeitherUsedNor
     EXPECT_TRUE(QDir(QFile::decodeName(taken)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
 
     // A program of the same user, with the same surroundings, talks to it.
-    const QByteArray path = QFile::encodeName(socketPath);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(User) != 0 || ::setuid(User) != 0)
-            ::_exit(10);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-            ::_exit(11);
-        const char message[] = "CONNECT\t1\tSystem\n";
-        if (::write(fd, message, sizeof message - 1) < 0)
-            ::_exit(12);
-        pollfd p {fd, POLLIN, 0};
-        char answer[64] = {};
-        if (::poll(&p, 1, 3000) > 0 && ::read(fd, answer, sizeof answer - 1) > 0 && std::strncmp(answer, "ACK", 3) == 0)
-            ::_exit(0);
-        ::_exit(13);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(answerToProgramOfUser(User, QFile::encodeName(socketPath)), 'A');
     peer.kill();
     peer.waitForFinished(2000);
 
