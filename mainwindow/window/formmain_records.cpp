@@ -4,6 +4,7 @@
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/warten.h"
 #include "documents/forms/dbedit.h"
+#include "documents/forms/dbeditnewdoc.h"
 #include "documents/forms/deletefiledlg.h"
 #include "documents/forms/docversdlg.h"
 #include "documents/forms/optitems.h"
@@ -55,11 +56,7 @@ private:
 // The record editor shown modally on a record in a mode; its modal result.
 int showRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 {
-    TFormDBEdit &editor = *window.DBEdit();
-    TEditorBinding bound(editor, &record, mode);
-    editor.ShowTakeOverButtons(dm.RecordEditorTakeOverButtons);
-    const auto normalButtons = onScopeExit([&editor] { editor.ShowTakeOverButtons(false); });
-    const int result = editor.Execute();
+    const int result = ShowRecordEditorOn(*window.DBEdit(), mode, record, dm.RecordEditorTakeOverButtons);
     window.repaint();
     return result;
 }
@@ -68,9 +65,14 @@ int showRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 class TWindowNewDocumentParts final : public TNewDocumentEditor, public TDocumentMarks
 {
 public:
-    TWindowNewDocumentParts(TFormMain &window, TDModul &dm) : m_window(window), m_dm(dm) {}
-    int ExecuteNewDocument(int mode, TDataSet &row) override { return showRecordEditor(m_window, m_dm, mode, row); }
-    void NewDocumentStored() override { m_window.DBEdit()->FinishAfterPost(); }
+    explicit TWindowNewDocumentParts(TFormMain &window) : m_window(window), m_editor(*window.DBEdit()) {}
+    int ExecuteNewDocument(int mode, TDataSet &row) override
+    {
+        const int result = m_editor.ExecuteNewDocument(mode, row);
+        m_window.repaint();
+        return result;
+    }
+    void NewDocumentStored() override { m_editor.NewDocumentStored(); }
     QList<std::pair<int, QString>> MarkedRows() const override { return m_window.markedRows(); }
     void ReplaceMarks(const std::function<void()> &walk) override
     {
@@ -89,7 +91,7 @@ public:
 
 private:
     TFormMain &m_window;
-    TDModul &m_dm;
+    TDBEditNewDocument m_editor;
 };
 
 } // namespace
@@ -251,7 +253,7 @@ bool TFormMain::CreateNewDocument(const TNewDocumentRecipe &recipe)
     if (m_grid && m_grid->FocusedNode())
         GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
     withDropPoint.Project = GetSelectedProject();
-    TWindowNewDocumentParts parts(*this, m_dm);
+    TWindowNewDocumentParts parts(*this);
     TDocumentCreation creation(m_dm, &parts, &parts);
     const auto count = onScopeExit([this, &creation] {
         if (creation.EditorResult() == mrOk)
