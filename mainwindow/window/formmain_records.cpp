@@ -4,6 +4,7 @@
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/warten.h"
 #include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/dbeditnewdoc.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
 #include "documents/dialogs/forms/docversdlg.h"
 #include "documents/dialogs/forms/optitems.h"
@@ -35,31 +36,10 @@
 
 namespace {
 
-// The editor bound to a dataset for one use.
-class TEditorBinding
-{
-public:
-    TEditorBinding(TFormDBEdit &editor, TDataSet *dataSet, int mode) : m_editor(editor)
-    {
-        editor.DBEditDataSource.setDataSet(dataSet);
-        DBEditMode = quint8(mode);
-    }
-    ~TEditorBinding() { m_editor.DBEditDataSource.setDataSet(nullptr); }
-    TEditorBinding(const TEditorBinding &) = delete;
-    TEditorBinding &operator=(const TEditorBinding &) = delete;
-
-private:
-    TFormDBEdit &m_editor;
-};
-
 // The record editor shown modally on a record in a mode; its modal result.
 int runRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 {
-    TFormDBEdit &editor = *window.DBEdit();
-    TEditorBinding bound(editor, &record, mode);
-    editor.ShowTakeOverButtons(dm.RecordEditorTakeOverButtons);
-    const auto normalButtons = onScopeExit([&editor] { editor.ShowTakeOverButtons(false); });
-    const int result = editor.Execute();
+    const int result = ShowRecordEditorOn(*window.DBEdit(), mode, record, dm.RecordEditorTakeOverButtons);
     window.repaint();
     return result;
 }
@@ -68,9 +48,14 @@ int runRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 class TWindowNewDocumentParts final : public TNewDocumentEditor, public TDocumentMarks
 {
 public:
-    TWindowNewDocumentParts(TFormMain &window, TDModul &dm) : m_window(window), m_dm(dm) {}
-    int ExecuteNewDocument(int mode, TDataSet &row) override { return runRecordEditor(m_window, m_dm, mode, row); }
-    void NewDocumentStored() override { m_window.DBEdit()->FinishAfterPost(); }
+    explicit TWindowNewDocumentParts(TFormMain &window) : m_window(window), m_editor(*window.DBEdit()) {}
+    int ExecuteNewDocument(int mode, TDataSet &row) override
+    {
+        const int result = m_editor.ExecuteNewDocument(mode, row);
+        m_window.repaint();
+        return result;
+    }
+    void NewDocumentStored() override { m_editor.NewDocumentStored(); }
     QList<std::pair<int, QString>> MarkedRows() const override { return m_window.markedRows(); }
     void ReplaceMarks(const std::function<void()> &walk) override
     {
@@ -89,7 +74,7 @@ public:
 
 private:
     TFormMain &m_window;
-    TDModul &m_dm;
+    TDBEditNewDocument m_editor;
 };
 
 } // namespace
@@ -227,7 +212,7 @@ bool TFormMain::CreateNewDocument(const TNewDocumentRecipe &recipe)
     if (m_grid && m_grid->FocusedNode())
         GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
     withDropPoint.Project = GetSelectedProject();
-    TWindowNewDocumentParts parts(*this, m_dm);
+    TWindowNewDocumentParts parts(*this);
     TDocumentCreation creation(m_dm, &parts, &parts);
     const auto count = onScopeExit([this, &creation] {
         if (creation.EditorResult() == mrOk)
