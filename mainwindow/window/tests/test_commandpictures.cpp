@@ -5,6 +5,7 @@
 #include "mainwindow/window/commandimages.h"
 #include "foundation/base/apitools.h"
 #include "mainwindow/window/commandtable.h"
+#include "platform/icons/themepictures.h"
 #include "platform/icons/tests/iconthemefixture.h"
 #include "platform/icons/tests/iconthemescope.h"
 #include "platform/widgets/imagelist.h"
