@@ -32,8 +32,10 @@ TEST_F(WatchProgram, Runs)
 {
     start();
     if (m_job.value(6) == WatchAsAUser) {
-        // Watching since the window was made, by admin.ini.
+        // Watching since the window was made, by admin.ini; the record
+        // editor stays shut as in the tests' other programs.
         ASSERT_TRUE(window().DirWatchRunning());
+        AdminCfg.ShowPropDlg = false;
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     } else {
