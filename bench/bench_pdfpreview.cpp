@@ -10,6 +10,7 @@
 #include "documents/dialogs/views/pdfview.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
                 return 1;
             }
             view.show();
+            // The first paint asks for the page, rendered on the page thread.
+            view.viewport()->grab();
+            while (!view.PageReady(0))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const QImage painted = view.viewport()->grab().toImage();
             const BenchLap lap = t.lap();
             if (painted.isNull() || view.PageCount() != 500)

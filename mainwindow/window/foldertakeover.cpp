@@ -25,6 +25,7 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileclaim.h"
+#include "platform/shell/regularfile.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -391,6 +392,13 @@ bool TFolderTakeOver::ImportWatchedFile(const QString &watchedFile)
     }
     if (!FileExists(file))
         return false;
+    // A FIFO or a device is no document: its copy would wait for a writer or
+    // never end.
+    if (shell::fileKind(file) == shell::TFileKind::NotRegular) {
+        writeErrorLogQuietly(QStringLiteral("Keine gewöhnliche Datei (") + shell::fileKindText(file)
+                             + QStringLiteral("), nicht übernommen: ") + watchedFile);
+        return false;
+    }
     // The program's own copies (the document store may lie inside the
     // watched tree) and files a document already names are never taken.
     if (watchDocumentNamesFile(m_dm, file, false))

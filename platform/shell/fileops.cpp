@@ -1,6 +1,7 @@
 #include <algorithm>
 #include "platform/shell/fileops.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/shell/regularfile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,13 +66,19 @@ struct Progress
 // otherwise the caller syncs the file system once after many copies.
 bool copyOne(const QString &source, const QString &dest, bool overwrite, Progress &progress, bool durable = true)
 {
-    const QByteArray src = nativePath(source);
     const QByteArray dst = nativePath(dest);
+    // Only a regular file is copied: a FIFO would block the open until a
+    // writer comes, a device (a link to /dev/zero) would never end.
+    TRegularFile input;
+    switch (input.open(source)) {
+    case TFileKind::Missing: return failWith(errno, source);
+    case TFileKind::NotRegular: return failWith(QFileInfo(source).isDir() ? EISDIR : EPERM, source);
+    case TFileKind::Regular: break;
+    }
+    const int in = input.descriptor();
     struct stat sst;
-    if (::stat(src.constData(), &sst) != 0)
+    if (::fstat(in, &sst) != 0)
         return failWith(errno, source);
-    if (S_ISDIR(sst.st_mode))
-        return failWith(EISDIR, source);
     struct stat dstSt;
     if (::stat(dst.constData(), &dstSt) == 0) {
         if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
@@ -79,20 +86,14 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         if (!overwrite || S_ISDIR(dstSt.st_mode))
             return failWith(EEXIST, dest);
     }
-    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return failWith(errno, source);
 
     // Write under a temporary name in the destination folder, then rename.
     QByteArray tmpl = nativePath(parentFolder(dest)) + "/.qvcopy-XXXXXX";
     std::vector<char> tmpName(tmpl.begin(), tmpl.end());
     tmpName.push_back('\0');
     const int out = ::mkostemp(tmpName.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return failWith(err, dest);
-    }
+    if (out < 0)
+        return failWith(errno, dest);
     int err = 0;
     bool cancelled = false;
     // The kernel copies between the two files by itself (no bytes through
@@ -148,7 +149,7 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
             break;
         }
     }
-    ::close(in);
+    input.close();
     if (!err && !cancelled) {
         ::fchmod(out, sst.st_mode & 07777);
         struct timespec times[2] = {sst.st_atim, sst.st_mtim};

@@ -35,6 +35,8 @@ public:
     // opened is no regular file (it is closed again).
     TFileKind open(const QString &fileName);
     bool isOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when closed), for a copy the kernel makes.
+    int descriptor() const { return m_fd; }
     // The size the file had when it was opened.
     qint64 size() const { return m_size; }
     // At most maxBytes from the current position (fewer at the end); raises

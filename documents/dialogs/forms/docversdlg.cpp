@@ -15,6 +15,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/fileops.h"
+#include "platform/shell/regularfile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +116,13 @@ bool TFormDocVers::AppendVersion(int docId, int versionNo)
         ShowErrorMessage(missingFileMessage(docId, file));
         return false;
     }
+    // A FIFO or a device in the file's place has no contents to archive.
+    if (exists && shell::fileKind(file) == shell::TFileKind::NotRegular) {
+        ShowErrorMessage(QStringLiteral("Dokument ") + QString::number(docId) + QStringLiteral(": \"") + file
+                         + QStringLiteral("\" ist keine gewöhnliche Datei (") + shell::fileKindText(file)
+                         + QStringLiteral("). Es kann keine Version archiviert werden."));
+        return false;
+    }
     TQuery &q = m_dm.QueryDocVers;
     q.Append();
     q.FieldByName(QStringLiteral("DOCID"))->setAsInteger(docId);
@@ -152,8 +160,10 @@ int TFormDocVers::Execute()
 // program took meanwhile gives way to the next free one (target tells which).
 bool TFormDocVers::makeVersionFile(const QString &source, QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // Never waits on the source: a FIFO or a device put in the document's
+    // place is refused at once, inside the version's transaction.
+    shell::TRegularFile in;
+    if (in.open(source) != shell::TFileKind::Regular)
         return false;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         QFile out(target);
@@ -165,9 +175,10 @@ bool TFormDocVers::makeVersionFile(const QString &source, QString &target)
         }
         const auto removeHalf = onScopeFailure([&out] { out.remove(); });
         bool ok = true;
-        while (ok && !in.atEnd()) {
-            const QByteArray chunk = in.read(1 << 20);
-            ok = !chunk.isEmpty() || in.atEnd();
+        for (QByteArray chunk; ok;) {
+            ok = in.read(1 << 20, chunk);
+            if (chunk.isEmpty())
+                break;
             ok = ok && out.write(chunk) == chunk.size();
         }
         ok = ok && out.flush();

@@ -15,8 +15,11 @@ struct TPdfPageApi
     int (*PageCount)(void *document);
     QSizeF (*PageSize)(void *document, int page);   // points
     QImage (*Render)(void *document, int page, double dpi);
+    // As Render, but asks abort(context) now and then while it draws and stops
+    // when it says so: the page as far as it was drawn by then.
+    QImage (*RenderBounded)(void *document, int page, double dpi, bool (*abort)(void *context), void *context);
 };
 
-constexpr int PdfPageApiVersion = 1;
+constexpr int PdfPageApiVersion = 2;
 // The library's one symbol: extern "C" const TPdfPageApi *qvPdfPageApi();
 constexpr const char *PdfPageApiSymbol = "qvPdfPageApi";

@@ -3,15 +3,42 @@
 #include "documents/dialogs/views/pdfapi.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int PageGap = 8;
-constexpr int CachedPages = 6;
+// A page's side in points is taken as at most this (a file may claim any
+// size); the pages together are laid out at most this many pixels tall.
+constexpr double MaxPagePoints = 200000.0;
+constexpr double MaxLayoutHeight = 2.0e9;
+
+constexpr int PagesMeasuredAtOnce = 500;
+
+QSizeF pagePoints(QSizeF s)
+{
+    if (!s.isValid() || !(s.width() >= 1) || !(s.height() >= 1))
+        s = QSizeF(595, 842);
+    return s.boundedTo(QSizeF(MaxPagePoints, MaxPagePoints));
+}
+
+struct TRenderBound
+{
+    const std::atomic<bool> *abort;
+    QDeadlineTimer deadline;
+};
+
+bool renderBoundReached(void *context)
+{
+    const auto *bound = static_cast<const TRenderBound *>(context);
+    return bound->abort->load() || bound->deadline.hasExpired();
+}
 
 } // namespace
 
@@ -61,6 +88,15 @@ TPdfView::~TPdfView()
     Unload();
 }
 
+void TPdfView::stopRendering()
+{
+    m_abort = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_abort = false;
+    m_rendering = -1;
+}
+
 bool TPdfView::Load(const QString &fileName, QString *error)
 {
     Unload();
@@ -73,24 +109,62 @@ bool TPdfView::Load(const QString &fileName, QString *error)
     m_document = m_api->Open(fileName, error);
     if (!m_document)
         return false;
-    const int n = m_api->PageCount(m_document);
-    for (int i = 0; i < n; ++i) {
-        QSizeF s = m_api->PageSize(m_document, i);
-        if (!s.isValid())
-            s = QSizeF(595, 842);
-        m_sizes.append(s);
+    const int n = qMax(0, m_api->PageCount(m_document));
+    // The sizes of the first pages are asked now; those of a file of many
+    // more pages on the page thread (asking 200,000 pages takes half a
+    // minute), the others taking the size of the last one asked meanwhile.
+    const int now = qMin(n, PagesMeasuredAtOnce);
+    m_sizes.reserve(n);
+    for (int i = 0; i < now; ++i)
+        m_sizes.append(pagePoints(m_api->PageSize(m_document, i)));
+    while (m_sizes.size() < n)
+        m_sizes.append(m_sizes.last());
+    for (int i = 0; i < now; ++i)
         m_widest = qMax(m_widest, pixelSize(i).width());
-    }
     layoutPages();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    if (now < n)
+        measureRest(now);
     return true;
+}
+
+void TPdfView::measureRest(int from)
+{
+    m_rendering = MeasuringPages;
+    const TPdfPageApi *api = m_api;
+    void *document = m_document;
+    const int count = int(m_sizes.size());
+    const int generation = m_generation;
+    m_worker = std::thread([this, api, document, from, count, generation] {
+        QList<QSizeF> sizes;
+        sizes.reserve(count - from);
+        for (int i = from; i < count && !m_abort; ++i)
+            sizes.append(pagePoints(api->PageSize(document, i)));
+        QMetaObject::invokeMethod(
+            this,
+            [this, from, sizes, generation] {
+                if (generation != m_generation)
+                    return;
+                m_rendering = -1;
+                for (qsizetype k = 0; k < sizes.size(); ++k) {
+                    m_sizes[from + k] = sizes.at(k);
+                    m_widest = qMax(m_widest, pixelSize(int(from + k)).width());
+                }
+                layoutPages();
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TPdfView::Unload()
 {
+    stopRendering();
+    ++m_generation;
     m_cache.clear();
     m_cacheOrder.clear();
+    m_cacheBytes = 0;
     m_sizes.clear();
     m_tops.clear();
     m_height = m_width = m_widest = 0;
@@ -116,18 +190,74 @@ double TPdfView::scale() const
 
 void TPdfView::layoutPages()
 {
-    const double f = scale();
+    // Pages that together are taller than a scroll bar reaches are shown
+    // smaller, all of them within its reach.
+    double total = PageGap;
+    for (int i = 0; i < m_sizes.size(); ++i)
+        total += pixelSize(i).height() * scale() + PageGap;
+    m_scale = total > MaxLayoutHeight ? scale() * MaxLayoutHeight / total : scale();
     m_tops.clear();
-    int top = PageGap;
+    qint64 top = PageGap;
     m_width = 0;
     for (int i = 0; i < m_sizes.size(); ++i) {
-        m_tops.append(top);
-        const QSize px = pixelSize(i) * f;
+        m_tops.append(int(top));
+        const QSize px = pixelSize(i) * m_scale;
         top += px.height() + PageGap;
         m_width = qMax(m_width, px.width() + 2 * PageGap);
     }
-    m_height = top;
+    m_height = int(qMin<qint64>(top, std::numeric_limits<int>::max()));
     updateScrollBars();
+}
+
+double TPdfView::renderDpi(int page) const
+{
+    // A larger page is rendered at a lower resolution and drawn enlarged.
+    const QSize px = pixelSize(page);
+    const double pixels = double(px.width()) * px.height();
+    return pixels > PdfMaxPagePixels ? Dpi * std::sqrt(PdfMaxPagePixels / pixels) : Dpi;
+}
+
+void TPdfView::keep(int page, const QImage &image)
+{
+    if (m_cache.contains(page))
+        return;
+    m_cache.insert(page, image);
+    m_cacheOrder.append(page);
+    m_cacheBytes += image.sizeInBytes();
+    while (m_cacheOrder.size() > 1 && m_cacheBytes > PdfCacheBytes)
+        m_cacheBytes -= m_cache.take(m_cacheOrder.takeFirst()).sizeInBytes();
+}
+
+void TPdfView::requestRender(int page)
+{
+    if (m_rendering != -1 || !m_document)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();   // done: its result is on its way
+    m_rendering = page;
+    const TPdfPageApi *api = m_api;
+    void *document = m_document;
+    const double dpi = renderDpi(page);
+    const int generation = m_generation;
+    m_worker = std::thread([this, api, document, page, dpi, generation] {
+        TRenderBound bound{&m_abort, QDeadlineTimer(PdfRenderTimeMs)};
+        const QImage image = api->RenderBounded(document, page, dpi, renderBoundReached, &bound);
+        // Delivered on the window's thread; dropped with the window.
+        QMetaObject::invokeMethod(
+            this,
+            [this, page, image, generation] {
+                if (generation != m_generation)
+                    return;
+                m_rendering = -1;
+                // A page that cannot be rendered is kept as a white one, not
+                // asked for again at every paint.
+                QImage white(1, 1, QImage::Format_RGB32);
+                white.fill(Qt::white);
+                keep(page, image.isNull() ? white : image);
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QImage TPdfView::PageImage(int page)
@@ -137,11 +267,12 @@ QImage TPdfView::PageImage(int page)
     const auto it = m_cache.constFind(page);
     if (it != m_cache.constEnd())
         return it.value();
-    QImage image = m_api->Render(m_document, page, Dpi);
-    m_cache.insert(page, image);
-    m_cacheOrder.append(page);
-    while (m_cacheOrder.size() > CachedPages)
-        m_cache.remove(m_cacheOrder.takeFirst());
+    // The page library renders one page at a time.
+    if (m_worker.joinable())
+        m_worker.join();
+    TRenderBound bound{&m_abort, QDeadlineTimer(PdfRenderTimeMs)};
+    const QImage image = m_api->RenderBounded(m_document, page, renderDpi(page), renderBoundReached, &bound);
+    keep(page, image);
     return image;
 }
 
@@ -152,8 +283,8 @@ void TPdfView::paintEvent(QPaintEvent *)
     const int y0 = verticalScrollBar()->value();
     const int x0 = horizontalScrollBar()->value();
     const int h = viewport()->height();
-    const double f = scale();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, f < 1.0);
+    const double f = m_scale;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (int i = 0; i < m_sizes.size(); ++i) {
         const QSize size = pixelSize(i) * f;
         const int top = m_tops.at(i) - y0;
@@ -162,11 +293,13 @@ void TPdfView::paintEvent(QPaintEvent *)
         if (top > h)
             break;
         const int left = qMax(PageGap, (viewport()->width() - size.width()) / 2) - x0;
-        const QImage image = PageImage(i);
-        if (image.isNull())
+        const auto image = m_cache.constFind(i);
+        if (image == m_cache.constEnd() || image->isNull()) {
             p.fillRect(QRect(QPoint(left, top), size), Qt::white);
-        else
-            p.drawImage(QRect(QPoint(left, top), size), image);
+            requestRender(i);
+        } else {
+            p.drawImage(QRect(QPoint(left, top), size), *image);
+        }
     }
 }
 

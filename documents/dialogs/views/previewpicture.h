@@ -1,13 +1,15 @@
 #pragma once
-// The preview's pictures: the HTML viewer's decoders for BMP, GIF and JPEG,
-// Qt's readers for the rest. Pictures of more than PreviewMaxPicturePixels
-// are read scaled down to at most PreviewScaledPictureSide where the format
-// can do that while reading, else not at all (a null image, as for a file
-// that is no picture).
+// The preview's pictures: the HTML viewer's decoders for small BMP, GIF and
+// JPEG files, Qt's readers for the rest. A picture with a side above
+// PreviewScaledPictureSide is read scaled down to that side: JPEG while it is
+// decoded (a camera picture of 36 megapixels takes about 45 MB instead of
+// 145), other formats whole and then scaled, up to PreviewMaxUnscaledMegabytes
+// for the whole picture; one that would take more gives a null image, as a
+// file that is no picture does.
 #include <QImage>
 #include <QString>
 
-constexpr qint64 PreviewMaxPicturePixels = 40'000'000;
 constexpr int PreviewScaledPictureSide = 4096;
+constexpr int PreviewMaxUnscaledMegabytes = 256;
 
 QImage ReadPreviewPicture(const QString &fileName);

@@ -17,6 +17,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/shell/regularfile.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +36,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 std::function<void(QPrinter &)> &TextPrinterSetup()
 {
@@ -230,24 +233,34 @@ void TFormQvText::ExportToFile(const QString &fileName)
 
 bool TFormQvText::LoadDroppedFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (info.size() > MaxDroppedTextFileSize) {
-        MessageDlg(QStringLiteral("Die Datei \"%1\" ist zu groß (%2 MB). Es können nur Dateien bis %3 MB eingefügt werden; "
-                                  "der Text bleibt unverändert.")
-                       .arg(info.fileName())
-                       .arg(info.size() / (1024 * 1024))
-                       .arg(MaxDroppedTextFileSize / (1024 * 1024)),
-                   mtError, TMsgDlgButtons{mbOK}, 0);
+    const QString name = QFileInfo(fileName).fileName();
+    const auto refuse = [](const QString &text) {
+        MessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
+    };
+    // Only a regular file is read: a FIFO would block, a link to a device
+    // such as /dev/zero has no size and never ends.
+    shell::TRegularFile file;
+    switch (file.open(fileName)) {
+    case shell::TFileKind::Missing:
+        return refuse(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    case shell::TFileKind::NotRegular:
+        return refuse(QStringLiteral("\"%1\" ist keine gewöhnliche Datei (%2) und wird nicht eingefügt; der Text bleibt unverändert.")
+                          .arg(name, shell::fileKindText(fileName)));
+    case shell::TFileKind::Regular: break;
     }
+    // One byte more than allowed tells a file that grew since it was opened.
     QByteArray bytes;
-    try {
-        bytes = ReadBinaryFile(fileName);
-    } catch (const Exception &e) {
-        MessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(info.fileName(), e.message()), mtError,
-                   TMsgDlgButtons{mbOK}, 0);
-        return false;
-    }
+    const bool read = file.size() <= MaxDroppedTextFileSize && file.read(MaxDroppedTextFileSize + 1, bytes);
+    if (file.size() > MaxDroppedTextFileSize || bytes.size() > MaxDroppedTextFileSize)
+        return refuse(QStringLiteral("Die Datei \"%1\" ist zu groß (%2 MB). Es können nur Dateien bis %3 MB eingefügt werden; "
+                                     "der Text bleibt unverändert.")
+                          .arg(name)
+                          .arg(qMax<qint64>(file.size(), bytes.size()) / (1024 * 1024))
+                          .arg(MaxDroppedTextFileSize / (1024 * 1024)));
+    if (!read)
+        return refuse(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    file.close();
     if (m_plainText)
         m_editor->setPlainText(DecodeText(bytes));
     else

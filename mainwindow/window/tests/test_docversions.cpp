@@ -13,12 +13,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <sys/stat.h>
 
 class DocVersions : public MainWindowTest
 {
@@ -236,4 +238,38 @@ TEST_F(DocVersions, ADocumentWithQuotationMarksInItsFileNameTakesItsOwnFile)
     while (it.hasNext())
         trashed << QFileInfo(it.next()).fileName();
     EXPECT_TRUE(trashed.contains(QStringLiteral("Angebot \"Meier\".txt"))) << trashed.join(u'|').toStdString();
+}
+
+// A FIFO or a link to a device in the document file's place: archiving is
+// refused at once with its message, no version row and no file (a FIFO
+// blocked the copy inside the version's transaction, the zero device gave an
+// empty version reported as archived).
+TEST_F(DocVersions, AFifoOrADeviceIsNoVersion)
+{
+    start();
+    const struct { const char *name; const char *kind; } cases[] = {
+        {"Rohr.txt", "Named Pipe (FIFO)"},
+        {"Null.txt", "Gerätedatei"},
+    };
+    for (const auto &c : cases) {
+        const QString file = makeDocFile(2, QString::fromUtf8(c.name), "x");
+        QFile::remove(file);
+        if (QByteArray(c.kind) == "Gerätedatei")
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        const QStringList before = QDir(folder()).entryList(QDir::Files | QDir::System);
+        const int asked = int(m_dialogs->requests().size());
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(archive(2)) << c.name;
+        EXPECT_LT(took.elapsed(), 5000) << c.name;
+        ASSERT_GT(m_dialogs->requests().size(), asked) << c.name;
+        const QString refusal = m_dialogs->requests().at(asked).text;
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Dokument 2: \"") + file + QStringLiteral("\" ist keine gewöhnliche Datei (")
+                                       + QString::fromUtf8(c.kind) + QStringLiteral("). Es kann keine Version archiviert werden.")))
+            << refusal.toStdString();
+        EXPECT_EQ(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT COUNT(*) FROM DOCVERS WHERE DOCID = 2")), QStringLiteral("0"));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::System), before) << c.name;
+    }
 }

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QThread>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 
@@ -260,6 +261,34 @@ TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
         EXPECT_EQ(stored != source, c.stored) << c.operation << " " << qPrintable(stored);
         EXPECT_TRUE(QFile::exists(stored)) << c.operation << " " << qPrintable(stored);
     }
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+// A FIFO or a link to a device in the watched folder is no document: it is
+// left where it is at once, in every mode, without a document (the copy
+// blocked in the FIFO's open after the document was posted).
+TEST_F(FileImport, AFifoOrADeviceInTheWatchedFolderIsNotTaken)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.ShowPropDlg = false;
+    const QString folder = m_dir.filePath(QStringLiteral("watch/"));
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("Rohr.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("Null.pdf")));
+    const int before = documentCount();
+    for (const int operation : {0, 1}) {
+        AdminCfg.FileOperation = operation;
+        for (const char *const name : {"Rohr.pdf", "Null.pdf"}) {
+            const QString file = folder + QLatin1String(name);
+            QElapsedTimer took;
+            took.start();
+            EXPECT_FALSE(window().ImportWatchedFile(file)) << name;
+            EXPECT_LT(took.elapsed(), 5000) << name;
+            EXPECT_TRUE(QFileInfo(file).isSymLink() || QFileInfo::exists(file)) << name;
+        }
+    }
+    EXPECT_EQ(documentCount(), before);
     EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
 }
 

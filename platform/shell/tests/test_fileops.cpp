@@ -2,6 +2,7 @@
 #include "tests/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -81,6 +82,40 @@ TEST(FileOps, CopyRefusalsLeaveEverythingIntact)
     // With overwrite the destination is replaced.
     EXPECT_TRUE(copyFile(src, dst, true));
     EXPECT_EQ(readFile(dst), big);
+}
+
+// Only regular files are copied: a FIFO blocked the open until a writer came
+// (the watched folder's take-over stood still), a link to the zero device
+// copied until the disk was full. Both are refused at once and leave nothing
+// in the destination; a move onto another file system keeps its source.
+TEST(FileOps, AFifoOrADeviceIsNotCopied)
+{
+    QTemporaryDir dir;
+    QTemporaryDir disk(QStringLiteral("/var/tmp/qv-fifo-XXXXXX"));
+    ASSERT_TRUE(dir.isValid() && disk.isValid());
+    const QString fifo = dir.filePath("rohr.pdf"), zero = dir.filePath("null.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &source : {fifo, zero}) {
+        for (const QString &target : {dir.filePath("kopie.pdf"), disk.filePath("kopie.pdf")}) {
+            QElapsedTimer took;
+            took.start();
+            EXPECT_FALSE(copyFile(source, target, false)) << source.toStdString();
+            EXPECT_EQ(lastFileError(), feAccessDenied) << source.toStdString();
+            EXPECT_FALSE(copyFileUnsynced(source, target, true)) << source.toStdString();
+            EXPECT_LT(took.elapsed(), 5000) << source.toStdString();
+        }
+        // Onto another file system a move copies: refused, the source stays.
+        struct stat a, b;
+        if (::stat(QFile::encodeName(dir.path()).constData(), &a) != 0 || ::stat(QFile::encodeName(disk.path()).constData(), &b) != 0
+            || a.st_dev == b.st_dev)
+            continue;
+        EXPECT_FALSE(moveFile(source, disk.filePath("verschoben.pdf"), false)) << source.toStdString();
+        EXPECT_TRUE(QFileInfo(source).exists() || QFileInfo(source).isSymLink());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"null.pdf", "rohr.pdf"}));
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(FileOps, MoveRenamesAndRefusesToOverwrite)

@@ -49,7 +49,19 @@ QSizeF pageSize(void *d, int page)
     return p ? p->pageSizeF() : QSizeF();
 }
 
-QImage renderPage(void *d, int page, double dpi)
+struct AbortQuery
+{
+    bool (*abort)(void *);
+    void *context;
+};
+
+bool shouldAbort(const QVariant &payload)
+{
+    const auto *query = reinterpret_cast<const AbortQuery *>(payload.value<quintptr>());
+    return query && query->abort && query->abort(query->context);
+}
+
+QImage renderPageBounded(void *d, int page, double dpi, bool (*abort)(void *), void *context)
 {
     if (!d || page < 0 || page >= documentOf(d)->numPages())
         return {};
@@ -61,10 +73,19 @@ QImage renderPage(void *d, int page, double dpi)
     const double pixels = points.width() * points.height() * dpi * dpi / (72.0 * 72.0);
     if (!(pixels > 0) || pixels > 1e8)
         return {};
-    return p->renderToImage(dpi, dpi);
+    if (!abort)
+        return p->renderToImage(dpi, dpi);
+    AbortQuery query{abort, context};
+    return p->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr, shouldAbort,
+                            QVariant::fromValue(quintptr(&query)));
 }
 
-const TPdfPageApi api{PdfPageApiVersion, openDocument, closeDocument, pageCount, pageSize, renderPage};
+QImage renderPage(void *d, int page, double dpi)
+{
+    return renderPageBounded(d, page, dpi, nullptr, nullptr);
+}
+
+const TPdfPageApi api{PdfPageApiVersion, openDocument, closeDocument, pageCount, pageSize, renderPage, renderPageBounded};
 
 } // namespace
 

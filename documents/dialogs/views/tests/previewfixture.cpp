@@ -3,6 +3,7 @@
 #include "foundation/base/globals.h"
 #include "platform/runtime/registry.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QVBoxLayout>
@@ -82,4 +83,21 @@ QString PreviewTest::makePdf(const QString &name)
     p.drawText(60, 80, QStringLiteral("Seite 2"));
     p.end();
     return file;
+}
+
+qint64 peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }

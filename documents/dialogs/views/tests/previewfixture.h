@@ -30,3 +30,8 @@ protected:
     QWidget *m_dockPanel = nullptr;
     std::unique_ptr<TFormPreview> m_preview;
 };
+
+// The most memory the process held since the last reset (VmHWM), in MB, and
+// the reset; false when the process's peak cannot be reset here.
+qint64 peakMb();
+bool resetPeak();

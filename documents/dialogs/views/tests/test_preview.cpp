@@ -3,6 +3,8 @@
 // pictures, docking by dragging and the docked width at the next start, and
 // the size rule of the floating window.
 #include "previewfixture.h"
+#include "largepictures.h"
+#include "documents/dialogs/views/previewpicture.h"
 #include "documents/dialogs/views/pdfview.h"
 #include "foundation/base/config.h"
 #include "htmlview/htmlpane.h"
@@ -95,24 +97,6 @@ QByteArray hugeJpeg()
     const auto be16 = [](int v) { return QByteArray(1, char((v >> 8) & 0xff)) + char(v & 0xff); };
     return QByteArray::fromHex("ffd8ffc0") + be16(17) + char(8) + be16(30000) + be16(30000) + char(3)
            + QByteArray::fromHex("012200021101031101") + QByteArray::fromHex("ffd9");
-}
-
-// The most memory the process held since the last reset (VmHWM), in MB.
-qint64 peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 TEST_P(Preview, TenQuickMovesLoadOnce700MsAfterTheLast)
@@ -266,6 +250,53 @@ TEST_P(Preview, HugePicturesKeepMemoryBounded)
         } else {
             EXPECT_EQ(preview().Viewer(), TFormPreview::vwHtml);
         }
+    }
+}
+
+// Camera pictures of every size are shown, scaled to the preview's side while
+// they are read: 33 to 40 megapixels fell between the viewer's own limit, Qt's
+// allocation limit and the scaling above 40 megapixels. Each takes less than
+// 10 s and 300 MB more at the peak.
+TEST_P(Preview, LargeCameraPicturesAreShownScaled)
+{
+    if (!resetPeak())
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    const struct { const char *file; int width, height; } cases[] = {
+        {"24mp.jpg", 6000, 4000},
+        {"36mp.jpg", 7360, 4912},
+        {"48mp.png", 8000, 6000},
+        {"48mp.jpg", 8000, 6000},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        const QString file = folder() + QLatin1String(c.file);
+        ASSERT_TRUE(file.endsWith(QLatin1String(".png")) ? writeLargePng(file, c.width, c.height)
+                                                         : writeLargeJpeg(file, c.width, c.height));
+        addPreviewDocument(++id, QStringLiteral("G"), file);
+    }
+    reopen();
+    preview().resize(400, 400);
+    preview().ShowPreview();
+    QTest::qWait(20);
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        gotoDocument(++id);
+        ASSERT_TRUE(resetPeak());
+        const qint64 before = peakMb();
+        QElapsedTimer took;
+        took.start();
+        preview().DoPreview();
+        preview().repaint();
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_LT(peakMb() - before, 300) << "MB more at the peak";
+        EXPECT_EQ(preview().StatusText(1), QStringLiteral("Grafik-Viewer"));
+        EXPECT_FALSE(preview().PictureLabel()->pixmap().isNull());
+        preview().SetZoom(TFormPreview::zmFull);
+        const QSize shown = preview().PictureLabel()->pixmap().size();
+        EXPECT_EQ(shown.width(), PreviewScaledPictureSide);
+        EXPECT_NEAR(shown.height(), PreviewScaledPictureSide * c.height / c.width, 1);
+        preview().SetZoom(TFormPreview::zmAuto);
     }
 }
 

@@ -4,13 +4,16 @@
 // of its own: the page library stays loaded once a test of the program
 // loaded it.
 #include "previewfixture.h"
+#include "hostilepdf.h"
 #include "documents/dialogs/views/pdfview.h"
 #include "tests/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <cstdlib>
 
@@ -178,6 +181,75 @@ TEST_P(PreviewPdf, AFileVanishingWhileShown)
         } else {
             EXPECT_TRUE(preview().StatusText(1) == QStringLiteral("Keine Vorschau") || preview().PdfContainer()->PageCount() > 0);
         }
+    }
+}
+
+// Files that are hard on the page renderer: a page of 200,000 strokes (41 s
+// to render), 200 pages of 700 x 73,000 points (26 s a paint, 2.6 GB) and
+// 200,000 pages of 14,400 points (together taller than an int counts). Each
+// is shown at once with its pages white until rendered, the window handles
+// its events meanwhile, the first page comes within the render time limit
+// (what was drawn by then), memory stays within 400 MB more than before, and
+// every page lies below the one before it, down to the last.
+TEST_P(PreviewPdf, HostileFilesAreShownWithoutHoldingTheWindow)
+{
+    if (!PdfPageApi())
+        GTEST_SKIP() << "the page library was not built (poppler-qt6 missing)";
+    if (!resetPeak())
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    const struct { const char *name; THostilePdf pdf; } cases[] = {
+        {"striche.pdf", {1, 595, 842, 200000}},
+        {"hoch.pdf", {200, 700, 73000, 50}},
+        {"viele.pdf", {200000, 612, 14400, 3}},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeHostilePdf(folder() + QLatin1String(c.name), c.pdf));
+        addPreviewDocument(++id, QStringLiteral("P"), folder() + QLatin1String(c.name));
+    }
+    reopen();
+    preview().resize(500, 600);
+    preview().ShowPreview();
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gotoDocument(++id);
+        ASSERT_TRUE(resetPeak());
+        const qint64 before = peakMb();
+        QElapsedTimer took;
+        took.start();
+        preview().DoPreview();
+        ASSERT_EQ(preview().Viewer(), TFormPreview::vwPdf);
+        TPdfView &view = *preview().PdfContainer();
+        ASSERT_EQ(view.PageCount(), c.pdf.pages);
+        view.viewport()->repaint();
+        EXPECT_LT(took.elapsed(), 5000) << "shown";
+        // Scrolled through the first pages and to the end: each page comes
+        // within the time limit while the window's events are handled.
+        const int pages[] = {0, 1, 2, c.pdf.pages - 1};
+        for (const int page : pages) {
+            if (page >= c.pdf.pages)
+                continue;
+            view.verticalScrollBar()->setValue(view.PageTop(page));
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+            timer.start(50);
+            QElapsedTimer waited;
+            waited.start();
+            view.viewport()->repaint();
+            // (The sizes of 200,000 pages are asked first, on the page thread.)
+            while (!view.PageReady(page) && waited.elapsed() < PdfRenderTimeMs + 60000)
+                QTest::qWait(20);
+            EXPECT_TRUE(view.PageReady(page)) << page;
+            EXPECT_GE(ticks, int(waited.elapsed() / 50) / 2) << "events were held back while page " << page << " was rendered";
+            if (page > 0) {
+                EXPECT_GT(view.PageTop(page), view.PageTop(page - 1)) << page;
+            }
+        }
+        EXPECT_LE(view.PageTop(c.pdf.pages - 1), view.verticalScrollBar()->maximum() + view.viewport()->height())
+            << "the last page is within reach";
+        EXPECT_LT(peakMb() - before, 400) << "MB more at the peak";
     }
 }
 

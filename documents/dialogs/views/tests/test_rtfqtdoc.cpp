@@ -2,13 +2,24 @@
 // shows of a text is what it writes again.
 #include "documents/dialogs/views/rtfqtdoc.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <limits>
+#include <time.h>
+
+namespace {
+
+qint64 rtfThreadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
 
 TEST(RtfQtDocument, TextFormatsAndParagraphsSurviveTheEditorsDocument)
 {
@@ -63,7 +74,7 @@ TEST(RtfQtDocument, AnEmptyDocumentHasNoParagraphs)
 // A text of many bullets is read into the editor's document and laid out in
 // time linear in its length: 20,000 bullets take less than 2.5 times as long
 // as 10,000 (one list grown a paragraph at a time took 4 s for 10,000 and
-// 18 s for 20,000). The best of three runs of each.
+// 18 s for 20,000).
 TEST(RtfQtDocument, ManyBulletsAreReadInLinearTime)
 {
     const auto bullets = [](int count) {
@@ -74,23 +85,25 @@ TEST(RtfQtDocument, ManyBulletsAreReadInLinearTime)
             doc.Paragraphs.append({{TRtfAlignment::Left, 720, 0, -360, true}, {{QStringLiteral("Punkt %1").arg(i), plain}}});
         return WriteRtf(doc);
     };
-    const auto bestOfThree = [](const QByteArray &rtf, int count) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer t;
-            t.start();
-            QTextDocument qt;
-            RtfToTextDocument(ReadRtf(rtf), qt);
-            EXPECT_GT(qt.size().height(), count);   // laid out
-            best = std::min(best, t.nsecsElapsed());
-            EXPECT_EQ(qt.blockCount(), count);
-            EXPECT_TRUE(qt.lastBlock().textList());
-        }
-        return best;
+    const auto timeOf = [](const QByteArray &rtf, int count) {
+        const qint64 started = rtfThreadCpuNs();
+        QTextDocument qt;
+        RtfToTextDocument(ReadRtf(rtf), qt);
+        EXPECT_GT(qt.size().height(), count);   // laid out
+        const qint64 took = rtfThreadCpuNs() - started;
+        EXPECT_EQ(qt.blockCount(), count);
+        EXPECT_TRUE(qt.lastBlock().textList());
+        return took;
     };
-    const qint64 single = bestOfThree(bullets(10000), 10000);
-    const qint64 twice = bestOfThree(bullets(20000), 20000);
-    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms for 10,000, " << twice / 1000000 << " ms for 20,000";
+    // The processor time of this thread (a machine busy with other work
+    // makes the wall time wait), the two sizes in turn, the best run of each.
+    const QByteArray small = bullets(10000), large = bullets(20000);
+    qint64 single = std::numeric_limits<qint64>::max(), twice = single;
+    for (int run = 0; run < 3; ++run) {
+        single = std::min(single, timeOf(small, 10000));
+        twice = std::min(twice, timeOf(large, 20000));
+    }
+    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms of processor time for 10,000, " << twice / 1000000 << " ms for 20,000";
     // Still one bullet per paragraph, written back as such.
     QTextDocument qt;
     RtfToTextDocument(ReadRtf(bullets(100)), qt);

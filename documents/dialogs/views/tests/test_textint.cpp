@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
@@ -25,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QtTest/QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -266,11 +268,17 @@ TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(size));
     }
-    const struct { const char *file; bool taken; const char *text; } cases[] = {
-        {"brief.rtf", true, "Aus der Datei"},
-        {"notiz.txt", true, "Nur Text\nZeile 2"},
-        {"gross.txt", false, "Vorher"},
-        {"riesig.rtf", false, "Vorher"},   // 2 GB
+    // A FIFO blocks an open until a writer comes, a link to the zero device
+    // looks empty and never ends.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder() + QStringLiteral("rohr.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder() + QStringLiteral("null.rtf")));
+    const struct { const char *file; bool taken; const char *text; const char *message; } cases[] = {
+        {"brief.rtf", true, "Aus der Datei", ""},
+        {"notiz.txt", true, "Nur Text\nZeile 2", ""},
+        {"gross.txt", false, "Vorher", "zu groß"},
+        {"riesig.rtf", false, "Vorher", "zu groß"},   // 2 GB
+        {"rohr.txt", false, "Vorher", "keine gewöhnliche Datei (Named Pipe (FIFO))"},
+        {"null.rtf", false, "Vorher", "keine gewöhnliche Datei (Gerätedatei)"},
     };
     for (const auto &c : cases) {
         TFormQvText form;
@@ -280,12 +288,16 @@ TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
         form.SaveText();
         ASSERT_EQ(form.StatusText(1), QString());
         DialogAnswerer dialogs({mrOk});
+        QElapsedTimer took;
+        took.start();
         form.LoadDroppedFile(folder() + QString::fromLatin1(c.file));
+        EXPECT_LT(took.elapsed(), 5000) << c.file;
         EXPECT_EQ(form.Editor()->toPlainText(), QString::fromUtf8(c.text)) << c.file;
         EXPECT_EQ(form.StatusText(1), c.taken ? QStringLiteral("Geändert") : QString()) << c.file;
         EXPECT_EQ(dialogs.requests().size(), c.taken ? 0 : 1) << c.file;
         if (!c.taken) {
-            EXPECT_TRUE(dialogs.requests().value(0).text.contains(QStringLiteral("zu groß"))) << c.file;
+            EXPECT_TRUE(dialogs.requests().value(0).text.contains(QString::fromUtf8(c.message)))
+                << c.file << " " << dialogs.requests().value(0).text.toStdString();
         }
     }
 }
