@@ -130,7 +130,9 @@ void TDModul::WriteProtocol(const QList<int> &docIds, const QString &text)
 
 void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment)
 {
-    if (docIds.isEmpty())
+    // A line written in a transaction (a new document's) stands or falls
+    // with it: the change it records is gone when the transaction is.
+    if (docIds.isEmpty() || DatabaseDoc.InTransaction())
         return;
     const bool firstWaiting = m_pendingProtocolLines.isEmpty();
     for (int docId : docIds)
@@ -146,6 +148,8 @@ void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, T
 
 void TDModul::writePendingProtocol()
 {
+    if (DatabaseDoc.InTransaction())
+        return;   // not into another change's transaction
     // In their order; the first that fails again keeps itself and the rest.
     while (!m_pendingProtocolLines.isEmpty()) {
         const TPendingProtocolLine &line = m_pendingProtocolLines.constFirst();
