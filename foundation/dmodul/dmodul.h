@@ -376,9 +376,10 @@ public:
     // ---- protocol, versions, blobs, tasks and choice lists (dmodul_prtcl.cpp);
     //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
     // Protocol lines go through QueryInsertDocPrtcl, only when [Admin] Protocol is on.
-    // A line the database does not take (a server out of reach) is kept with
-    // its moment and written before the next line and after the next post;
-    // the user is told once that lines wait.
+    // A line the database does not take because the server is out of reach,
+    // outside a transaction, is kept with its moment and written before the next line
+    // and after the next post; the user is told once that lines wait. A line
+    // of a transaction (a new document's) fails with it.
     void WriteProtocol(int docId, const QString &text);
     // The same line for many documents (stamped with one moment, within the
     // caller's transaction).
@@ -577,7 +578,7 @@ private:
     };
     QList<TPendingProtocolLine> m_pendingProtocolLines;   // not yet taken by the database
     void writePendingProtocol();
-    void keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment);
+    void keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment, bool unreachable);
     void writeNewDocProtocol(int docId);      // and emptied
 
     // Document records (dmodul_records.cpp).

@@ -122,15 +122,20 @@ void TDModul::WriteProtocol(const QList<int> &docIds, const QString &text)
         return;
     writePendingProtocol();
     const TDateTime moment = Now();
+    bool unreachable = false;
     const QList<int> failed = docIds.size() == 1
-        ? (AddProtocolEntry(docIds.first(), text, QueryInsertDocPrtcl, moment) ? QList<int>{} : docIds)
-        : AddProtocolEntries(docIds, text, QueryInsertDocPrtcl, moment);
-    keepProtocolLines(failed, text, moment);
+        ? (AddProtocolEntry(docIds.first(), text, QueryInsertDocPrtcl, moment, &unreachable) ? QList<int>{} : docIds)
+        : AddProtocolEntries(docIds, text, QueryInsertDocPrtcl, moment, &unreachable);
+    keepProtocolLines(failed, text, moment, unreachable);
 }
 
-void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment)
+void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, TDateTime moment, bool unreachable)
 {
-    if (docIds.isEmpty())
+    // Only a line the server could not be reached for waits; one the
+    // database refuses stays in the error log. A line written in a
+    // transaction (a new document's) stands or falls with it: the change it
+    // records is gone when the transaction is.
+    if (docIds.isEmpty() || !unreachable || DatabaseDoc.InTransaction())
         return;
     const bool firstWaiting = m_pendingProtocolLines.isEmpty();
     for (int docId : docIds)
@@ -146,6 +151,8 @@ void TDModul::keepProtocolLines(const QList<int> &docIds, const QString &text, T
 
 void TDModul::writePendingProtocol()
 {
+    if (DatabaseDoc.InTransaction())
+        return;   // not into another change's transaction
     // In their order; the first that fails again keeps itself and the rest.
     while (!m_pendingProtocolLines.isEmpty()) {
         const TPendingProtocolLine &line = m_pendingProtocolLines.constFirst();

@@ -6,6 +6,8 @@
 #include "foundation/base/tablescripts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/servererrors.h"
 #include "platform/db/sqlstatement.h"
 #include <QDateTime>
 #include "platform/runtime/datetime.h"
@@ -28,6 +30,20 @@ const QString ProtocolInsertSql = QStringLiteral("INSERT INTO DOCPRTCL (DocID,Cr
 QString protocolMoment(TDateTime moment)
 {
     return WholeSecondsOf(DateTimeToQt(moment)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+// The failure of a server that is out of reach (stopped, restarting, the
+// network gone), not of a statement the database refuses.
+bool serverOutOfReach(const Exception &e)
+{
+    QString text = e.message();
+    if (const auto *engine = dynamic_cast<const EDBEngineError *>(&e))
+        for (int i = 0; i < engine->ErrorCount(); ++i)
+            text += u'\n' + engine->Errors(i).Message;
+    const QString low = text.toLower();
+    return serverConnectionLost(low) || serverCauseText(low).startsWith(QLatin1String("Der Datenbankserver ist nicht erreichbar"))
+        || text.contains(QLatin1String("Verbindung zum Datenbankserver ist abgebrochen"))
+        || text.contains(QLatin1String("Datenbankserver ist nicht erreichbar"));
 }
 
 // The connection of query when it is an open embedded one (its lines are bound values).
@@ -94,7 +110,7 @@ void CreateToDoTable(TDatabase &database)
                    QStringLiteral(")")});
 }
 
-bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment)
+bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment, bool *unreachable)
 {
     if (!AdminCfg.Protocol)
         return true;
@@ -123,11 +139,14 @@ bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime m
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
                    + QStringLiteral(" konnte nicht erstellt werden:\n") + e.message());
+        if (unreachable)
+            *unreachable = serverOutOfReach(e);
         return false;
     }
 }
 
-QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment)
+QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment,
+                              bool *unreachable)
 {
     if (!AdminCfg.Protocol || docIds.isEmpty())
         return {};
@@ -137,7 +156,7 @@ QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQu
     if (!db) {
         QList<int> failed;
         for (int docId : docIds)
-            if (!AddProtocolEntry(docId, text, query, moment))
+            if (!AddProtocolEntry(docId, text, query, moment, unreachable))
                 failed << docId;
         return failed;
     }

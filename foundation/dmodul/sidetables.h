@@ -26,14 +26,16 @@ QString ProtocolLineText(const QString &text);
 // Inserts one protocol line through query when [Admin] Protocol is on,
 // stamped with moment (0: now). Double quotes and apostrophes are removed
 // from text; a failure goes to the error log and is never shown or raised:
-// the result is false then, for the caller to keep the line.
-bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment = 0);
+// the result is false then, for the caller to keep the line (*unreachable
+// tells whether the server could not be reached).
+bool AddProtocolEntry(int docId, const QString &text, TQuery &query, TDateTime moment = 0, bool *unreachable = nullptr);
 // The same line for each of docIds, all stamped with one moment: on the
 // embedded engine one prepared statement whose values but the key are bound
 // once (the caller's transaction makes them one commit), elsewhere a line at
 // a time through query. A failure goes to the error log once; the keys of
 // the lines not written are given back.
-QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment = 0);
+QList<int> AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query, TDateTime moment = 0,
+                              bool *unreachable = nullptr);
 
 // The statements of UpdateSQLToDo: a task is identified by DOCID and TODOID.
 QStringList ToDoModifySql();

@@ -619,10 +619,12 @@ void TFormOptions::storeDatabasePage()
         CurrCfg.CommonFilesPath = DefaultCfg.CommonFilesPath;
         EditComFiles->setModified(false);
         // The full-text index reads its lists from the common folder: the
-        // new one gets those of the old folder (or the shipped ones).
+        // new one gets those of the old folder (or the shipped ones). A list
+        // that is nowhere was missing before too; one that cannot be written
+        // there is told.
         QStringList failed;
         for (const QString &line : ProvideFullTextLists(CurrCfg.CommonFilesPath, before))
-            if (!line.startsWith(QLatin1String("Datei bereitgestellt")))
+            if (line.startsWith(QLatin1String("Datei konnte nicht angelegt werden")))
                 failed << line;
         if (!failed.isEmpty()) {
             const QString message = QStringLiteral("Die Listen des Volltextindex (stopword.lst, ftiext.lst) fehlen im "

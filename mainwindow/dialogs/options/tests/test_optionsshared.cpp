@@ -114,13 +114,9 @@ TEST_P(OptionsShared, AMovedCommonFolderGetsTheFullTextLists)
     EXPECT_EQ(readFile(moved + QStringLiteral("/stopword.lst")), "eigene\n");
     EXPECT_EQ(readFile(moved + QStringLiteral("/ftiext.lst")), ".txt\n");
 
-    // From a folder without lists and without shipped ones: a warning.
-    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
-    qputenv("QUARVO_SHARE_DIR", QFile::encodeName(folder() + QStringLiteral("leer")));
+    // A list that cannot be written there (a folder in its place): a warning.
     const QString bare = folder() + QStringLiteral("leer2");
-    QDir().mkpath(bare);
-    QDir().mkpath(folder() + QStringLiteral("ohne"));
-    CurrCfg.CommonFilesPath = folder() + QStringLiteral("ohne/");
+    QDir().mkpath(bare + QStringLiteral("/stopword.lst"));
     {
         TFormOptions &d = showDialog();
         DialogAnswerer dialogs({mrOk});
@@ -131,5 +127,4 @@ TEST_P(OptionsShared, AMovedCommonFolderGetsTheFullTextLists)
         EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Listen des Volltextindex (stopword.lst, ftiext.lst) fehlen")))
             << dialogs.texts().first().toStdString();
     }
-    savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
 }
