@@ -37,6 +37,8 @@ public:
     void StartDirWatch();
     void StopDirWatch();
     bool DirWatchRunning() const;
+    // Takes over the claims a killed program left (once the databases are open).
+    void recoverWatchClaims();
     // Running on the folder and subfolder setting of the options.
     bool DirWatchKeepsSettings() const;
     // The take-over interval of the options (milliseconds), applied to a running timer.
@@ -63,7 +65,6 @@ private:
     bool documentNamesFile(const QString &file);
     bool takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation);
     void prepareFileImportEditor(const QString &file);   // the window forward, the editor's import label
-    void recoverWatchClaims();
 
     TFormMain &m_window;
     TDModul &m_dm;

@@ -281,7 +281,7 @@ void TFormMain::FormShow()
     // The watching began with the window, before the databases were open and
     // its files' types could be told: the claims a killed program left are
     // taken over now.
-    recoverWatchClaims();
+    m_folderTakeOver->recoverWatchClaims();
     SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
     installActivationHandler();
 }

@@ -36,6 +36,23 @@
 
 namespace {
 
+// The editor bound to a dataset for one use.
+class TEditorBinding
+{
+public:
+    TEditorBinding(TFormDBEdit &editor, TDataSet *dataSet, int mode) : m_editor(editor)
+    {
+        editor.DBEditDataSource.setDataSet(dataSet);
+        DBEditMode = quint8(mode);
+    }
+    ~TEditorBinding() { m_editor.DBEditDataSource.setDataSet(nullptr); }
+    TEditorBinding(const TEditorBinding &) = delete;
+    TEditorBinding &operator=(const TEditorBinding &) = delete;
+
+private:
+    TFormDBEdit &m_editor;
+};
+
 // The record editor shown modally on a record in a mode; its modal result.
 int runRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
 {

@@ -264,7 +264,7 @@ TEST_P(ServerDies, AProtocolLineWrittenWhileTheServerIsAwayFollowsOnceItIsBack)
     openModule();
     AdminCfg.Protocol = true;
     TDModul &m = **dm;
-    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Angebot")}), false, 0));
+    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Angebot")})));
     const int docId = m.NewDocId;
     ASSERT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
 

@@ -34,7 +34,7 @@ TEST_F(WatchProgram, Runs)
     if (m_job.value(6) == WatchAsAUser) {
         // Watching since the window was made, by admin.ini; the record
         // editor stays shut as in the tests' other programs.
-        ASSERT_TRUE(window().DirWatchRunning());
+        ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
         AdminCfg.ShowPropDlg = false;
         window().activateWindow();
         QApplication::setActiveWindow(&window());
