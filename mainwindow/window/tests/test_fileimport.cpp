@@ -283,7 +283,7 @@ TEST_F(FileImport, AFifoOrADeviceInTheWatchedFolderIsNotTaken)
             const QString file = folder + QLatin1String(name);
             QElapsedTimer took;
             took.start();
-            EXPECT_FALSE(window().ImportWatchedFile(file)) << name;
+            EXPECT_FALSE(window().FolderTakeOver().ImportWatchedFile(file)) << name;
             EXPECT_LT(took.elapsed(), 5000) << name;
             EXPECT_TRUE(QFileInfo(file).isSymLink() || QFileInfo::exists(file)) << name;
         }
