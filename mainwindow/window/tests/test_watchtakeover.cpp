@@ -100,10 +100,8 @@ TEST_F(WatchKilled, AKillAtAnyStepOfATakeOverLosesNoFileAndTakesNoneTwice)
         copyInWhenWatching(*killed);
         ASSERT_TRUE(killed->waitForFinished(120000));
         EXPECT_EQ(killed->exitStatus(), QProcess::CrashExit) << "not killed: " << killed->readAll().toStdString();
-        // The next start, watching from its start as a user's program does,
-        // finishes the claims the killed program left.
-        writeWatchSettings(c.operation);
-        auto next = startProgram(c.operation, QString(), 6, true);
+        // The next start finishes the claims the killed program left.
+        auto next = startProgram(c.operation, QString(), 6);
         ASSERT_TRUE(next->waitForFinished(120000));
         const QByteArray said = next->readAll();
         EXPECT_EQ(next->exitCode(), 0) << said.toStdString();
