@@ -362,6 +362,8 @@ public:
     void SortNodes(int level, int column, bool descending) override;
     void ClearUngroupedSorting();
     Variant GetSortValue(TuxTreeListNode *node, int column) override;
+    // Texts sort as the database's collation GERMAN sorts them.
+    bool SortsTextByCollation() const override { return true; }
     void DoColumnClick(int column) override;
 
     // ---- keys and layout (dbgridkeys.cpp, dbgridstore.cpp) ----

@@ -3,6 +3,7 @@
 // and the list of grouped columns.
 #include "dbgrid/dbgrid.h"
 #include "dbgrid/gridparts.h"
+#include "platform/runtime/germancollation.h"
 
 #include "platform/db/dataset.h"
 #include "platform/dialogs/errorsink.h"
@@ -103,8 +104,9 @@ int TCustomuxDBGrid::compareGroupValuesOf(const Variant &a, const Variant &b) co
         return -1;
     if (b.isEmptyOrNull())
         return 1;
-    if (a.type() == VarType::String && IsAnsiSort())
-        return QString::localeAwareCompare(a.toString(), b.toString()) < 0 ? -1 : 1;
+    // As SortNodeList orders the group nodes, or the search misses groups.
+    if (a.type() == VarType::String && b.type() == VarType::String)
+        return compareGerman(a.toString(), b.toString());
     return Variant::compare(a, b) < 0 ? -1 : 1;
 }
 

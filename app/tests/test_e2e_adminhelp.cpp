@@ -55,7 +55,7 @@ TEST(EndToEnd, AdministratorHelpAboutBoxAndEverySystemInformationReport)
     // The about box, then its "Information": the system information.
     ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Quarvo")); }, 20000));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+h f")));
-    const QString about = program.waitForWindow(QStringLiteral("Info über den"), 20000);
+    const QString about = program.waitForWindow(QStringLiteral("Info über Quarvo"), 20000);
     ASSERT_FALSE(about.isEmpty()) << qPrintable(program.output());
     EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_about_box.png"), about));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+i")));
@@ -72,7 +72,7 @@ TEST(EndToEnd, AdministratorHelpAboutBoxAndEverySystemInformationReport)
     ASSERT_TRUE(program.keys(QStringLiteral("Escape")));
     ASSERT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("System-Informationen"), 0).isEmpty(); }, 20000));
     ASSERT_TRUE(program.keys(QStringLiteral("Escape")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Info über den"), 0).isEmpty(); }, 20000));
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Info über Quarvo"), 0).isEmpty(); }, 20000));
 
     // The help's contents from the Help menu.
     ASSERT_TRUE(program.keys(QStringLiteral("alt+h h")));

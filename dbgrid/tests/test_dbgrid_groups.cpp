@@ -33,9 +33,9 @@ TEST_P(GridGroups, GroupsAreOrderedByValueNullFirst)
         QStringList groups;
     };
     const Case cases[] = {
-        {false, false, {"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}},
+        {false, false, {"Null (1)", "angebot (1)", "Angebot (1)", "Rechnung (2)"}},
         {true, false, {"Null (1)", "Angebot (2)", "Rechnung (2)"}},
-        {false, true, {"angebot (1)", "Rechnung (2)", "Angebot (1)", "Null (1)"}},
+        {false, true, {"Rechnung (2)", "Angebot (1)", "angebot (1)", "Null (1)"}},
     };
     openGrid();
     for (const Case &c : cases) {
@@ -52,7 +52,7 @@ TEST_P(GridGroups, GroupsAreOrderedByValueNullFirst)
     // The records of a group stay in dataset order; a group row reads its column and value.
     typColumn()->SetGroupIndex(-1);
     typColumn()->SetGroupIndex(0);
-    TuxTreeListNode *rechnung = grid().GetItem(2);
+    TuxTreeListNode *rechnung = grid().GetItem(3);
     ASSERT_EQ(rechnung->GetCount(), 2);
     EXPECT_EQ(keyOf(rechnung->GetItem(0)), 1);
     EXPECT_EQ(keyOf(rechnung->GetItem(1)), 3);
@@ -116,16 +116,16 @@ TEST_P(GridGroups, ARecordInsertedInAGroupTakesItsValue)
     createDocs(db(), 5, typOf);
     openGrid();
     typColumn()->SetGroupIndex(0);
-    ASSERT_EQ(gnode(grid().GetItem(1))->GroupValue(), Variant("Angebot"));
+    ASSERT_EQ(gnode(grid().GetItem(2))->GroupValue(), Variant("Angebot"));
     ASSERT_TRUE(query().Locate("ID", Variant(2)));
     ASSERT_EQ(keyOf(grid().FocusedNode()), 2);
     query().Insert();
     EXPECT_EQ(query().FieldByName("TYP")->AsString(), "Angebot");
-    EXPECT_EQ(grid().FocusedNode()->Parent(), grid().GetItem(1));
+    EXPECT_EQ(grid().FocusedNode()->Parent(), grid().GetItem(2));
     EXPECT_EQ(grid().PendingNode(), grid().FocusedNode());
     query().FieldByName("ID")->setAsInteger(10);
     query().Post();
-    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (2)", "Rechnung (2)", "angebot (1)"}));
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "angebot (1)", "Angebot (2)", "Rechnung (2)"}));
     EXPECT_EQ(keyOf(grid().FocusedNode()), 10);
     EXPECT_EQ(grid().PendingNode(), nullptr);
 }
@@ -138,7 +138,7 @@ TEST_P(GridGroups, SmartReloadRegroupsWithoutTheDataset)
     int scrolls = 0;
     query().AfterScroll = [&](TDataSet &) { ++scrolls; };
     typColumn()->SetGroupIndex(0);
-    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}));
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "angebot (1)", "Angebot (1)", "Rechnung (2)"}));
     typColumn()->SetGroupIndex(-1);
     EXPECT_EQ(rootKeys().size(), 5) << "the record nodes are roots again";
     EXPECT_EQ(scrolls, 0) << "the dataset was not walked";
@@ -153,7 +153,7 @@ TEST_P(GridGroups, NodesOfEveryRecordRegroupWithoutTheDatasetUntilTheTableChange
     int scrolls = 0;
     query().AfterScroll = [&](TDataSet &) { ++scrolls; };
     typColumn()->SetGroupIndex(0);
-    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}));
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "angebot (1)", "Angebot (1)", "Rechnung (2)"}));
     typColumn()->SetGroupIndex(-1);
     EXPECT_EQ(rootKeys().size(), 5);
     typColumn()->SetGroupIndex(0);
@@ -239,7 +239,7 @@ TEST_P(GridGroups, TheFocusFollowsTheDatasetIntoGroups)
                 g.SetOptions(g.Options().with(egoSeekDetail));
         });
         typColumn()->SetGroupIndex(0);
-        TuxTreeListNode *rechnung = grid().GetItem(2);
+        TuxTreeListNode *rechnung = grid().GetItem(3);
         ASSERT_EQ(gnode(rechnung)->GroupValue(), Variant("Rechnung"));
         ASSERT_TRUE(query().Locate("ID", Variant(1)));
         if (seekDetail) {
@@ -253,7 +253,7 @@ TEST_P(GridGroups, TheFocusFollowsTheDatasetIntoGroups)
         EXPECT_EQ(grid().FocusedNode(), rechnung->GetItem(1));
         EXPECT_TRUE(rechnung->Expanded()) << "a record inside is made visible";
         // Focusing the group row positions the dataset on its first record.
-        grid().SetFocusedNodeColumn(grid().GetItem(1), 0, true);
+        grid().SetFocusedNodeColumn(grid().GetItem(2), 0, true);
         EXPECT_EQ(currentId(), 2);
     }
 }
@@ -266,7 +266,7 @@ TEST_P(GridGroups, CollapsedReloadGoesToTheGroupsFirstRecord)
     ASSERT_TRUE(query().Locate("ID", Variant(3)));
     typColumn()->SetGroupIndex(0);
     EXPECT_EQ(currentId(), 1) << "the collapsed group of the current record shows its first record";
-    EXPECT_EQ(grid().FocusedNode(), grid().GetItem(2));
+    EXPECT_EQ(grid().FocusedNode(), grid().GetItem(3));
 }
 
 TEST_P(GridGroups, CopiedColumnsAndFormTextsCarryTheGrouping)
@@ -307,7 +307,7 @@ TEST_P(GridGroups, CopiedColumnsAndFormTextsCarryTheGrouping)
     copy.AssignColumns(grid());
     EXPECT_EQ(shape(copy), expected);
     ASSERT_EQ(copy.GetGroupColumnCount(), 2);
-    EXPECT_EQ(copy.GetCount(), 4) << "Null, Angebot, Rechnung, angebot";
+    EXPECT_EQ(copy.GetCount(), 4) << "Null, angebot, Angebot, Rechnung";
     EXPECT_EQ(static_cast<TuxDBGridMaskColumn *>(copy.ColumnByName(mask->Name()))->EditMask(), "LLL0;1;_");
     EXPECT_EQ(static_cast<TuxDBGridCheckColumn *>(copy.ColumnByName(check->Name()))->DisplayChecked(), "ja");
     // Copying again replaces the grouping; a plain tree list has none to give.
@@ -355,6 +355,7 @@ TEST_P(GridGroups, GroupingSortsTheGroupsNotTheRecordsBefore)
     };
     ASSERT_TRUE(grid().AddGroupColumn(0, typColumn()));
     EXPECT_EQ(recordCompares, 0);
-    EXPECT_EQ(groupSummary(), (QStringList{"Null (8)", "Angebot (8)", "Rechnung (16)", "angebot (8)"}));
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (8)", "Angebot (8)", "Rechnung (16)", "angebot (8)"}))
+        << "ordered by the comparer given";
     EXPECT_EQ(recordKeys().size(), 40);
 }

@@ -86,6 +86,50 @@ TEST_P(GridOptions, SortingOnlyWhatIsHeldAsNodes)
     EXPECT_EQ(grid().DBColumn(0)->Sorted(), csNone);
 }
 
+TEST_P(GridOptions, HeaderClickSortsAndGroupsAsTheDatabasesGermanCollation)
+{
+    // IDs 1-5 and 6-10 carry the same five names; the grid must order them as
+    // ORDER BY ... COLLATE GERMAN does, with either case option.
+    static const char *const names[] = {"aktennotiz", "Brief", "\u00c4rger", "zettel", "Zahl"};
+    createDocs(db(), 10, [](int id) { return QString::fromUtf8(names[(id - 1) % 5]); });
+    const auto idsOf = [](const QVariantList &values) {
+        QList<int> ids;
+        for (const QVariant &v : values)
+            ids << v.toInt();
+        return ids;
+    };
+    const QList<int> up = idsOf(column("SELECT ID FROM DOCS ORDER BY TYP COLLATE GERMAN, ID"));
+    const QList<int> down = idsOf(column("SELECT ID FROM DOCS ORDER BY TYP COLLATE GERMAN DESC, ID"));
+    ASSERT_EQ(up, (QList<int>{1, 6, 3, 8, 2, 7, 5, 10, 4, 9}));
+    for (bool caseInsensitive : {false, true}) {
+        SCOPED_TRACE(caseInsensitive ? "case-insensitive" : "case-sensitive");
+        openGrid(15, [&](TuxDBGrid &g) {
+            g.SetOptions(g.Options().with(egoLoadAllRecords));
+            if (caseInsensitive)
+                g.SetOptionsBehavior(g.OptionsBehavior().with(edgoCaseInsensitive));
+        });
+        grid().DoColumnClick(1);
+        ASSERT_EQ(typColumn()->Sorted(), csUp);
+        EXPECT_EQ(rootKeys(), up);
+        grid().DoColumnClick(1);
+        ASSERT_EQ(typColumn()->Sorted(), csDown);
+        EXPECT_EQ(rootKeys(), down);
+        // Grouped, one group per name in the same order, also after the
+        // records are placed into the groups anew.
+        typColumn()->SetSorted(csUp);
+        typColumn()->SetGroupIndex(0);
+        const QStringList groups{"aktennotiz (2)", "\u00c4rger (2)", "Brief (2)", "Zahl (2)", "zettel (2)"};
+        EXPECT_EQ(groupSummary(), groups);
+        grid().RefreshNodes();
+        EXPECT_EQ(groupSummary(), groups);
+        typColumn()->SetSorted(csDown);
+        EXPECT_EQ(groupSummary(), (QStringList{"zettel (2)", "Zahl (2)", "Brief (2)", "\u00c4rger (2)", "aktennotiz (2)"}));
+        grid().RefreshNodes();
+        EXPECT_EQ(groupSummary().size(), 5);
+        closeGrid();
+    }
+}
+
 TEST_P(GridOptions, KeysAtTheEndsAndOnGroupRows)
 {
     createDocs(db(), 20);

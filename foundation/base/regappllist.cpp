@@ -1,7 +1,10 @@
 #include "foundation/base/regappllist.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -212,13 +215,31 @@ void TRegApplicationList::UpdateItems()
     auto types = std::make_shared<shell::TDesktopFileTypes>();
     types->Load();
     m_types = types;
+    // the description is read only for extensions that may pass
+    const auto mayPass = [&](const QString &ext, const QString &progId) {
+        const QString key = ext.toLower();
+        return !filter.ignore.contains(key)
+               && (!OnlyAppl || filter.include.contains(key)
+                   || !(OnlyDefault ? types->TemplateFile(ext).isEmpty() : types->DefaultDesktopId(progId).isEmpty()));
+    };
+    // Listed once, a type shows its main extension of those that may pass:
+    // the first its MIME file lists (".txt", not ".asc"), else the first by name.
+    QHash<QString, std::pair<qsizetype, QString>> mainExtension;   // type -> rank, extension
+    if (IgnoreDuplicates)
+        for (const QString &ext : types->Extensions()) {
+            const QString progId = types->MimeTypeOf(ext);
+            if (!mayPass(ext, progId))
+                continue;
+            qsizetype rank = types->ExtensionsOf(progId).indexOf(ext);
+            if (rank < 0)
+                rank = std::numeric_limits<qsizetype>::max();
+            const auto it = mainExtension.constFind(progId);
+            if (it == mainExtension.cend() || rank < it->first)
+                mainExtension.insert(progId, {rank, ext});
+        }
     for (const QString &ext : types->Extensions()) {
         const QString progId = types->MimeTypeOf(ext);
-        const QString key = ext.toLower();
-        // the description is read only for extensions that may pass
-        if (filter.ignore.contains(key)
-            || (OnlyAppl && !filter.include.contains(key)
-                && (OnlyDefault ? types->TemplateFile(ext).isEmpty() : types->DefaultDesktopId(progId).isEmpty())))
+        if (!mayPass(ext, progId) || (IgnoreDuplicates && mainExtension.value(progId).second != ext))
             continue;
         const QString caption = types->Comment(progId);
         if (!acceptExtension(filter, ext, progId, caption))

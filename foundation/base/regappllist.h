@@ -59,7 +59,7 @@ public:
 
     bool OnlyAppl = true;            // only types a program opens
     bool OnlyDefault = true;         // with OnlyAppl: only types with a "New" entry
-    bool IgnoreDuplicates = true;    // one entry per MIME type, the first extension
+    bool IgnoreDuplicates = true;    // one entry per MIME type, by its main extension
     QStringList IgnoreExtensions;    // with point, any case
     QStringList IncludeExtensions;   // listed whatever OnlyAppl and OnlyDefault say
     bool AutoUpdateItems = false;    // a combo box fills itself when it is first shown

@@ -10,7 +10,7 @@ TPasswortDlg::TPasswortDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("PasswortDlg"));
     setWindowTitle(QStringLiteral("Administrator"));
     auto *layout = new QGridLayout(this);
-    HinweisLabel = new QLabel(QStringLiteral("Paßwort eingeben:"), this);
+    HinweisLabel = new QLabel(QStringLiteral("Passwort eingeben:"), this);
     layout->addWidget(HinweisLabel, 0, 0, 1, 2);
     PasswortEdit = new QLineEdit(this);
     PasswortEdit->setObjectName(QStringLiteral("PasswortEdit"));

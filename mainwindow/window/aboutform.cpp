@@ -134,7 +134,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         if (OnSysInfo)
             OnSysInfo();
     });
-    setWindowTitle(QStringLiteral("Info über den ") + ProductTitle + QStringLiteral(" ") + VersionString);
+    setWindowTitle(QStringLiteral("Info über ") + ProductTitle + QStringLiteral(" ") + VersionString);
 }
 
 void TAboutForm::WwwLabelClick() { OpenMakerAddress(MakerHomePage()); }

@@ -41,7 +41,7 @@ bool TFormMain::CheckUserLogin()
                     + ProductTitle + QStringLiteral(" erneut.\n") + AdminCfg.ErrorMessage,
                 mtInformation, TMsgDlgButtons{mbOK, mbIgnore, mbHelp}, 1940);
             if (answer == mrIgnore)
-                CheckAdminPassword(QStringLiteral("Paßwort eingeben:"), AdminPasswordPrompt);
+                CheckAdminPassword(QStringLiteral("Passwort eingeben:"), AdminPasswordPrompt);
             if (!IsAdmin) {
                 terminateProgram();
                 return false;

@@ -1,8 +1,7 @@
 #include "sqlitefuncs.h"
 #include "foldforms.h"
 #include "sqlitestep.h"
-#include <QCollator>
-#include <QLocale>
+#include "platform/runtime/germancollation.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -181,18 +180,11 @@ void foldMatchFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, prefix || t.atEnd() ? 1 : 0);
 }
 
-int germanCompare(void *arg, int len1, const void *p1, int len2, const void *p2)
+int germanCompare(void *, int len1, const void *p1, int len2, const void *p2)
 {
-    auto *collator = static_cast<QCollator *>(arg);
-    const QString a = QString::fromUtf8(static_cast<const char *>(p1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(p2), len2);
-    const int r = collator->compare(a, b);
-    if (r != 0)
-        return r;
-    return a < b ? -1 : (b < a ? 1 : 0);   // total order for equal-ranking texts
+    return compareGerman(QString::fromUtf8(static_cast<const char *>(p1), len1),
+                         QString::fromUtf8(static_cast<const char *>(p2), len2));
 }
-
-void destroyCollator(void *arg) { delete static_cast<QCollator *>(arg); }
 
 } // namespace
 
@@ -213,8 +205,7 @@ bool registerSqliteFunctions(sqlite3 *h)
     ok = ok && sqlite3_create_function(h, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "qv_fold_match", 3, flags, nullptr, foldMatchFunc, nullptr, nullptr) == SQLITE_OK;
-    auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
-    ok = ok && sqlite3_create_collation_v2(h, "GERMAN", SQLITE_UTF8, collator, germanCompare, destroyCollator) == SQLITE_OK;
+    ok = ok && sqlite3_create_collation_v2(h, "GERMAN", SQLITE_UTF8, nullptr, germanCompare, nullptr) == SQLITE_OK;
     return ok;
 }
 

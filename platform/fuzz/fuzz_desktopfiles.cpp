@@ -52,12 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString id = types.DefaultDesktopId(type);
         if (!id.isEmpty()) {
             const shell::DesktopEntry *entry = types.Entry(id);
-            if (!entry || entry->Exec.isEmpty())
+            if (!entry || entry->Exec.isEmpty() || entry->Terminal)
                 std::abort();
             shell::SplitDesktopExec(entry->Exec);
         }
     }
     types.Comment(QStringLiteral("application/x-a"));
+    for (const QString &ext : types.ExtensionsOf(QStringLiteral("application/x-a")))
+        if (!ext.startsWith(u'.') || ext.size() < 2)
+            std::abort();
     if (const shell::DesktopEntry *entry = types.Entry(QStringLiteral("a.desktop")))
         shell::SplitDesktopExec(entry->Exec);
     return 0;

@@ -201,6 +201,8 @@ namespace {
 // globs of all MIME folders merged; each desktop entry and each applications
 // folder; each defaults list; the templates folder; each icon-name list; each
 // type's description; each icon theme's index.
+using TypeFile = TDesktopFileTypes::TypeFile;
+
 struct GlobsValue
 {
     QHash<QString, QString> typeOfExt;   // lower-case ".ext" -> type
@@ -227,7 +229,7 @@ desktopcache::Cache<FolderEntries> folderEntriesCache;
 desktopcache::Cache<QList<DefaultsLine>> defaultsCache;
 desktopcache::Cache<QHash<QString, QString>> templatesCache;
 desktopcache::Cache<QHash<QString, QString>> iconNamesCache;
-desktopcache::Cache<QString> commentCache;
+desktopcache::Cache<TypeFile> typeFileCache;
 desktopcache::Cache<QSet<QString>> pixmapsCache;
 
 // The names of the files of a pixmaps folder (not its sub-folders).
@@ -244,28 +246,45 @@ QSet<QString> readPixmapNames(desktopcache::Sources &sources, const QString &fol
 
 
 // The description of a MIME type's file in the first of languages it has,
-// else the one without a language.
-QString readComment(const QString &file, const QStringList &languages)
+// else the one without a language; and the extensions of its simple globs.
+TypeFile readTypeFile(const QString &file, const QStringList &languages)
 {
+    TypeFile type;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.size() > TDesktopFileTypes::kMaxFileBytes)
-        return QString();
+        return type;
     desktopcache::countFileRead();
-    QString comment;
     QXmlStreamReader xml(&f);
     int rank = 99;
+    QList<std::pair<int, QString>> globs;   // weight, extension as listed
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
-        if (!xml.isStartElement() || xml.name() != QLatin1String("comment"))
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("glob")) {
+            const QString pattern = xml.attributes().value(QStringLiteral("pattern")).toString();
+            bool ok = false;
+            int weight = xml.attributes().value(QStringLiteral("weight")).toInt(&ok);
+            if (!ok)
+                weight = 50;
+            static const QRegularExpression simple(QStringLiteral("^\\*\\.[^*?\\[\\]\\s]+$"));
+            if (simple.match(pattern).hasMatch())
+                globs.append({weight, pattern.mid(1)});
+            continue;
+        }
+        if (xml.name() != QLatin1String("comment"))
             continue;
         const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
         const int r = lang.isEmpty() ? 50 : int(languages.indexOf(lang));
         const QString value = xml.readElementText().simplified();
         if (r >= 0 && r < rank && !value.isEmpty()) {
-            comment = value;
+            type.comment = value;
             rank = r;
         }
     }
-    return comment;
+    std::stable_sort(globs.begin(), globs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &glob : std::as_const(globs))
+        type.extensions << glob.second;
+    return type;
 }
 
 // The lines of a desktop file as its reader's source.
@@ -345,6 +364,8 @@ ParsedEntry readEntry(desktopcache::Sources &sources, const QString &path, const
             hidden = value.trimmed() == "true";
         else if (key == "NoDisplay")
             e.NoDisplay = value.trimmed() == "true";
+        else if (key == "Terminal")
+            e.Terminal = value.trimmed() == "true";
         else if (key == "MimeType")
             e.MimeTypes = unescapeValue(value).split(u';', Qt::SkipEmptyParts);
         else if (key == "Name" && nameRank > 2) {
@@ -551,12 +572,12 @@ QString TDesktopFileTypes::MimeTypeOf(const QString &extension) const
     return m_typeOfExt.value(extensionKey(extension));
 }
 
-QString TDesktopFileTypes::Comment(const QString &mimeType) const
+const TDesktopFileTypes::TypeFile &TDesktopFileTypes::typeFile(const QString &mimeType) const
 {
-    const auto cached = m_comments.constFind(mimeType);
-    if (cached != m_comments.cend())
+    const auto cached = m_typeFiles.constFind(mimeType);
+    if (cached != m_typeFiles.cend())
         return *cached;
-    QString comment;
+    TypeFile type;
     const QStringList languages = localeKeys();
     const QString langKey = languages.join(u',');
     for (const QString &dir : m_dataDirs) {
@@ -566,17 +587,26 @@ QString TDesktopFileTypes::Comment(const QString &mimeType) const
         // folder of the type's media shows every change
         const QString file = dir + QStringLiteral("/mime/") + mimeType + QStringLiteral(".xml");
         const QString folder = file.left(file.lastIndexOf(u'/'));
-        comment = *commentCache.get(
+        type = *typeFileCache.get(
             file + u'|' + langKey,
             [&](desktopcache::Sources &sources) {
-                return sources.add(folder).dir ? readComment(file, languages) : QString();
+                return sources.add(folder).dir ? readTypeFile(file, languages) : TypeFile();
             },
             m_stampMemo.get());
-        if (!comment.isEmpty())
+        if (!type.comment.isEmpty())
             break;
     }
-    m_comments.insert(mimeType, comment);
-    return comment;
+    return *m_typeFiles.insert(mimeType, type);
+}
+
+QString TDesktopFileTypes::Comment(const QString &mimeType) const
+{
+    return typeFile(mimeType).comment;
+}
+
+QStringList TDesktopFileTypes::ExtensionsOf(const QString &mimeType) const
+{
+    return typeFile(mimeType).extensions;
 }
 
 QString TDesktopFileTypes::DefaultDesktopId(const QString &mimeType) const
@@ -584,7 +614,7 @@ QString TDesktopFileTypes::DefaultDesktopId(const QString &mimeType) const
     const QStringList removed = m_removed.value(mimeType);
     const auto usable = [&](const QString &id) {
         const DesktopEntry *e = Entry(id);
-        return e && !e->Exec.isEmpty() && !removed.contains(id);
+        return e && !e->Exec.isEmpty() && !e->Terminal && !removed.contains(id);
     };
     for (const QString &id : m_defaults.value(mimeType))
         if (usable(id))

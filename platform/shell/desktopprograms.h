@@ -31,6 +31,7 @@ struct DesktopEntry
     QString Icon;        // icon name or absolute file
     QStringList MimeTypes;
     bool NoDisplay = false;
+    bool Terminal = false;    // runs in a terminal window
     bool NameGiven = false;   // false: Name is the file's base name, the entry has none
 };
 
@@ -53,6 +54,13 @@ public:
     static constexpr qint64 kMaxLineBytes = 64 * 1024;
     static constexpr qint64 kMaxIconBytes = 4 << 20;
 
+    // What is read of a MIME type's own file.
+    struct TypeFile
+    {
+        QString comment;
+        QStringList extensions;   // of the simple globs, by weight, then as listed
+    };
+
     // The desktop as the folders of the XDG data and config variables hold
     // it now. What was read before is used again for files and folders that
     // have not changed since (desktopcache.h): an unchanged desktop costs a
@@ -69,9 +77,15 @@ public:
     // The type's description in the user's language (its MIME file), empty
     // when none can be read. Read on first use and kept.
     QString Comment(const QString &mimeType) const;
+    // The extensions of the type's simple globs as its file lists them, the
+    // main one first ("*.txt" before "*.asc"): by weight, then in their order.
+    // Read with the description.
+    QStringList ExtensionsOf(const QString &mimeType) const;
 
     // The id of the entry that opens the type (mimeapps.list, defaults.list,
     // mimeinfo.cache, then the first entry naming the type); empty when none.
+    // An entry that runs in a terminal is passed over: started from here it
+    // would have no window.
     QString DefaultDesktopId(const QString &mimeType) const;
     const DesktopEntry *Entry(const QString &desktopId) const;
     int EntryCount() const { return int(m_entries.size()); }
@@ -110,7 +124,8 @@ private:
     struct IconFileEntry { int theme; int size; QString path; };   // size 0: scalable
     mutable QHash<QString, QList<IconFileEntry>> m_iconIndex;      // icon name -> files of the themes
     mutable bool m_iconIndexBuilt = false;
-    mutable QHash<QString, QString> m_comments;
+    const TypeFile &typeFile(const QString &mimeType) const;
+    mutable QHash<QString, TypeFile> m_typeFiles;
     std::shared_ptr<desktopcache::StampMemo> m_stampMemo;   // the folders' stamps at this reading
     mutable QHash<QString, QString> m_iconFiles;
     mutable QList<QSet<QString>> m_pixmapNames;   // the files of each data folder's "pixmaps"

@@ -10,23 +10,12 @@
 namespace {
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-int compareKey(const TNodeVariant *a, const TNodeVariant *b, bool ansi)
+int compareKey(const TNodeVariant *a, const TNodeVariant *b)
 {
-    int result;
-    if (ansi && a->Value.type() == VarType::String && b->Value.type() == VarType::String)
-        result = sign(QString::localeAwareCompare(a->Value.toString(), b->Value.toString()));
-    else
-        result = CompareVariants(a->Value, b->Value);
+    const int result = a->Text && b->Text ? a->Text->compare(*b->Text) : CompareVariants(a->Value, b->Value);
     return a->Descending ? -result : result;
 }
 
-int compareChains(const TNodeVariant *a, const TNodeVariant *b, bool ansi)
-{
-    for (; a && b; a = a->Next, b = b->Next)
-        if (const int r = compareKey(a, b, ansi))
-            return r;
-    return 0;
-}
 } // namespace
 
 int CompareVariants(const Variant &a, const Variant &b)
@@ -62,24 +51,15 @@ int CompareNodesByPosition(const TuxTreeListNode *a, const TuxTreeListNode *b)
 
 int CompareNodeVariants(const TNodeVariant *a, const TNodeVariant *b)
 {
-    return compareChains(a, b, false);
-}
-
-int CompareNodeVariantsAnsi(const TNodeVariant *a, const TNodeVariant *b)
-{
-    return compareChains(a, b, true);
+    for (; a && b; a = a->Next, b = b->Next)
+        if (const int r = compareKey(a, b))
+            return r;
+    return 0;
 }
 
 int CompareSortRecords(const TCustomuxTreeList &owner, const TNodeVariant *a, const TNodeVariant *b)
 {
     if (const int r = CompareNodeVariants(a, b))
-        return r;
-    return owner.CompareSelectionItems(a->Node, b->Node);
-}
-
-int CompareSortRecordsAnsi(const TCustomuxTreeList &owner, const TNodeVariant *a, const TNodeVariant *b)
-{
-    if (const int r = CompareNodeVariantsAnsi(a, b))
         return r;
     return owner.CompareSelectionItems(a->Node, b->Node);
 }
@@ -115,6 +95,14 @@ void TCustomuxTreeList::SortNodeList(TuxTreeListNodeList *list, int column, bool
             key.Next = k + 1 < keyCount ? &key + 1 : nullptr;
         }
     }
+    // Texts in German order: each text's collation key made once.
+    std::vector<GermanSortKey> textKeys;
+    if (!OnCompare && SortsTextByCollation()) {
+        textKeys.reserve(keys.size());
+        for (TNodeVariant &key : keys)
+            if (key.Value.type() == VarType::String)
+                key.Text = &textKeys.emplace_back(key.Value.toString());
+    }
     std::vector<const TNodeVariant *> records(n);
     for (size_t i = 0; i < n; ++i)
         records[i] = &keys[i * size_t(keyCount)];
@@ -122,10 +110,6 @@ void TCustomuxTreeList::SortNodeList(TuxTreeListNodeList *list, int column, bool
     if (OnCompare)
         std::stable_sort(records.begin(), records.end(), [&](const TNodeVariant *a, const TNodeVariant *b) {
             return CompareSortRecordsByEvent(*this, a, b) < 0;
-        });
-    else if (IsAnsiSort())
-        std::stable_sort(records.begin(), records.end(), [&](const TNodeVariant *a, const TNodeVariant *b) {
-            return CompareSortRecordsAnsi(*this, a, b) < 0;
         });
     else
         std::stable_sort(records.begin(), records.end(), [&](const TNodeVariant *a, const TNodeVariant *b) {

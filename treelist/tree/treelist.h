@@ -138,6 +138,9 @@ public:
     virtual Variant GetNodeValue(TuxTreeListNode *node, int column) = 0;
     virtual QString GetNodeString(TuxTreeListNode *node, int column) = 0;
     virtual Variant GetSortValue(TuxTreeListNode *node, int column);
+    // Whether text sort values sort in German dictionary order (germancollation.h)
+    // rather than by their code units.
+    virtual bool SortsTextByCollation() const { return IsAnsiSort(); }
     virtual void SetNodeImageIndex(TuxTreeListNode *node, int value) = 0;
     virtual void SetNodeSelectedIndex(TuxTreeListNode *node, int value) = 0;
     virtual void SetNodeStateIndex(TuxTreeListNode *node, int value) = 0;

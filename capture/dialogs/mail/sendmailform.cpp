@@ -302,7 +302,7 @@ void TSendMailForm::SendClick()
         accept();
         return;
     }
-    if (MessageDlg(withCause(QStringLiteral("MAPI EMail-Versand gescheitert. Möchten Sie jetzt versuchen,die EMail im "
+    if (MessageDlg(withCause(QStringLiteral("MAPI EMail-Versand gescheitert. Möchten Sie jetzt versuchen, die EMail im "
                                             "Standard-Mailprogramm zu erzeugen?"),
                              MapiEmail.LastErrorText()),
                    mtError, TMsgDlgButtons{mbYes, mbNo, mbHelp}, SendMailHelpContext)

@@ -387,7 +387,7 @@ QWidget *TFormAppl::buildPreviewPage()
     RGPreview = radioGroup(page, layout, QStringLiteral("RGPreview"), QStringLiteral("Dokumenten- Vorschau"),
                            {QStringLiteral("Keine Vorschau"), QStringLiteral("In Windows-Schnellansicht öffnen"),
                             QStringLiteral("Vorschauprogramm"), QStringLiteral("COM-Objekt (OLE) erstellen"),
-                            QStringLiteral("Interner Grafikviewer"), QStringLiteral("Interner HTML- undText- Viewer"),
+                            QStringLiteral("Interner Grafikviewer"), QStringLiteral("Interner HTML- und Text-Viewer"),
                             QStringLiteral("Adobe Acrobat (PDF)")});
     auto *exeRow = new QHBoxLayout();
     DBEditPreviewExe = lineEdit(page, "DBEditPreviewExe");

@@ -198,7 +198,7 @@ void TFormSetupAssistent::buildSecurityPage()
     layout->addWidget(new QLabel(QStringLiteral("Voreinstellungen:"), page));
     BtnAdminForSingle = newAssistantButton(page, "BtnAdminForSingle", QStringLiteral("Einzelarbeitsplatz"));
     BtnAdminForNet = newAssistantButton(page, "BtnAdminForNet", QStringLiteral("Netzwerk"));
-    PasswortBtn = newAssistantButton(page, "PasswortBtn", QStringLiteral("&Paßwort ändern"));
+    PasswortBtn = newAssistantButton(page, "PasswortBtn", QStringLiteral("&Passwort ändern"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BtnAdminForSingle);
     buttons->addWidget(BtnAdminForNet);

@@ -156,3 +156,52 @@ TEST_F(RegApplList, ASelectedEntryHoldsWhatADocumentTypeNeeds)
     EXPECT_EQ(lines, QStringList{QStringLiteral("(Key \".gibtsnicht\" is undefined)")});
     EXPECT_FALSE(missing.LoadFromExtension(QString()));
 }
+
+TEST_F(RegApplList, ATypeShowsItsMainExtensionAndNoProgramThatNeedsATerminal)
+{
+    // The MIME files list the main glob first (or weigh it more): the entry
+    // of a type shows that one, not the first of its extensions by name.
+    desk.addType(QStringLiteral("text/plain"), QStringLiteral("Plain text document"),
+                 {QStringLiteral("*.txt"), QStringLiteral("*.asc")}, QStringLiteral("Einfaches Textdokument"));
+    desk.addType(QStringLiteral("image/jpeg"), QStringLiteral("JPEG image"),
+                 {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpe")}, QStringLiteral("JPEG-Bild"));
+    desk.write(QStringLiteral("data/mime/packages/x-qv-gewicht.xml"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"application/x-qv-gewicht\">\n"
+               "    <comment>Gewicht</comment>\n"
+               "    <glob pattern=\"*.gwa\" weight=\"40\"/>\n"
+               "    <glob pattern=\"*.gwb\" weight=\"60\"/>\n"
+               "  </mime-type>\n</mime-info>\n");
+    desk.addType(QStringLiteral("text/x-qv-konsole"), QStringLiteral("Konsole"), {QStringLiteral("*.kon")});
+    for (const char *file : {"Leer.asc", "Leer.txt", "Bild.jpe", "Bild.jpeg", "Bild.jpg", "Leer.gwa", "Leer.gwb", "Leer.kon"})
+        desk.addTemplate(QString::fromLatin1(file));
+    // A terminal program is the desktop's default for plain text; another one
+    // opens it in a window. The console type has the terminal program only.
+    const QString editor = desk.program(QStringLiteral("editor"));
+    desk.addProgram(QStringLiteral("qv-vi.desktop"), QStringLiteral("Vi"), desk.program(QStringLiteral("vi")) + QStringLiteral(" %F"),
+                    {QStringLiteral("text/plain"), QStringLiteral("text/x-qv-konsole")}, "Terminal=true\n");
+    desk.addProgram(QStringLiteral("qv-editor.desktop"), QStringLiteral("Editor"), editor + QStringLiteral(" %F"),
+                    {QStringLiteral("text/plain")});
+    desk.setDefault(QStringLiteral("text/plain"), QStringLiteral("qv-vi.desktop"));
+    desk.setDefault(QStringLiteral("text/x-qv-konsole"), QStringLiteral("qv-vi.desktop"));
+    ASSERT_TRUE(desk.update());
+
+    TRegApplicationList list;
+    list.OnlyAppl = false;
+    list.UpdateItems();
+    EXPECT_EQ(list.Extensions, (QStringList{QStringLiteral(".brf"), QStringLiteral(".gwb"), QStringLiteral(".htm"),
+                                            QStringLiteral(".jpg"), QStringLiteral(".kon"), QStringLiteral(".pln"),
+                                            QStringLiteral(".roh"), QStringLiteral(".txt")}))
+        << list.Extensions.join(u' ').toStdString();
+    EXPECT_TRUE(list.Captions.contains(QStringLiteral("Einfaches Textdokument")));
+
+    // Types a program opens: the console type has none that starts a window.
+    list.OnlyAppl = true;
+    list.OnlyDefault = false;
+    list.UpdateItems();
+    EXPECT_FALSE(list.Extensions.contains(QStringLiteral(".kon"))) << list.Extensions.join(u' ').toStdString();
+    list.SetRegApplIndex(int(list.Extensions.indexOf(QStringLiteral(".txt"))));
+    EXPECT_EQ(list.RegApplInfo().OpenCommand.Program, editor);
+    EXPECT_EQ(list.RegApplInfo().OpenCommand.Caption, QStringLiteral("Editor"));
+}

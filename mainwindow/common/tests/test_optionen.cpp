@@ -1,5 +1,6 @@
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/optionen.h"
+#include "mainwindow/common/passwort.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialoghook.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -427,4 +429,10 @@ TEST_F(SettingsStoreTest, TheDefaultDocumentFolderIsAbsoluteWithoutADocumentsFol
     AdminCfg = TAdminCfgRec();
     ApplyAdminIni(path("missing.ini"));
     EXPECT_EQ(AdminCfg.DefaultFilePath, path("home") + QStringLiteral("/Documents/Dokumente/"));
+}
+
+TEST(AdminPassword, TheDialogAsksInTodaysSpelling)
+{
+    TPasswortDlg dlg;
+    EXPECT_EQ(dlg.HinweisLabel->text(), QStringLiteral("Passwort eingeben:"));
 }

@@ -320,7 +320,7 @@ void TFormOptions::createGeneralPages()
     }
     EditErrorMessage = newEdit(admin, "EditErrorMessage");
     EditErrorMessage->setMaxLength(TAdminCfgRec::ErrorMessageMaxLength);
-    PasswortBtn = newButton(admin, "PasswortBtn", QStringLiteral("&Paßwort ändern"));
+    PasswortBtn = newButton(admin, "PasswortBtn", QStringLiteral("&Passwort ändern"));
     BtnOpenErrorLog = newButton(admin, "BtnOpenErrorLog", QStringLiteral("&Logdatei"));
     AdminHilfeBtn = newButton(admin, "AdminHilfeBtn", QStringLiteral("&Hilfe"));
     {

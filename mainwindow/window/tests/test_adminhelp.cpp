@@ -208,7 +208,7 @@ TEST_F(AdminHelp, TheAboutBoxShowsTheVersionAndOpensTheSystemInformation)
         EXPECT_TRUE(about);
         if (!about)
             return int(mrCancel);
-        EXPECT_EQ(about->windowTitle(), QStringLiteral("Info über den ") + ProductTitle + QStringLiteral(" 5.2.1.407"));
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("Info über ") + ProductTitle + QStringLiteral(" 5.2.1.407"));
         EXPECT_EQ(about->LabelFileVersion->text(), QStringLiteral("Version: 5.2.1.407"));
         EXPECT_EQ(about->LabelVersion->text(), QStringLiteral("5.2"));
         EXPECT_EQ(about->LabelShortName->text(), ProductName);

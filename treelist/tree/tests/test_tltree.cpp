@@ -363,6 +363,23 @@ TEST(TreeListSort, SingleColumnBothDirections)
     EXPECT_EQ(namesOf(tree.RootNodes()), "a b c");
 }
 
+TEST(TreeListSort, AnsiSortOrdersTextsAsGermanDictionariesDo)
+{
+    // Whatever the process's locale: the order of the databases' collation
+    // GERMAN, lower case before upper case of the same word.
+    TCustomuxTreeListControl tree;
+    for (const char *s : {"zettel", "Brief", "\u00c4rger", "Zahl", "aktennotiz", "brief"})
+        addNamed(tree, nullptr, QString::fromUtf8(s));
+    tree.SortNodes(0, 0, false);
+    EXPECT_EQ(namesOf(tree.RootNodes()), QString::fromUtf8("Brief Zahl aktennotiz brief zettel \u00c4rger"))
+        << "without the option texts sort by their code units";
+    tree.SetOptionsEx(tree.GetOptionsEx().with(aoAnsiSort));
+    tree.SortNodes(0, 0, false);
+    EXPECT_EQ(namesOf(tree.RootNodes()), QString::fromUtf8("aktennotiz \u00c4rger brief Brief Zahl zettel"));
+    tree.SortNodes(0, 0, true);
+    EXPECT_EQ(namesOf(tree.RootNodes()), QString::fromUtf8("zettel Zahl Brief brief \u00c4rger aktennotiz"));
+}
+
 TEST(TreeListSort, LevelOneSortsOnlyChildLists)
 {
     SmallTree t;

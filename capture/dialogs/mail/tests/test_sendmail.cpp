@@ -152,7 +152,7 @@ TEST_F(SendMailDialog, AFailedSendAsksAndOtherwiseStaysOpenWithNothingSent)
         EXPECT_EQ(stayed, !c.accepted);
         ASSERT_EQ(dialogs.requests().size(), 2);
         const DialogRequest &question = dialogs.requests().at(1);
-        EXPECT_TRUE(question.text.startsWith(QStringLiteral("MAPI EMail-Versand gescheitert. Möchten Sie jetzt versuchen,die "
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("MAPI EMail-Versand gescheitert. Möchten Sie jetzt versuchen, die "
                                                             "EMail im Standard-Mailprogramm zu erzeugen?")));
         EXPECT_TRUE(question.text.contains(QString::fromUtf8(c.cause))) << question.text.toStdString();
         EXPECT_EQ(question.buttons, (TMsgDlgButtons{mbYes, mbNo, mbHelp}));
