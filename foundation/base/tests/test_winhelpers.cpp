@@ -94,45 +94,17 @@ TEST(WinHelpers, ShellCopyAndMove)
 
 namespace {
 
-// A source that trickles in: a pipe into which a thread writes a byte every
-// 5 ms for ms milliseconds (or until its reader went away), then closes it.
-// Its size is unknown: a copy's bar stands still while it is read.
-class TricklingPipe
+// Many small files in a folder of their own: a copy of them takes long
+// enough for its progress window to come.
+QStringList manySmallFiles(const QTemporaryDir &tmp, int count)
 {
-public:
-    TricklingPipe(const QString &path, int ms) : m_path(path), m_oldPipeSignal(::signal(SIGPIPE, SIG_IGN))
-    {
-        m_made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-        m_writer = std::thread([this, ms] {
-            QElapsedTimer clock;
-            clock.start();
-            int fd = -1;
-            while (m_made && fd < 0 && !m_stop && clock.elapsed() < ms) {
-                fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            while (fd >= 0 && !m_stop && clock.elapsed() < ms && ::write(fd, "x", 1) == 1)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (fd >= 0)
-                ::close(fd);
-        });
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << tmp.filePath(QString("Quelle/%1.txt").arg(i));
+        writeFile(files.constLast(), "x");
     }
-    ~TricklingPipe()
-    {
-        m_stop = true;
-        m_writer.join();
-        ::signal(SIGPIPE, m_oldPipeSignal);
-    }
-    bool made() const { return m_made; }
-
-private:
-    QString m_path;
-    void (*m_oldPipeSignal)(int);
-    bool m_made = false;
-    std::atomic<bool> m_stop = false;
-    std::thread m_writer;
-};
+    return files;
+}
 
 // The visible progress window of a copy of files, or none.
 QProgressDialog *shownCopyProgress()
@@ -148,14 +120,12 @@ QProgressDialog *shownCopyProgress()
 } // namespace
 
 // A copy that takes long shows its progress window after half a second, and a
-// click on its Cancel button stops it, also while the bar stands still: the
-// file and the ones after it are not copied.
+// click on its Cancel button stops it: the files after it are not copied, and
+// no half-copied file is left.
 TEST(WinHelpers, AFilesCopyIsCancelledInItsProgressWindow)
 {
     QTemporaryDir tmp;
-    TricklingPipe pipe(tmp.filePath("Strom"), 6000);
-    ASSERT_TRUE(pipe.made());
-    writeFile(tmp.filePath("danach.txt"), "danach");
+    const QStringList files = manySmallFiles(tmp, 20000);
     bool windowShown = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -165,13 +135,26 @@ TEST(WinHelpers, AFilesCopyIsCancelledInItsProgressWindow)
         }
     });
     user.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(CopyFilesToFolderShell({tmp.filePath("Strom"), tmp.filePath("danach.txt")}, tmp.filePath("Ziel")));
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_FALSE(CopyFilesToFolderShell(files, tmp.filePath("Ziel")));
     EXPECT_TRUE(windowShown);
     EXPECT_EQ(shell::lastFileError(), shell::feCancelled);
-    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QStringList copied = QDir(tmp.filePath("Ziel")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(copied.size(), files.size());
+    EXPECT_TRUE(copied.filter(QStringLiteral(".qvcopy-")).isEmpty()) << copied.filter(QStringLiteral(".qvcopy-")).join(u' ').toStdString();
+}
+
+// A pipe is no file to copy: it is refused at once (it would wait for a
+// writer), with the user told, and nothing is copied in its place.
+TEST(WinHelpers, APipeIsRefusedAtOnce)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.filePath("Strom")).constData(), 0600), 0);
+    DialogAnswerer dialogs({mrOk, mrOk});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CopyFilesToFolderShell({tmp.filePath("Strom")}, tmp.filePath("Ziel")));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 // Once the window is shown, a copy of many small files brings it up to date
@@ -180,13 +163,7 @@ TEST(WinHelpers, AFilesCopyIsCancelledInItsProgressWindow)
 TEST(WinHelpers, AFilesCopyBringsItsProgressWindowUpToDateNowAndThen)
 {
     QTemporaryDir tmp;
-    TricklingPipe pipe(tmp.filePath("Strom"), 700);
-    ASSERT_TRUE(pipe.made());
-    QStringList files{tmp.filePath("Strom")};
-    for (int i = 0; i < 1500; ++i) {
-        files << tmp.filePath(QString("Quelle/%1.txt").arg(i));
-        writeFile(files.constLast(), "x");
-    }
+    const QStringList files = manySmallFiles(tmp, 20000);
     QElapsedTimer shown;
     int polls = 0;
     QTimer poll;
@@ -200,7 +177,7 @@ TEST(WinHelpers, AFilesCopyBringsItsProgressWindowUpToDateNowAndThen)
     EXPECT_TRUE(CopyFilesToFolderShell(files, tmp.filePath("Ziel")));
     ASSERT_TRUE(shown.isValid()) << "the window did not come";
     EXPECT_LE(polls, shown.elapsed() / 80 + 5) << shown.elapsed() << " ms";
-    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files).size(), 1501);
+    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files).size(), files.size());
 }
 
 TEST(WinHelpers, FolderCopyWithAndWithoutSubfolders)
