@@ -6,11 +6,10 @@
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/dbeditnewdoc.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
-#include "documents/dialogs/forms/docversdlg.h"
+#include "documents/dialogs/forms/docverscmds.h"
 #include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/todo.h"
 #include "documents/handling/doccreation.h"
-#include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
@@ -407,74 +406,32 @@ void TFormMain::ActDocDeleteExecute()
 
 void TFormMain::ActDocVersEditDBExecute(bool newVersion)
 {
-    TQuery &doc = m_dm.DokSQL;
-    if (!doc.Active() || doc.IsEmpty())
-        return;
-    const int id = m_dm.GetCurrentDocId();
-    const int max = newVersion ? m_dm.GetMaxDocVersion(id) : 0;
-    if (newVersion || !m_dm.QueryDocVers.Active())
-        m_dm.OpenDocVersions(id);
-    const auto reopen = qScopeGuard([this, id] {
-        m_dm.OpenDocVersions(id);
-        UpdateDocVersActions();
-    });
-    TFormDocVers dialog(m_dm, newVersion ? TFormDocVers::NewVersion : TFormDocVers::EditVersion, this);
-    if (newVersion) {
-        if (!dialog.AppendVersion(id, max + 1))
-            return;
-    } else {
-        if (m_dm.QueryDocVers.IsEmpty())
-            return;
-        m_dm.QueryDocVers.Edit();
-    }
-    dialog.Execute();
+    const auto update = onScopeExit([this] { UpdateDocVersActions(); });
+    EditDocVersion(m_dm, newVersion, this);
 }
 
 void TFormMain::ActDocVersDeleteExecute()
 {
     TAction *action = Action(QStringLiteral("ActDocVersDelete"));
-    TQuery &versions = m_dm.QueryDocVers;
-    if (!action || !action->Visible() || !versions.Active() || versions.IsEmpty())
-        return;
-    const QString number = versions.FieldByName(QStringLiteral("DOCVERS"))->AsString();
-    QString name = versions.FieldByName(QStringLiteral("NAME"))->AsString();
-    if (name.isEmpty())
-        name = QStringLiteral("Version ") + number;
-    const QString file = versions.FieldByName(QStringLiteral("FILENAME"))->AsString();
-    TFormDeleteFileDlg &dlg = deleteConfirmation();
-    if (dlg.Execute(QStringLiteral("Soll die markierte Dokumentversion '") + name
-                                 + QStringLiteral("' aus der Datenbank entfernt werden?"),
-                             QStringLiteral("Datei löschen"))
-        != mrYes)
-        return;
-    repaint();
-    if (dlg.CBDelFiles->isChecked() && FileExists(file) && !DeleteFilesShell({file}, dlg.CBDelConfirm->isChecked()))
-        writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
-    const int id = versions.FieldByName(QStringLiteral("DOCID"))->AsInteger();
-    m_dm.WriteProtocol(id, QStringLiteral("Dokumentversion ") + number + QStringLiteral(" gelöscht, Datei: ") + file);
-    versions.Delete();
-    m_dm.OpenDocVersions(id);
-    UpdateDocVersActions();
+    if (action && action->Visible() && DeleteDocVersion(m_dm, deleteConfirmation()))
+        UpdateDocVersActions();
 }
 
 void TFormMain::ActDocVersOpenExecute(const QString &verb)
 {
-    TQuery &versions = m_dm.QueryDocVers;
-    if (!versions.Active() || versions.IsEmpty())
-        return;
-    ExecuteDocumentVersion(m_dm, versions.FieldByName(QStringLiteral("DOCID"))->AsInteger(),
-                           versions.FieldByName(QStringLiteral("DOCVERS"))->AsInteger(), verb);
+    OpenDocVersion(m_dm, verb);
 }
 
 void TFormMain::UpdateDocVersActions()
 {
-    const bool any = m_dm.QueryDocVers.Active() && !m_dm.QueryDocVers.IsEmpty();
-    for (const char *name : {"ActDocVersDelete", "ActDocVersEditDB", "ActDocVersOpen"})
+    const TDocVersionStates states = DocVersionStates(m_dm);
+    const std::pair<const char *, bool> enabled[] = {{"ActDocVersDelete", states.remove},
+                                                     {"ActDocVersEditDB", states.edit},
+                                                     {"ActDocVersOpen", states.open},
+                                                     {"ActDocVersPreview", states.preview}};
+    for (const auto &[name, on] : enabled)
         if (TAction *a = Action(QLatin1String(name)))
-            a->SetEnabled(any);
-    if (TAction *preview = Action(QStringLiteral("ActDocVersPreview")))
-        preview->SetEnabled(any && m_dm.ApplTable.Active()
-                            && !m_dm.ApplTable.FieldByName(QStringLiteral("DOCPREVIEW"))->AsString().startsWith(u'K'));
+            a->SetEnabled(on);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The record editor: its controls, the layout sections, the set-up per mode,
 // the file controls and the pages that load when they are shown.
 #include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
+#include "documents/dialogs/forms/docverscmds.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
 #include "dbgrid/dbgrid.h"
@@ -51,6 +53,9 @@ namespace {
 
 const QString Automatic = QStringLiteral("[automatisch]");
 const QString WebStart = QStringLiteral("http://www.");
+// Where the versions and task grids keep their layouts (below ComponentSettingsKey).
+const char *const DocVersLayoutKey = "FormDBEdit.DBGridDocVers";
+const char *const ToDoLayoutKey = "FormTodo.DBGridTodo";
 
 // Typed letters become capitals (the number field when admin.ini asks so).
 class TUpperCaseValidator : public QValidator
@@ -85,6 +90,22 @@ void fitColumns(TuxDBGrid &grid)
     }
 }
 
+// Reads or stores a grid's layout under ComponentSettingsKey + key; a
+// damaged layout leaves the grid as it is, a failure goes to the error log.
+void transferGridLayout(TuxDBGrid &grid, const char *key, bool save)
+{
+    if (ComponentSettingsKey.isEmpty())
+        return;
+    try {
+        if (save)
+            grid.SaveToRegistry(ComponentSettingsKey + QLatin1String(key));
+        else
+            grid.LoadFromRegistry(ComponentSettingsKey + QLatin1String(key));
+    } catch (const std::exception &e) {
+        writeErrorLogQuietly(QString::fromUtf8(e.what()));
+    }
+}
+
 TuxDBGrid *makeGrid(QWidget *parent, const QString &name, TDataSource *source)
 {
     auto *grid = new TuxDBGrid();
@@ -92,6 +113,8 @@ TuxDBGrid *makeGrid(QWidget *parent, const QString &name, TDataSource *source)
     grid->setObjectName(name);
     grid->ControlName = name;
     grid->SetDataSource(source);
+    // A double click reaches OnDblClick (the versions and task pages act on it).
+    grid->SetOptions(grid->Options().with(egoDblClick));
     return grid;
 }
 
@@ -107,10 +130,12 @@ TFormDBEdit::TFormDBEdit(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(d
     m_designedHeight = height();
     EditQVText->setText(QStringLiteral("(internes Dokument)"));
     PageControl->setCurrentIndex(0);
+    loadGridLayouts();
 }
 
 TFormDBEdit::~TFormDBEdit()
 {
+    saveGridLayouts();
     if (FormDBEdit == this)
         FormDBEdit = nullptr;
     DBEditDataSource.setDataSet(nullptr);
@@ -270,6 +295,7 @@ void TFormDBEdit::buildPages()
     addGridColumn(*DBGridDocVers, QStringLiteral("USERNAME"), QStringLiteral("Benutzer"));
     addGridColumn(*DBGridDocVers, QStringLiteral("FILENAME"), QStringLiteral("Dateiname"));
     (new QVBoxLayout(TabShDocVers))->addWidget(DBGridDocVers);
+    buildVersionMenu();
 
     TabShToDo = page("TabShToDo", QStringLiteral("Aufgaben"));
     DBGridToDo = makeGrid(TabShToDo, QStringLiteral("DBGridToDo"), &m_dm.ToDoDataSource);
@@ -996,6 +1022,67 @@ void TFormDBEdit::LoadCurrentPage()
         FormToDo->BtnDocument->setChecked(true);
         FormToDo->ApplyFilter();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Versions page and stored grid layouts
+
+void TFormDBEdit::buildVersionMenu()
+{
+    PopupMenuDocVer = new QMenu(this);
+    PopupMenuDocVer->setObjectName(QStringLiteral("PopupMenuDocVer"));
+    DocVerOpenItem = PopupMenuDocVer->addAction(QStringLiteral("Ö&ffnen"));
+    DocVerPreviewItem = PopupMenuDocVer->addAction(QStringLiteral("&Vorschau"));
+    PopupMenuDocVer->addSeparator();
+    DocVerEditItem = PopupMenuDocVer->addAction(QStringLiteral("E&igenschaften..."));
+    DocVerDeleteItem = PopupMenuDocVer->addAction(QStringLiteral("&Löschen"));
+    connect(DocVerOpenItem, &QAction::triggered, this, [this] { OpenDocVersion(m_dm, QStringLiteral("open")); });
+    connect(DocVerPreviewItem, &QAction::triggered, this, [this] { OpenDocVersion(m_dm, QStringLiteral("preview")); });
+    connect(DocVerEditItem, &QAction::triggered, this, [this] { EditDocVersion(m_dm, false, this); });
+    connect(DocVerDeleteItem, &QAction::triggered, this, [this] { deleteVersion(); });
+    connect(PopupMenuDocVer, &QMenu::aboutToShow, this, [this] { updateVersionMenu(); });
+    // Versions are changed and deleted by the commands (the versions dialog,
+    // the file and the protocol line with them), not in the grid itself.
+    DBGridDocVers->SetOptions(DBGridDocVers->Options().without(egoEditing).without(egoCanDelete).without(egoCanInsert));
+    DBGridDocVers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridDocVers, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenuDocVer->popup(DBGridDocVers->mapToGlobal(p)); });
+    DBGridDocVers->OnDblClick = [this](TObject *) {
+        if (DocVersionStates(m_dm).open)
+            OpenDocVersion(m_dm, QStringLiteral("open"));
+    };
+}
+
+void TFormDBEdit::updateVersionMenu()
+{
+    const TDocVersionStates states = DocVersionStates(m_dm);
+    DocVerOpenItem->setEnabled(states.open);
+    DocVerPreviewItem->setEnabled(states.preview);
+    DocVerEditItem->setEnabled(states.edit);
+    DocVerDeleteItem->setEnabled(states.remove);
+    DocVerDeleteItem->setVisible(DocVersionDeleteOffered());
+}
+
+void TFormDBEdit::deleteVersion()
+{
+    if (!DocVersionDeleteOffered())
+        return;
+    // A confirmation of the editor's own, so that it shows above the editor.
+    if (!m_deleteVersionDlg)
+        m_deleteVersionDlg = new TFormDeleteFileDlg(this);
+    DeleteDocVersion(m_dm, *m_deleteVersionDlg);
+}
+
+void TFormDBEdit::loadGridLayouts()
+{
+    transferGridLayout(*DBGridDocVers, DocVersLayoutKey, false);
+    transferGridLayout(*DBGridToDo, ToDoLayoutKey, false);
+}
+
+void TFormDBEdit::saveGridLayouts()
+{
+    transferGridLayout(*DBGridDocVers, DocVersLayoutKey, true);
+    transferGridLayout(*DBGridToDo, ToDoLayoutKey, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,11 +28,15 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TDModul;
+class TFormDeleteFileDlg;
 class TuxDBGrid;
 
 class TFormDBEdit : public QDialog
 {
 public:
+    // Creation reads the stored layouts of the versions and task grids
+    // (ComponentSettingsKey + "FormDBEdit.DBGridDocVers" and + "FormTodo.DBGridTodo",
+    // which the task list shares); destruction stores them there.
     explicit TFormDBEdit(TDModul &dm, QWidget *parent = nullptr);
     ~TFormDBEdit() override;
 
@@ -74,6 +79,9 @@ public:
     QMenu *PopupMenuTemplate;
     QMenu *DocTypePopup;
     QMenu *PopupMenuToDo;
+    // The versions page's commands: open, preview, properties, delete.
+    QMenu *PopupMenuDocVer;
+    QAction *DocVerOpenItem, *DocVerPreviewItem, *DocVerEditItem, *DocVerDeleteItem;
     // The data source of every data-aware control; its dataset is set by the caller.
     TDataSource DBEditDataSource;
 
@@ -197,6 +205,11 @@ private:
     void setFileNameField(const QString &fileName);
     bool canChangeFileName() const;
     void pageChanged(int index);
+    void buildVersionMenu();
+    void updateVersionMenu();
+    void deleteVersion();
+    void loadGridLayouts();
+    void saveGridLayouts();
 
     TDModul &m_dm;
     QList<QPointer<QWidget>> m_layoutControls;
@@ -214,6 +227,7 @@ private:
     int m_postedDocId = 0;           // posted during this showing
     QString m_oldFileToTrash;        // relinked document's old file, trashed after the post
     QStringList m_pendingProtocol;   // protocol lines written after the post
+    TFormDeleteFileDlg *m_deleteVersionDlg = nullptr;   // made on the first delete of a version
 };
 
 // The one record editor (nullptr before the main window made it).
