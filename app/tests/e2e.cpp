@@ -492,4 +492,20 @@ QString ProgramUnderTest::output()
     return m_output;
 }
 
+bool drag(const XSession &x, const QString &window, QPoint from, QPoint to)
+{
+    const QRect g = x.windowGeometry(window);
+    const QPoint start = g.topLeft() + from;
+    QStringList args{QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                     QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"), QStringLiteral("0.3"),
+                     QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint p = start + (to - start) * i / 8;
+        args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(p.x())
+             << QString::number(p.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return x.run(QStringLiteral("xdotool"), args);
+}
+
 } // namespace e2e

@@ -15,6 +15,7 @@
 //     program.quit();
 //
 // Key names are xdotool's ("ctrl+n", "Return", "Tab", "alt+F4", "shift+Tab").
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QProcessEnvironment>
@@ -79,6 +80,10 @@ private:
     QString m_display;
     QString m_error;
 };
+
+// Presses the left button at from (in window's coordinates), moves in steps
+// to to (on the screen) and lets go there.
+bool drag(const XSession &x, const QString &window, QPoint from, QPoint to);
 
 // The real quarvo binary on an XSession, with a home folder of its own.
 class ProgramUnderTest
