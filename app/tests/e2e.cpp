@@ -492,6 +492,30 @@ QString ProgramUnderTest::output()
     return m_output;
 }
 
+bool installRecordingOpener(ProgramUnderTest &program, const QStringList &mimeTypes)
+{
+    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
+    if (!writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
+                               + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"))
+        return false;
+    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
+                                                             + program.environment().value(QStringLiteral("PATH")));
+    QByteArray defaults = "[Default Applications]\n";
+    for (const QString &type : mimeTypes)
+        defaults += type.toUtf8() + "=recorder.desktop\n";
+    return writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
+                     "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener) + " %f\nMimeType="
+                         + mimeTypes.join(u';').toUtf8() + ";\n")
+        && writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")), defaults);
+}
+
+QString recordedOpens(const ProgramUnderTest &program)
+{
+    QFile f(program.homeFile(QStringLiteral("opened.txt")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 bool drag(const XSession &x, const QString &window, QPoint from, QPoint to)
 {
     const QRect g = x.windowGeometry(window);

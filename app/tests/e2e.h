@@ -81,6 +81,13 @@ private:
     QString m_error;
 };
 
+// Makes a recorder the desktop's program for mimeTypes and xdg-open in the
+// program's home (before its start): every file it is asked to open becomes a
+// line of recordedOpens().
+class ProgramUnderTest;
+bool installRecordingOpener(ProgramUnderTest &program, const QStringList &mimeTypes);
+QString recordedOpens(const ProgramUnderTest &program);
+
 // Presses the left button at from (in window's coordinates), moves in steps
 // to to (on the screen) and lets go there.
 bool drag(const XSession &x, const QString &window, QPoint from, QPoint to);

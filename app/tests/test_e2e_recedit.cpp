@@ -63,29 +63,16 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     e2e::XSession x;
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
-    // The recording opener: what the program opens is written down.
-    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
-    ASSERT_TRUE(e2e::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
-                                      + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"));
-    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
-                                                             + program.environment().value(QStringLiteral("PATH")));
-    // PDF files open with it (the desktop's association of a fresh home).
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
-                          "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
-                              + " %f\nMimeType=application/pdf;\n"));
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
-                          "[Default Applications]\napplication/pdf=recorder.desktop\n"));
+    // The recording opener: what the program opens is written down; PDF
+    // files open with it (the desktop's association of a fresh home).
+    ASSERT_TRUE(e2e::installRecordingOpener(program, {QStringLiteral("application/pdf")}));
     // The protocol is off in a new installation; the administrator switches
     // it on in admin.ini of the common files.
     ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
                           "[DataBase]\nProtocol=1\n"));
     const QString file = program.homeFile(QStringLiteral("Angebot.pdf"));
     ASSERT_TRUE(e2e::writeFile(file, "Angebot für Herrn Müller\n"));
-    const auto opened = [&] {
-        QFile f(program.homeFile(QStringLiteral("opened.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
+    const auto opened = [&] { return e2e::recordedOpens(program); };
 
     ASSERT_TRUE(program.start());
     const QString main = program.waitForMainWindow(true);

@@ -156,18 +156,8 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     e2e::XSession x;
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
-    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
-    ASSERT_TRUE(e2e::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
-                                           + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"));
-    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
-                                                             + program.environment().value(QStringLiteral("PATH")));
-    // Text files (the log) open with it.
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
-                               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
-                                   + " %f\nMimeType=text/plain;text/x-log;\n"));
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
-                               "[Default Applications]\ntext/plain=recorder.desktop\ntext/x-log=recorder.desktop\n"));
+    // Text files (the log) open with the recording opener.
+    ASSERT_TRUE(e2e::installRecordingOpener(program, {QStringLiteral("text/plain"), QStringLiteral("text/x-log")}));
     ASSERT_TRUE(program.start());
     ASSERT_FALSE(program.waitForMainWindow(true).isEmpty()) << qPrintable(program.output());
     ASSERT_TRUE(program.quit());
@@ -321,8 +311,6 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
         program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_argument_unexpected.png")));
     ASSERT_TRUE(ended) << qPrintable(program.output());
     EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9002")).trimmed(), "Bericht 2");
-    QFile opened(program.homeFile(QStringLiteral("opened.txt")));
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    const QString openedText = QString::fromUtf8(opened.readAll());
+    const QString openedText = e2e::recordedOpens(program);
     EXPECT_TRUE(openedText.contains(QStringLiteral("Logs/SyncDB1.log"))) << qPrintable(openedText);
 }

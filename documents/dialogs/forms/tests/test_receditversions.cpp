@@ -300,7 +300,7 @@ TEST_P(RecordEditorVersions, DeletingAVersionFromThePopUpMenu)
 // only through the commands, which keep their files and the protocol.
 TEST_P(RecordEditorVersions, TheGridItselfNeitherEditsNorDeletesVersions)
 {
-    m_dialogs.setFallback(mrYes);
+    m_dialogs.setFallback(mrOk);   // any confirmation is answered with OK
     onVersionsPage(2, [&](TFormDBEdit &form) {
         TuxDBGrid &grid = *form.DBGridDocVers;
         const QPoint name = rowPoint(grid, 0) + QPoint(grid.ColumnByFieldName(QStringLiteral("NAME"))->Width(), 0);
