@@ -198,26 +198,30 @@ void TDocumentCreation::openFile()
     TQuery &doc = m_dm.DokSQL;
     try {
         const QString file = m_dm.GetDocFileName();
-        if (!file.isEmpty() && FileExists(file)) {
-            // The record is stored before its file is opened, whatever the
-            // default for existing files says: opening needs its key.
-            if (isEditing(doc)) {
+        const bool posting = isEditing(doc);
+        if (!file.isEmpty() && FileExists(file) && AdminCfg.DefaultForExistingFile) {
+            // Stored first: the post moves the existing file to the
+            // automatic name, and the file is opened under its new key.
+            if (posting) {
                 doc.Post();
                 if (m_editorShown)
                     m_editor->NewDocumentStored();
             }
             ExecuteDocument(m_dm, m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("open"));
         } else {
-            const bool posting = isEditing(doc);
-            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("new"));
+            // The existing file is opened where it is, or the type's program
+            // makes a new one; the executor stores the row after it.
+            const QString verb = !file.isEmpty() && FileExists(file) ? QStringLiteral("open") : QStringLiteral("new");
+            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), verb);
             if (isEditing(doc))
                 doc.Post();
             if (posting && m_editorShown)
                 m_editor->NewDocumentStored();
         }
     } catch (const Exception &e) {
-        // Shown and logged; the help topic on new documents follows.
-        ShowErrorMessage(QStringLiteral("Das neue Dokument konnte nicht gestartet werden:\r") + e.message(), 90001);
+        // Not shown as an error: the help topic on new documents explains
+        // what the user can do. The reason goes into the error log.
+        WriteErrorLog(QStringLiteral("Das neue Dokument konnte nicht gestartet werden: ") + e.message());
         ShowHelpContext(90001);
     }
 }

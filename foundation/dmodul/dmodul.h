@@ -154,6 +154,9 @@ public:
     QString TypeNameByExtension(const QString &extension);
     void FilterImageTypes();
     QString CheckScanDocType();
+    // A type for scanned pages (JPEG pictures opened by the desktop's
+    // program); its name, unique among the types, or empty when not stored.
+    QString CreateScanDocumentType();
     bool AddFileExtension(const QString &extension, const QString &filterName, const QString &typeName);
     bool AdoptWindowsApplication(const QString &fileName, bool ask);
 

@@ -281,8 +281,44 @@ QString TDModul::CheckScanDocType()
         return name;
     }
     WriteErrorLog(QStringLiteral("AdminCfg.ScanDoctype ist ungültig."));
-    MessageDlg(QStringLiteral("Es ist kein Scanner-Dokumenttyp definiert. "), mtError, TMsgDlgButtons{mbOK, mbHelp}, 1996);
-    return QString();
+    // No program of the desktop takes bitmaps: a type of its own is offered
+    // instead of a scan that cannot be stored.
+    if (MessageDlg(QStringLiteral("Es ist kein Scanner-Dokumenttyp definiert. Soll der Dokumenttyp \"Scan\" für gescannte "
+                                  "Seiten angelegt werden? Sie werden als JPEG-Bilder gespeichert und mit dem "
+                                  "Standardprogramm des Desktops geöffnet."),
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbHelp}, 1996)
+        != mrYes)
+        return QString();
+    const QString name = CreateScanDocumentType();
+    if (name.isEmpty())
+        return QString();
+    AdminCfg.ScanDoctype = name;
+    Host().WriteAdminIni();
+    WriteErrorLog(QStringLiteral("Der Dokumenttyp ") + name + QStringLiteral(" wurde erstellt und ")
+                  + QStringLiteral("AdminCfg.ScanDoctype angepaßt."));
+    return name;
+}
+
+QString TDModul::CreateScanDocumentType()
+{
+    QString typeName = QStringLiteral("Scan");
+    for (int n = 1; ApplTable.Locate(kApplName, Variant(typeName), loCaseInsensitive); ++n)
+        typeName = QStringLiteral("Scan") + QString::number(n);
+    try {
+        if (ApplTable.State() != dsEdit && ApplTable.State() != dsInsert)
+            ApplTable.Insert();
+        setText(ApplTable, kApplName, typeName);
+        setText(ApplTable, QStringLiteral("FILEEXT"), QStringLiteral("jpg"));
+        ApplTable.Post();
+    } catch (const Exception &e) {
+        if (ApplTable.State() == dsInsert || ApplTable.State() == dsEdit)
+            ApplTable.Cancel();
+        ShowErrorMessage(QStringLiteral("Der Dokumenttyp \"") + typeName + QStringLiteral("\" konnte nicht angelegt werden:\r")
+                         + e.message());
+        return QString();
+    }
+    ApplTable.Locate(kApplName, Variant(typeName));   // stays on the new type
+    return typeName;
 }
 
 bool TDModul::AddFileExtension(const QString &extension, const QString &filterName, const QString &typeName)

@@ -311,7 +311,10 @@ bool WriteAdminIni(const QString &fileName)
     b("Document", "CreateDocNumber", a.CreateDocNumber);
     s("Document", "DefaultDocNumber", a.DefaultDocNumber);
     b("Document", "AllowEditDocNumber", a.AllowEditDocNumber);
-    b("Document", "DefaultForExistingFile", a.DefaultForExistingFile);
+    // Read only while file names cannot be edited: otherwise the value in
+    // memory is a forced "off" and the administrator's stored choice stays.
+    if (!a.AllowEditFilename)
+        b("Document", "DefaultForExistingFile", a.DefaultForExistingFile);
     b("DirWatch", "Watch", a.Watch);
     b("DirWatch", "PathPersonal", a.PathPersonal);
     s("DirWatch", "Path", a.Path);

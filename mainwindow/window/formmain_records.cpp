@@ -341,7 +341,9 @@ void TFormMain::ActDocDeleteExecute()
     });
     const bool deleteFiles = dlg.CBDelFiles->isChecked() && m_dm.CanDeleteDocumentFile();
     const bool confirmEach = dlg.CBDelConfirm->isChecked();
-    const bool busy = WartenForm && !confirmEach && selected > 1;
+    // Files first, records after: a cancel while the files go deletes no
+    // record. The busy window is shown only while files are deleted.
+    const bool busy = WartenForm && deleteFiles && !confirmEach && selected > 1;
     if (busy) {
         WartenForm->setWindowTitle(QStringLiteral("Datensätze und Dateien löschen..."));
         WartenForm->LabelTop->setVisible(true);
@@ -349,49 +351,57 @@ void TFormMain::ActDocDeleteExecute()
         WartenForm->BtnCancel->setVisible(true);
         WartenForm->BtnCancel->setEnabled(true);
         WartenForm->Cancelled = false;
-        WartenForm->ProgressBar->setMaximum(selected);
+        WartenForm->ProgressBar->setMaximum(int(selected * 1.3));
         WartenForm->ProgressBar->setValue(0);
-        WartenForm->SetTopText(QStringLiteral("lösche Datensätze und Dateien"));
+        WartenForm->SetTopText(QStringLiteral("lösche Dateien"));
         WartenForm->show();
     }
-    // Each record goes first, then its files: a record that cannot be
-    // deleted keeps its files, and a cancel stops before the next record.
-    const auto trash = [](const QString &file, bool confirm) {
-        if (!file.isEmpty() && FileExists(file) && !DeleteFilesShell({file}, confirm))
-            writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
-    };
-    bool cancelled = false;
+    if (deleteFiles) {
+        const auto trash = [confirmEach](const QString &file) {
+            if (!file.isEmpty() && FileExists(file) && !DeleteFilesShell({file}, confirmEach))
+                writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
+        };
+        bool cancelled = false;
+        ForEachSelectedDocument([&] {
+            if (cancelled || doc.IsEmpty())
+                return;
+            const QString file = m_dm.GetDocFileName();
+            if (m_dm.CanDeleteDocument()) {
+                if (busy)
+                    WartenForm->SetBottomFileName(file);
+                trash(file);
+                m_dm.OpenDocVersions(m_dm.GetCurrentDocId());
+                TQuery &versions = m_dm.QueryDocVers;
+                for (versions.First(); !versions.Eof(); versions.Next())
+                    trash(versions.FieldByName(QStringLiteral("FILENAME"))->AsString());
+            } else if (busy) {
+                WartenForm->SetBottomText(QStringLiteral("Löschen verweigert: ") + file);
+            }
+            if (busy) {
+                WartenForm->StepProgress();
+                QApplication::processEvents();
+                cancelled = WartenForm->Cancelled;
+            }
+        });
+        if (cancelled)
+            return;
+    }
+    if (busy) {
+        WartenForm->BtnCancel->setEnabled(false);
+        WartenForm->SetTopText(QStringLiteral("lösche Datensätze"));
+        WartenForm->SetBottomText(QStringLiteral("(Hinweis: Fortschrittsbalken bewegt sich länger nicht)"));
+        QApplication::processEvents();
+    }
     int failed = 0;
     QString reason;
     ForEachSelectedDocument([&] {
-        if (cancelled || doc.IsEmpty())
+        if (doc.IsEmpty())
             return;
-        const QString file = m_dm.GetDocFileName();
-        QStringList files;
-        if (deleteFiles && m_dm.CanDeleteDocument()) {
-            files << file;
-            m_dm.OpenDocVersions(m_dm.GetCurrentDocId());
-            TQuery &versions = m_dm.QueryDocVers;
-            for (versions.First(); !versions.Eof(); versions.Next())
-                files << versions.FieldByName(QStringLiteral("FILENAME"))->AsString();
-        } else if (deleteFiles && busy) {
-            WartenForm->SetBottomText(QStringLiteral("Löschen verweigert: ") + file);
-        }
-        if (busy && !files.isEmpty())
-            WartenForm->SetBottomFileName(file);
         try {
             doc.Delete();
         } catch (const Exception &e) {
             if (++failed == 1)
                 reason = e.message();
-            files.clear();   // the record stays, and so do its files
-        }
-        for (const QString &f : files)
-            trash(f, confirmEach);
-        if (busy) {
-            WartenForm->StepProgress();
-            QApplication::processEvents();
-            cancelled = WartenForm->Cancelled;
         }
     });
     m_grid->ClearSelection();

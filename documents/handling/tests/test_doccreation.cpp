@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
+#include "tests/qstringprinter.h"
 #include "tests/testfiles.h"
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,53 @@ TEST_P(DocCreation, ScannedPageIsWrittenAfterTheRowWithItsProtocol)
     // The page exists: it is opened, not made anew.
     EXPECT_EQ(protocol(id), (QStringList{QStringLiteral("Dokument gescannt"), QStringLiteral("Dokument geöffnet (open)")}));
     EXPECT_EQ(readFile(page), QByteArray("II*"));
+}
+
+TEST_P(DocCreation, AnExistingFileMovesToTheAutomaticNameOnlyWithTheDefaultForExistingFiles)
+{
+    struct Case { bool defaultForExisting; bool moved; QStringList protocol; };
+    const Case cases[] = {
+        {true, true,
+         {QStringLiteral("Datei wurde wegen Attributänderung umbenannt/verschoben"),
+          QStringLiteral("Dokument geöffnet (open)"), QStringLiteral("Dokument erstellt")}},
+        // Opened where it is before the row is stored: no key to write "opened" for yet.
+        {false, false, {QStringLiteral("Dokument erstellt")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.defaultForExisting);
+        AdminCfg.DefaultForExistingFile = c.defaultForExisting;
+        const QString existing = folder() + QStringLiteral("vorhanden-%1.doc").arg(c.defaultForExisting);
+        writeFile(existing, "Brief");
+        TestEditor editor;
+        editor.onShow = [&](TDataSet &row) {
+            row.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+            row.FieldByName(QStringLiteral("FILENAME"))->setAsString(existing);
+        };
+        TDocumentCreation creation(dm(), &editor);
+        ASSERT_TRUE(creation.Run(TDocumentCreation::NewDocument(false)));
+        const int id = dm().NewDocId;
+        const QString file = stored(id, QStringLiteral("FILENAME"));
+        EXPECT_EQ(file.startsWith(AdminCfg.DefaultFilePath), c.moved) << file.toStdString();
+        EXPECT_EQ(file == existing, !c.moved);
+        EXPECT_EQ(QFile::exists(existing), !c.moved);
+        EXPECT_EQ(readFile(file), QByteArray("Brief"));
+        EXPECT_EQ(editor.stored, 1);
+        EXPECT_EQ(protocol(id), c.protocol);
+    }
+    AdminCfg.DefaultForExistingFile = false;
+}
+
+TEST_P(DocCreation, AFailureOpeningTheNewDocumentShowsTheHelpOnNewDocumentsOnly)
+{
+    // The type's program is to start in a folder that is gone.
+    applExec(QStringLiteral("UPDATE APPL SET CHANGEDIR='T', APPLEXE='") + folder() + QStringLiteral("weg/programm'"));
+    reopen();
+    DialogAnswerer dialogs;
+    TestEditor editor;
+    TDocumentCreation creation(dm(), &editor);
+    ASSERT_TRUE(creation.Run(TDocumentCreation::NewDocument(false)));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.helpTopics(), QList<int>{90001});
 }
 
 TEST_P(DocCreation, TakenOverDocumentAsTheEditorAnswers)

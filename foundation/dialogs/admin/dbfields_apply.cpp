@@ -8,6 +8,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "foundation/dmodul/userfields.h"
+#include "mainwindow/common/warten.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
@@ -17,8 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 
 namespace {
 
@@ -34,6 +39,48 @@ TFieldType fieldTypeOfIndex(int index)
 
 // The type a column of that entry gets by SQL: OLE is a plain blob there.
 TFieldType sqlFieldTypeOfIndex(int index) { return index == 8 ? ftBlob : fieldTypeOfIndex(index); }
+
+// The progress window of a column change: one step of the bar for each of
+// the statements after the first, with the step's caption and what it does;
+// in test mode each statement is shown before it runs.
+class TFieldChangeProgress
+{
+public:
+    explicit TFieldChangeProgress(QWidget *parent) : m_window(parent)
+    {
+        m_window.LabelTop->setVisible(true);
+        m_window.LabelBottom->setVisible(true);
+        m_window.BtnCancel->hide();
+        m_window.SetBottomText(QStringLiteral("(Satusbalken bewegt sich bei großen Daenbanken nur selten)"));
+        m_window.ProgressBar->setRange(0, 6);
+        m_window.ProgressBar->setValue(0);
+    }
+    TFieldChangeObserver observer()
+    {
+        TFieldChangeObserver o;
+        o.Step = [this](int step, const QString &caption, const QString &line) {
+            m_window.setWindowTitle(caption);
+            m_window.SetTopText(line);
+            if (step == 1) {
+                m_window.show();
+            } else {
+                m_window.StepProgress();
+            }
+            m_window.repaint();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (step > 1)
+                QThread::msleep(200);
+        };
+        o.ShowSql = [](const QString &sql) {
+            if (TestMode)
+                MessageDlg(sql, mtInformation, TMsgDlgButtons{mbOK}, 0);
+        };
+        return o;
+    }
+
+private:
+    TWartenForm m_window;
+};
 
 bool askYes(const QString &text, TMsgDlgType type)
 {
@@ -146,7 +193,8 @@ bool TFormDBFields::changeStructure(const QString &oldName, const QString &newNa
     StructureChanged = true;
     TWaitCursor wait;
     m_dm.DokSQL.Close();
-    ChangeDocumentField(m_dm.DatabaseDoc, oldName, newName, sqlFieldTypeOfIndex(dataType), size);
+    TFieldChangeProgress progress(this);
+    ChangeDocumentField(m_dm.DatabaseDoc, oldName, newName, sqlFieldTypeOfIndex(dataType), size, progress.observer());
     return true;
 }
 

@@ -148,14 +148,16 @@ TEST_P(DesktopTypes, LocateDocumentTypeWithItsFallbacks)
 
 TEST_P(DesktopTypes, ScanDocumentType)
 {
-    struct Case { const char *configured; bool bmpType; QString result; int adminWrites; int messages; };
+    struct Case { const char *configured; bool bmpType; int answer; QString result; int adminWrites; int messages; };
     const Case cases[] = {
-        {"brief", false, QStringLiteral("Brief"), 0, 0},   // any case
-        {"Fehlt", true, QStringLiteral("Bild"), 1, 0},     // a type of bmp files takes over
-        {"Fehlt", false, QString(), 0, 1},                 // none, and no program for bmp files
+        {"brief", false, mrOk, QStringLiteral("Brief"), 0, 0},   // any case
+        {"Fehlt", true, mrOk, QStringLiteral("Bild"), 1, 0},     // a type of bmp files takes over
+        // None, and no program for bmp files: a type of its own is offered.
+        {"Fehlt", false, mrNo, QString(), 0, 1},
+        {"Fehlt", false, mrYes, QStringLiteral("Scan"), 1, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.configured);
+        SCOPED_TRACE(testing::Message() << c.configured << c.answer);
         applExec(QStringLiteral("DELETE FROM APPL"));
         addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("doc"));
         if (c.bmpType)
@@ -164,16 +166,24 @@ TEST_P(DesktopTypes, ScanDocumentType)
         AdminCfg.ScanDoctype = QLatin1String(c.configured);
         int writes = 0;
         testHost(dm()).OnWriteAdminIni = [&] { ++writes; };
-        DialogAnswerer dialogs({mrOk});
+        DialogAnswerer dialogs({c.answer});
         EXPECT_EQ(dm().CheckScanDocType(), c.result);
         EXPECT_EQ(writes, c.adminWrites);
         EXPECT_EQ(dialogs.requests().size(), c.messages);
         if (c.messages) {
-            EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Es ist kein Scanner-Dokumenttyp definiert. "));
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Es ist kein Scanner-Dokumenttyp definiert. Soll")))
+                << dialogs.texts().first().toStdString();
             EXPECT_EQ(dialogs.requests().first().helpContext, 1996);
         }
         if (c.adminWrites) {
             EXPECT_EQ(AdminCfg.ScanDoctype, c.result);
+        }
+        if (c.answer == mrYes) {
+            // The new type is stored with its extension and is found by it.
+            const QVariantList stored = applColumn(QStringLiteral("SELECT FILEEXT FROM APPL WHERE APPLNAME = 'Scan'"));
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_EQ(stored.at(0).toString().trimmed(), QStringLiteral("jpg"));
+            EXPECT_EQ(dm().CheckScanDocType(), QStringLiteral("Scan"));
         }
     }
     const QByteArray log = readFile(folder() + QStringLiteral("Error.log"));

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -152,10 +153,10 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
 }
 
-// Each record goes before its files: a cancel in the busy window after the
-// first document leaves every other document with its record and its file,
-// and no record without its file.
-TEST_F(DocDelete, ACancelLeavesNoRecordWithoutItsFile)
+// Files first, then the records: a cancel in the busy window while the files
+// go deletes no record; the files trashed so far stay in the trash. Records
+// alone are deleted without the busy window.
+TEST_F(DocDelete, ACancelWhileTheFilesGoDeletesNoRecord)
 {
     start();
     const QList<int> ids{2, 3, 4};
@@ -164,20 +165,83 @@ TEST_F(DocDelete, ACancelLeavesNoRecordWithoutItsFile)
         files << docFile(id, QStringLiteral("akte%1.txt").arg(id));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs(ids);
+    QString topWhileFiles;
     runDelete([&](TFormDeleteFileDlg &dlg) {
         dlg.CBDelFiles->setChecked(true);
         dlg.CBDelConfirm->setChecked(false);
         // The user cancels as soon as the busy window takes events.
-        QTimer::singleShot(0, [] { WartenForm->Cancelled = true; });
+        QTimer::singleShot(0, [&] {
+            topWhileFiles = WartenForm->LabelTop->text();
+            WartenForm->Cancelled = true;
+        });
         dlg.BtnYes->click();
         return dlg.result();
     });
-    int gone = 0;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const bool recordThere = count(QStringLiteral("DOCID = %1").arg(ids.at(i))) == QLatin1String("1");
-        EXPECT_EQ(recordThere, FileExists(files.at(i))) << ids.at(i);
-        gone += recordThere ? 0 : 1;
-    }
-    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(topWhileFiles, QStringLiteral("lösche Dateien"));
+    for (int id : ids)
+        EXPECT_EQ(count(QStringLiteral("DOCID = %1").arg(id)), QStringLiteral("1")) << id;
     EXPECT_EQ(trashed().size(), 1);
+    EXPECT_FALSE(WartenForm->isVisible());
+}
+
+TEST_F(DocDelete, TheBusyWindowCountsFilesThenRecordsAndOnlyWhenFilesGo)
+{
+    start();
+    QList<int> ids;
+    for (int id = 1; id <= 10; ++id) {
+        if (count(QStringLiteral("DOCID = %1").arg(id)) != QLatin1String("1"))
+            continue;
+        ids << id;
+        docFile(id, QStringLiteral("datei%1.txt").arg(id));
+    }
+    ASSERT_GE(ids.size(), 4);
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    const QList<int> withFiles = ids.mid(0, ids.size() / 2), recordsOnly = ids.mid(ids.size() / 2);
+
+    // Records alone: no busy window at all.
+    selectDocs(recordsOnly);
+    bool shownForRecords = false;
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        dlg.CBDelFiles->setChecked(false);
+        QTimer::singleShot(0, [&] { shownForRecords = WartenForm->isVisible(); });
+        dlg.BtnYes->click();
+        return dlg.result();
+    });
+    EXPECT_FALSE(shownForRecords);
+    for (int id : recordsOnly)
+        EXPECT_EQ(count(QStringLiteral("DOCID = %1").arg(id)), QStringLiteral("0")) << id;
+
+    // With their files: the maximum is the rows times 1.3, and the records'
+    // phase cannot be cancelled and says why the bar may stand still.
+    selectDocs(withFiles);
+    struct Seen { QString top, bottom; bool cancel; int maximum; };
+    QList<Seen> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!WartenForm->isVisible())
+            return;
+        const Seen now{WartenForm->LabelTop->text(), WartenForm->LabelBottom->text(), WartenForm->BtnCancel->isEnabled(),
+                       WartenForm->ProgressBar->maximum()};
+        if (seen.isEmpty() || seen.last().top != now.top)
+            seen << now;
+    });
+    watch.start();
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        dlg.CBDelFiles->setChecked(true);
+        dlg.CBDelConfirm->setChecked(false);
+        dlg.BtnYes->click();
+        return dlg.result();
+    });
+    watch.stop();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.at(0).top, QStringLiteral("lösche Dateien"));
+    EXPECT_TRUE(seen.at(0).cancel);
+    EXPECT_EQ(seen.at(0).maximum, int(withFiles.size() * 1.3));
+    EXPECT_EQ(seen.at(1).top, QStringLiteral("lösche Datensätze"));
+    EXPECT_EQ(seen.at(1).bottom, QStringLiteral("(Hinweis: Fortschrittsbalken bewegt sich länger nicht)"));
+    EXPECT_FALSE(seen.at(1).cancel);
+    for (int id : withFiles)
+        EXPECT_EQ(count(QStringLiteral("DOCID = %1").arg(id)), QStringLiteral("0")) << id;
+    EXPECT_EQ(trashed().size(), withFiles.size());
 }

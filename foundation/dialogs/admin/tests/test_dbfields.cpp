@@ -7,6 +7,13 @@
 #include "foundation/base/qvdbfields.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
+#include "foundation/base/globals.h"
+#include "mainwindow/common/warten.h"
+#include "tests/qstringprinter.h"
+#include <QApplication>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -202,6 +209,61 @@ TEST_P(DbFieldsTest, ShrinkRenameAndDeleteAColumn)
     EXPECT_FALSE(fldText().contains("KUNDENNAME"));
     EXPECT_EQ(form->ListBoxFields->currentItem()->text(), previous);
     EXPECT_EQ(dm().DatabaseDoc.checkIntegrity(), QStringList());
+}
+
+// A column change shows its progress window step by step; in test mode every
+// statement is shown before it runs.
+TEST_P(DbFieldsTest, AColumnChangeShowsItsStepsAndInTestModeItsStatements)
+{
+    auto form = openDialog();
+    select(*form, "KUNDE");
+    form->EditFieldSize->setText("30");
+    emit form->EditFieldSize->textEdited("30");
+    struct Seen { QString caption, top, bottom; };
+    QList<Seen> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = dynamic_cast<TWartenForm *>(w);
+            if (!progress || !progress->isVisible())
+                continue;
+            const Seen now{progress->windowTitle(), progress->LabelTop->text(), progress->LabelBottom->text()};
+            if (seen.isEmpty() || seen.last().caption != now.caption)
+                seen << now;
+        }
+    });
+    TestMode = true;
+    const auto testModeOff = qScopeGuard([] { TestMode = false; });
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrYes);
+    watch.start();
+    form->BtnDoChangesClick();
+    watch.stop();
+    EXPECT_EQ(values("KUNDE"), (QVariantList{"Meier", "Schulze-Hinterberger"}));
+    QStringList captions, statements;
+    for (const Seen &s : seen)
+        captions << s.caption;
+    for (const QString &text : dialogs.texts())
+        if (!text.startsWith(QStringLiteral("Soll das Datenbankfeld")) && !text.startsWith(QStringLiteral("Möglicher Datenverlust")))
+            statements << text;
+    if (GetParam() == TTestDriver::Standard) {
+        // The engine rebuilds the table in one call: one step, no statements.
+        EXPECT_EQ(captions, QStringList{QStringLiteral("Tabelle wird umgebaut, bitte warten...")});
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(u'|').toStdString();
+        return;
+    }
+    QStringList expected;
+    for (int n = 1; n <= 6; ++n)
+        expected << QStringLiteral("SQL-Updating (%1/6), bitte warten...").arg(n);
+    expected << QStringLiteral("Fertig");
+    EXPECT_EQ(captions, expected);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first().top, QStringLiteral("SQL: Temporäres Feld \"QVTMPFIELD\" hinzufügen..."));
+    EXPECT_EQ(seen.first().bottom, QStringLiteral("(Satusbalken bewegt sich bei großen Daenbanken nur selten)"));
+    ASSERT_EQ(statements.size(), 6) << statements.join(u'|').toStdString();
+    EXPECT_TRUE(statements.first().contains(QStringLiteral("QVTMPFIELD"))) << statements.first().toStdString();
+    EXPECT_TRUE(statements.last().contains(QStringLiteral("DROP"), Qt::CaseInsensitive)) << statements.last().toStdString();
 }
 
 TEST_P(DbFieldsTest, OnlyTheCaptionChangesTheDescriptionAlone)

@@ -3,6 +3,7 @@
 // rest), "&Übernehmen" against "&Abbrechen", a new common files folder with
 // an admin.ini of its own, the category tree and the developer's page.
 #include "optionsfixture.h"
+#include "foundation/base/adminini.h"
 #include "mainwindow/common/adminpass.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/inifile.h"
@@ -144,6 +145,33 @@ TEST_P(OptionsForm, ACounterInTheFileNameSwitchesTheDefaultForExistingFilesOff)
         if (c.open) {
             EXPECT_EQ(d.ActivePageName(), QStringLiteral("Document"));
         }
+    }
+}
+
+TEST_P(OptionsForm, TheDefaultForExistingFilesStaysAsStoredWhileItsBoxIsDisabled)
+{
+    // With editable file names the box is off and disabled; an OK must not
+    // turn the stored choice into a 0 the administrator never made.
+    struct Case { bool editable; bool storedBefore; const char *after; };
+    for (const Case c : {Case{true, true, "1"}, Case{true, false, "0"}, Case{false, true, "1"}}) {
+        SCOPED_TRACE(testing::Message() << c.editable << c.storedBefore);
+        {
+            TMemIniFile ini(adminIni());
+            ini.WriteBool(QStringLiteral("Document"), QStringLiteral("AllowEditFilename"), c.editable);
+            ini.WriteBool(QStringLiteral("Document"), QStringLiteral("DefaultForExistingFile"), c.storedBefore);
+            ini.UpdateFile();
+        }
+        ReadAdminIni(adminIni());
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs;
+        EXPECT_EQ(d.CBDefaultForExistingFile->isEnabled(), !c.editable);
+        d.EditDefaultFileName->setText(QStringLiteral("{Doc:Name}.doc"));
+        d.EditDefaultFilePath->setText(QStringLiteral("/srv/archiv/"));
+        d.OkBitBtn->click();
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("DefaultForExistingFile")),
+                  QLatin1String(c.after));
+        EXPECT_EQ(AdminCfg.DefaultForExistingFile, !c.editable && c.storedBefore);
     }
 }
 
