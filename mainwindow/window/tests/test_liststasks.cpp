@@ -135,7 +135,7 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
     window().UpdateActions();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewToDo")));
     ASSERT_TRUE(FormToDo);
-    FormToDo->BtnAllDocuments->click();
+    ASSERT_TRUE(FormToDo->ExecuteAction(QStringLiteral("ActFilterAllDocuments")));
     QApplication::processEvents();
     TuxDBGrid &grid = *FormToDo->DBGridToDo;
     grid.ClearSelection();
@@ -144,7 +144,7 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
         grid.SetNodeSelected(grid.FocusedNode(), true);
     }
     ASSERT_EQ(grid.GetSelectedCount(), 2);
-    FormToDo->BtnSearch->click();
+    ASSERT_TRUE(FormToDo->ExecuteAction(QStringLiteral("ActDocSearch")));
     EXPECT_EQ(docIds(), (QList<int>{1, 3}));
     FormToDo->close();
 }
@@ -179,8 +179,8 @@ TEST_F(ListsAndTasks, ANonAdministratorSeesOtherUsersPublicTasksOnly)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewToDo")));
     ASSERT_TRUE(FormToDo);
     const auto shown = [&](bool allUsers) {
-        FormToDo->BtnAllDocuments->setChecked(true);
-        FormToDo->BtnAllPublic->setChecked(allUsers);
+        FormToDo->BtnAllDocuments->SetDown(true);
+        FormToDo->BtnAllPublic->SetDown(allUsers);
         FormToDo->ApplyFilter();
         QList<int> ids;
         TQuery &q = dm().QueryToDo;
