@@ -492,4 +492,23 @@ QString ProgramUnderTest::output()
     return m_output;
 }
 
+QString recordOpenedFiles(ProgramUnderTest &program, const QStringList &mimeTypes)
+{
+    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
+    const QString opened = program.homeFile(QStringLiteral("opened.txt"));
+    QByteArray defaults = "[Default Applications]\n";
+    for (const QString &mime : mimeTypes)
+        defaults += mime.toUtf8() + "=recorder.desktop\n";
+    if (!writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + QFile::encodeName(opened) + "\"\n")
+        || !QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        || !writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
+                      "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
+                          + " %f\nMimeType=" + mimeTypes.join(u';').toUtf8() + ";\n")
+        || !writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")), defaults))
+        return QString();
+    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
+                                                             + program.environment().value(QStringLiteral("PATH")));
+    return opened;
+}
+
 } // namespace e2e

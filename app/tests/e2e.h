@@ -156,4 +156,10 @@ private:
     QString m_output;
 };
 
+// Makes a recorder the desktop's program for the MIME types (and xdg-open,
+// first in the program's PATH): each file the program opens is written, a
+// line each, into "opened.txt" of the home, whose path it returns ("" when
+// the recorder could not be written). Call it before start().
+QString recordOpenedFiles(ProgramUnderTest &program, const QStringList &mimeTypes);
+
 } // namespace e2e

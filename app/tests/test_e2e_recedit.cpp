@@ -63,19 +63,9 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     e2e::XSession x;
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
-    // The recording opener: what the program opens is written down.
-    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
-    ASSERT_TRUE(e2e::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
-                                      + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"));
-    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
-                                                             + program.environment().value(QStringLiteral("PATH")));
-    // PDF files open with it (the desktop's association of a fresh home).
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
-                          "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
-                              + " %f\nMimeType=application/pdf;\n"));
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
-                          "[Default Applications]\napplication/pdf=recorder.desktop\n"));
+    // The recording opener: what the program opens is written down; PDF
+    // files open with it (the desktop's association of a fresh home).
+    ASSERT_FALSE(e2e::recordOpenedFiles(program, {QStringLiteral("application/pdf")}).isEmpty());
     // The protocol is off in a new installation; the administrator switches
     // it on in admin.ini of the common files.
     ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
@@ -156,7 +146,9 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     program.keys(QStringLiteral("Up Up Up Return"));
     const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
     ASSERT_FALSE(tasks.isEmpty()) << qPrintable(program.output());
-    program.keys(QStringLiteral("alt+n"));
+    program.keys(QStringLiteral("alt+f"));   // "Au&fgabe" > "&Neue Aufgabe..."
+    EXPECT_TRUE(program.waitForPopup(true));
+    program.keys(QStringLiteral("n"));
     const QString task = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
     ASSERT_FALSE(task.isEmpty());
     program.keys(QStringLiteral("alt+b"));   // the label "&Bezeichnung" leads to its box

@@ -135,7 +135,9 @@ bool newDocumentWithTask(e2e::ProgramUnderTest &program, const QString &name, co
     const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
     if (tasks.isEmpty())
         return false;
-    program.keys(QStringLiteral("alt+n"));
+    program.keys(QStringLiteral("alt+f"));   // "Au&fgabe" > "&Neue Aufgabe..."
+    program.waitForPopup(true);
+    program.keys(QStringLiteral("n"));
     const QString plan = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
     if (plan.isEmpty())
         return false;
@@ -156,18 +158,8 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     e2e::XSession x;
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
-    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
-    ASSERT_TRUE(e2e::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
-                                           + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"));
-    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
-                                                             + program.environment().value(QStringLiteral("PATH")));
-    // Text files (the log) open with it.
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
-                               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
-                                   + " %f\nMimeType=text/plain;text/x-log;\n"));
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
-                               "[Default Applications]\ntext/plain=recorder.desktop\ntext/x-log=recorder.desktop\n"));
+    // Text files (the log) open with the recorder.
+    ASSERT_FALSE(e2e::recordOpenedFiles(program, {QStringLiteral("text/plain"), QStringLiteral("text/x-log")}).isEmpty());
     ASSERT_TRUE(program.start());
     ASSERT_FALSE(program.waitForMainWindow(true).isEmpty()) << qPrintable(program.output());
     ASSERT_TRUE(program.quit());

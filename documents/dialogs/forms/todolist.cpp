@@ -10,6 +10,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/menubar.h"
 #include "mainwindow/common/optionen.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
@@ -49,7 +50,9 @@ TFormToDo::TFormToDo(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setModal(false);
-    resize(700, 400);
+    // The list never keeps the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(760, 420);
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientPanel"));
     buildGrid();
@@ -140,6 +143,12 @@ void TFormToDo::buildGrid()
     check->SetFieldName(QStringLiteral("PRIVAT"));
     check->SetCaption(QStringLiteral("Privat"));
     plain("CREATORNAME", "Geplant von");
+    // Widths of a new layout; a stored one replaces them.
+    const std::pair<const char *, int> widths[] = {{"TODOTYPE", 80},  {"TODONAME", 180}, {"PRIORITY", 70},
+                                                   {"HINTDATE", 130}, {"PERIOD", 80},    {"USERNAME", 90},
+                                                   {"PRIVAT", 50},    {"CREATORNAME", 90}};
+    for (const auto &[field, width] : widths)
+        DBGridToDo->ColumnByFieldName(QLatin1String(field))->SetWidth(width);
     DBGridToDo->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActToDoEdit")); };
     DBGridToDo->OnSelectedCountChange = [this](TCustomuxTreeList &) { UpdateActions(); };
     DBGridToDo->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int, int) {
@@ -185,10 +194,7 @@ void TFormToDo::layoutClient()
 {
     if (!m_barManager)
         return;
-    m_barManager->AlignDockSites();
-    const QMargins docks = m_barManager->DockMargins();
-    m_client->setGeometry(docks.left(), docks.top(), qMax(0, width() - docks.right() - docks.left()),
-                          qMax(0, height() - docks.bottom() - docks.top()));
+    PlaceBetweenDockSites(*m_barManager, m_client);
     DBGridToDo->setGeometry(m_client->rect());
 }
 

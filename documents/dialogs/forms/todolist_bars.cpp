@@ -6,14 +6,12 @@
 #include "bars/barmanager.h"
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
-#include "bars/subitems.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/menubar.h"
 #include "platform/dialogs/dialoghook.h"
-#include "platform/runtime/shortcut.h"
 
 #include <QWhatsThis>
 
@@ -62,16 +60,10 @@ void TFormToDo::buildBars()
     m.OwnerAlignsDockSites = true;
     m.Categories().Add(QStringLiteral("Befehle"));
     for (const TCommandDef &d : commandDefs) {
-        auto *b = new TuxBarButton(&m);
         const QString name = QLatin1String(d.Name);
-        b->SetName(name);
-        b->SetCategory(0);
-        b->SetCaption(QString::fromUtf8(d.Caption));
-        b->SetPaintStyle(psCaption);
+        TuxBarButton *b = AddCaptionButton(m, name, QString::fromUtf8(d.Caption), d.ShortCut);
         if (d.Checked)
             b->SetButtonStyle(bsChecked);
-        if (d.ShortCut)
-            b->SetShortCut(TextToShortCut(QString::fromLatin1(d.ShortCut)));
         b->OnClick = [this, name](TObject *) { runAction(name); };
         m_actions.insert(name, b);
         m_actionOrder << name;
@@ -84,61 +76,34 @@ void TFormToDo::buildBars()
     BtnAllDocuments->SetGroupIndex(1);
     BtnAllDocuments->SetDown(true);
 
-    const auto add = [this](TuxBarItemLinks *links, std::initializer_list<const char *> names) {
-        bool group = false;
-        for (const char *name : names) {
-            if (!name) {
-                group = true;
-                continue;
-            }
-            TuxBarItemLink *l = links->Add();
-            l->SetItem(Action(QLatin1String(name)));
-            l->SetBeginGroup(group);
-            group = false;
-        }
-    };
+    const TBarItemLookup itemOf = [this](const QString &name) -> TuxBarItem * { return Action(name); };
     TuxBar *menu = AddMainMenuBar(m);
-    const auto sub = [&](const char *name, const char *caption, std::initializer_list<const char *> entries) {
-        auto *s = new TuxBarSubItem(&m);
-        s->SetName(QLatin1String(name));
-        s->SetCategory(0);
-        s->SetCaption(QString::fromUtf8(caption));
-        add(s->ItemLinks(), entries);
-        menu->ItemLinks()->Add()->SetItem(s);
-    };
-    sub("MToDo", "Au&fgabe", {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate", nullptr, "ActFormClose"});
-    sub("MFilter", "Fil&ter", {"ActFilterDocument", "ActFilterAllDocuments", nullptr, "ActFilterAllPublic"});
-    sub("MDocument", "&Dokument", {"ActDocGoto", "ActDocOpen", nullptr, "ActDocSearch"});
-    sub("MView", "&Ansicht",
-        {"ActGridEditing", nullptr, "ActGridGroupPanel", "ActGridEndGrouping", "ActGridFullExpand", "ActGridFullCollapse",
-         nullptr, "ActGridColumnsCustomize", nullptr, "ActFormOnTop"});
-    sub("MHelp", "&Hilfe", {"ActHelpContextHelp", nullptr, "ActHelpToDo"});
+    AddMenuBarSubItem(menu, "MToDo", "Au&fgabe", {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate", nullptr, "ActFormClose"},
+                      itemOf);
+    AddMenuBarSubItem(menu, "MFilter", "Fil&ter", {"ActFilterDocument", "ActFilterAllDocuments", nullptr, "ActFilterAllPublic"},
+                      itemOf);
+    AddMenuBarSubItem(menu, "MDocument", "&Dokument", {"ActDocGoto", "ActDocOpen", nullptr, "ActDocSearch"}, itemOf);
+    AddMenuBarSubItem(menu, "MView", "&Ansicht",
+                      {"ActGridEditing", nullptr, "ActGridGroupPanel", "ActGridEndGrouping", "ActGridFullExpand",
+                       "ActGridFullCollapse", nullptr, "ActGridColumnsCustomize", nullptr, "ActFormOnTop"},
+                      itemOf);
+    AddMenuBarSubItem(menu, "MHelp", "&Hilfe", {"ActHelpContextHelp", nullptr, "ActHelpToDo"}, itemOf);
     menu->SetVisible(true);
-    int left = 0;
-    const auto bar = [&](const char *caption, std::initializer_list<const char *> entries) {
-        TuxBar *b = m.Bars()->Add();
-        b->SetCaption(QString::fromUtf8(caption));
-        b->SetName(QString::fromUtf8(caption));
-        b->SetDockingStyle(dsTop);
-        b->SetDockedTop(30);
-        b->SetDockedLeft(left);
-        add(b->ItemLinks(), entries);
-        b->SetVisible(true);
-        left += 240;
-    };
-    bar("Aufgabe", {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate"});
-    bar("Filter", {"ActFilterDocument", "ActFilterAllDocuments", nullptr, "ActFilterAllPublic"});
-    bar("Dokument", {"ActDocGoto", "ActDocOpen", nullptr, "ActDocSearch"});
+    AddTopToolBar(m, QStringLiteral("Aufgabe"), 30, 0, {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate"}, itemOf);
+    AddTopToolBar(m, QStringLiteral("Dokument"), 30, 320, {"ActDocGoto", "ActDocOpen", nullptr, "ActDocSearch"}, itemOf);
+    AddTopToolBar(m, QStringLiteral("Filter"), 60, 0,
+                  {"ActFilterDocument", "ActFilterAllDocuments", nullptr, "ActFilterAllPublic"}, itemOf);
     const bool customize = IsAdmin || !AdminCfg.HideLayoutCustomize;
     for (int i = 0; i < m.Bars()->Count(); ++i)
         m.Bars()->GetItem(i)->AllowCustomizing = customize;
 
     PopupMenuGrid = new TuxBarPopupMenu(&m);
     PopupMenuGrid->NonModal = true;
-    add(PopupMenuGrid->ItemLinks(),
-        {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate", nullptr, "ActGridEditing", nullptr, "ActGridGroupPanel",
-         "ActGridEndGrouping", "ActGridFullExpand", "ActGridFullCollapse", nullptr, "ActDocGoto", "ActDocOpen",
-         "ActDocSearch"});
+    AddItemLinks(PopupMenuGrid->ItemLinks(),
+                 {"ActToDoNew", "ActToDoEdit", "ActToDoDeactivate", nullptr, "ActGridEditing", nullptr, "ActGridGroupPanel",
+                  "ActGridEndGrouping", "ActGridFullExpand", "ActGridFullCollapse", nullptr, "ActDocGoto", "ActDocOpen",
+                  "ActDocSearch"},
+                 itemOf);
     // The group entries are hidden for the pop-up only; the menu shows them again.
     PopupMenuGrid->OnCloseUp = [this](TObject *) {
         for (const char *name : groupEntries)

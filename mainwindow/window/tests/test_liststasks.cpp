@@ -5,6 +5,7 @@
 #include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
+#include "bars/barbutton.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
