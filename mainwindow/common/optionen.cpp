@@ -115,6 +115,23 @@ void writeToDoFormValues(TRegistry &reg, const TUserSettings &s)
     reg.WriteBool(QStringLiteral("FormTodoOnTop"), s.ToDoFormOnTop);
 }
 
+// Writes into the current user's Settings key (made when missing) in one
+// batch; false when it cannot be opened or a write fails.
+bool writeUserSettingsKey(const std::function<void(TRegistry &)> &write)
+{
+    try {
+        TRegistryBatch batch(HKEY_CURRENT_USER);
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(RegistrySettingsKey, true))
+            return false;
+        write(reg);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool ReadUserSettings(TUserSettings &s)
@@ -191,12 +208,7 @@ bool ReadMachineSettings()
 
 bool WriteUserSettings(const TUserSettings &s)
 {
-    try {
-        TRegistryBatch batch(HKEY_CURRENT_USER);
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (!reg.OpenKey(RegistrySettingsKey, true))
-            return false;
+    return writeUserSettingsKey([&s](TRegistry &reg) {
         reg.WriteBool(QStringLiteral("MenuHotColor"), Cfg.MenuHotColor);
         if (s.FormStateNormal) {
             reg.WriteInteger(QStringLiteral("FormLeft"), s.FormLeft);
@@ -214,10 +226,7 @@ bool WriteUserSettings(const TUserSettings &s)
         reg.WriteString(QStringLiteral("LastOpenedDocDB"), CurrCfg.DocDbFile);
         reg.WriteString(QStringLiteral("LastOpenedApplDB"), CurrCfg.ApplDbFile);
         reg.WriteString(QStringLiteral("LastOpenedQVP"), Cfg.LastOpenedQVP);
-        return true;
-    } catch (const Exception &) {
-        return false;
-    }
+    });
 }
 
 void ReadToDoFormSettings(TUserSettings &s)
@@ -234,17 +243,7 @@ void ReadToDoFormSettings(TUserSettings &s)
 
 bool WriteToDoFormSettings(const TUserSettings &s)
 {
-    try {
-        TRegistryBatch batch(HKEY_CURRENT_USER);
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (!reg.OpenKey(RegistrySettingsKey, true))
-            return false;
-        writeToDoFormValues(reg, s);
-        return true;
-    } catch (const Exception &) {
-        return false;
-    }
+    return writeUserSettingsKey([&s](TRegistry &reg) { writeToDoFormValues(reg, s); });
 }
 
 bool WriteMachineSettings()
