@@ -122,8 +122,11 @@ void TFormToDo::runAction(const QString &name)
         DeactivateSelected();
     else if (name == QLatin1String("ActFormClose"))
         close();
-    else if (name == QLatin1String("ActFilterDocument") || name == QLatin1String("ActFilterAllDocuments")
-             || name == QLatin1String("ActFilterAllPublic"))
+    else if (name == QLatin1String("ActFilterDocument") || name == QLatin1String("ActFilterAllDocuments")) {
+        // The click has toggled the pressed entry; a pressed one stays down.
+        Action(name)->SetDown(true);
+        ApplyFilter();
+    } else if (name == QLatin1String("ActFilterAllPublic"))
         ApplyFilter();
     else if (name == QLatin1String("ActDocGoto"))
         GotoDocument();

@@ -7,6 +7,7 @@
 #include "documents/dialogs/forms/todo.h"
 #include "bars/barbutton.h"
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/dbgridcolumns.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -147,6 +148,12 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
     ASSERT_EQ(grid.GetSelectedCount(), 2);
     ASSERT_TRUE(FormToDo->ExecuteAction(QStringLiteral("ActDocSearch")));
     EXPECT_EQ(docIds(), (QList<int>{1, 3}));
+    // Changed lists reach the open task list's grid.
+    dm().UserList = "Zora\r\nYann\r\n";
+    dm().ApplyToDoListsToForms();
+    auto *users = dynamic_cast<TuxDBGridPickColumn *>(grid.ColumnByFieldName(QStringLiteral("USERNAME")));
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->Items(), (QStringList{QStringLiteral("Zora"), QStringLiteral("Yann")}));
     FormToDo->close();
 }
 

@@ -198,7 +198,8 @@ TEST_P(TaskList, MenusBarsAndPopupOfferTheCommands)
 }
 
 // The two document filters are one group and the window starts with all
-// documents; each press reopens the tasks at once.
+// documents; each press sets the pair from the pressed entry and reopens the
+// tasks at once.
 TEST_P(TaskList, DocumentFiltersAreOneGroupAndApplyAtOnce)
 {
     addTask(1, QStringLiteral("eins"));
@@ -210,9 +211,15 @@ TEST_P(TaskList, DocumentFiltersAreOneGroupAndApplyAtOnce)
     ASSERT_TRUE(form().ExecuteAction(QStringLiteral("ActFilterDocument")));
     EXPECT_FALSE(form().BtnAllDocuments->Down());
     EXPECT_EQ(dm().QueryToDo.RecordCount(), 2);
-    ASSERT_TRUE(form().ExecuteAction(QStringLiteral("ActFilterAllDocuments")));
-    EXPECT_FALSE(form().BtnDocument->Down());
-    EXPECT_EQ(dm().QueryToDo.RecordCount(), 3);
+    // Pressed again, each keeps its filter.
+    for (const char *again : {"ActFilterAllDocuments", "ActFilterAllDocuments", "ActFilterDocument", "ActFilterDocument"}) {
+        SCOPED_TRACE(again);
+        const bool all = QLatin1String(again) == QLatin1String("ActFilterAllDocuments");
+        ASSERT_TRUE(form().ExecuteAction(QLatin1String(again)));
+        EXPECT_EQ(form().BtnAllDocuments->Down(), all);
+        EXPECT_EQ(form().BtnDocument->Down(), !all);
+        EXPECT_EQ(dm().QueryToDo.RecordCount(), all ? 3 : 2);
+    }
 }
 
 // "&Gehe zu" and "Dokument ö&ffnen" need a document; a missing one gives the
