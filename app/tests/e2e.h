@@ -168,4 +168,5 @@ private:
     QString m_output;
 };
 
+
 } // namespace e2e

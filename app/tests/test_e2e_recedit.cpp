@@ -143,7 +143,9 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     program.keys(QStringLiteral("Up Up Up Return"));
     const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
     ASSERT_FALSE(tasks.isEmpty()) << qPrintable(program.output());
-    program.keys(QStringLiteral("alt+n"));
+    program.keys(QStringLiteral("alt+f"));   // "Au&fgabe" > "&Neue Aufgabe..."
+    EXPECT_TRUE(program.waitForPopup(true));
+    program.keys(QStringLiteral("n"));
     const QString task = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
     ASSERT_FALSE(task.isEmpty());
     program.keys(QStringLiteral("alt+b"));   // the label "&Bezeichnung" leads to its box

@@ -135,7 +135,9 @@ bool newDocumentWithTask(e2e::ProgramUnderTest &program, const QString &name, co
     const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
     if (tasks.isEmpty())
         return false;
-    program.keys(QStringLiteral("alt+n"));
+    program.keys(QStringLiteral("alt+f"));   // "Au&fgabe" > "&Neue Aufgabe..."
+    program.waitForPopup(true);
+    program.keys(QStringLiteral("n"));
     const QString plan = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
     if (plan.isEmpty())
         return false;

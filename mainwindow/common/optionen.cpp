@@ -82,6 +82,56 @@ bool askPassword(const TPasswordPrompt &ask, const QString &prompt, QString &ent
     return true;
 }
 
+// The task list's place (height 0 when a value is missing) and stay-on-top (on
+// when missing); false when a place value is missing.
+bool readToDoFormValues(TRegistry &reg, TUserSettings &s)
+{
+    TValueReader r{reg};
+    s.ToDoFormBounds.setHeight(0);
+    int left = 0, top = 0, width = 0, height = 0;
+    r.integer("FormToDo.Left", left);
+    r.integer("FormToDo.Top", top);
+    r.integer("FormToDo.Width", width);
+    r.integer("FormToDo.Height", height);
+    if (r.ok)
+        s.ToDoFormBounds = QRect(left, top, width, height);
+    TValueReader onTop{reg};
+    onTop.boolean("FormTodoOnTop", s.ToDoFormOnTop);
+    if (!onTop.ok)
+        s.ToDoFormOnTop = true;
+    return r.ok;
+}
+
+void writeToDoFormValues(TRegistry &reg, const TUserSettings &s)
+{
+    if (!s.ToDoFormExists)
+        return;
+    if (s.ToDoFormStateNormal) {
+        reg.WriteInteger(QStringLiteral("FormToDo.Left"), s.ToDoFormBounds.left());
+        reg.WriteInteger(QStringLiteral("FormToDo.Top"), s.ToDoFormBounds.top());
+        reg.WriteInteger(QStringLiteral("FormToDo.Width"), s.ToDoFormBounds.width());
+        reg.WriteInteger(QStringLiteral("FormToDo.Height"), s.ToDoFormBounds.height());
+    }
+    reg.WriteBool(QStringLiteral("FormTodoOnTop"), s.ToDoFormOnTop);
+}
+
+// Writes into the current user's Settings key (made when missing) in one
+// batch; false when it cannot be opened or a write fails.
+bool writeUserSettingsKey(const std::function<void(TRegistry &)> &write)
+{
+    try {
+        TRegistryBatch batch(HKEY_CURRENT_USER);
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(RegistrySettingsKey, true))
+            return false;
+        write(reg);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool ReadUserSettings(TUserSettings &s)
@@ -114,20 +164,8 @@ bool ReadUserSettings(TUserSettings &s)
     r.integer("GridStyle", style);
     if (r.ok)
         s.GridStyle = style == 1 || style == 3 ? style : 2;
-    if (r.ok) {
-        s.ToDoFormBounds.setHeight(0);
-        int left = 0, top = 0, width = 0, height = 0;
-        r.integer("FormToDo.Left", left);
-        r.integer("FormToDo.Top", top);
-        r.integer("FormToDo.Width", width);
-        r.integer("FormToDo.Height", height);
-        if (r.ok)
-            s.ToDoFormBounds = QRect(left, top, width, height);
-        TValueReader onTop{reg};
-        onTop.boolean("FormTodoOnTop", s.ToDoFormOnTop);
-        if (!onTop.ok)
-            s.ToDoFormOnTop = true;
-    }
+    if (r.ok)
+        r.ok = readToDoFormValues(reg, s);
     // The databases opened last are read even after a bad value above.
     Cfg.LastOpenedDocDB = readStringOrEmpty(reg, "LastOpenedDocDB");
     Cfg.LastOpenedApplDB = readStringOrEmpty(reg, "LastOpenedApplDB");
@@ -170,12 +208,7 @@ bool ReadMachineSettings()
 
 bool WriteUserSettings(const TUserSettings &s)
 {
-    try {
-        TRegistryBatch batch(HKEY_CURRENT_USER);
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        if (!reg.OpenKey(RegistrySettingsKey, true))
-            return false;
+    return writeUserSettingsKey([&s](TRegistry &reg) {
         reg.WriteBool(QStringLiteral("MenuHotColor"), Cfg.MenuHotColor);
         if (s.FormStateNormal) {
             reg.WriteInteger(QStringLiteral("FormLeft"), s.FormLeft);
@@ -189,22 +222,28 @@ bool WriteUserSettings(const TUserSettings &s)
         reg.WriteBool(QStringLiteral("LockSearch"), s.LockSearch);
         if (s.GridStyle >= 1 && s.GridStyle <= 3)
             reg.WriteInteger(QStringLiteral("GridStyle"), s.GridStyle);
-        if (s.ToDoFormExists) {
-            if (s.ToDoFormStateNormal) {
-                reg.WriteInteger(QStringLiteral("FormToDo.Left"), s.ToDoFormBounds.left());
-                reg.WriteInteger(QStringLiteral("FormToDo.Top"), s.ToDoFormBounds.top());
-                reg.WriteInteger(QStringLiteral("FormToDo.Width"), s.ToDoFormBounds.width());
-                reg.WriteInteger(QStringLiteral("FormToDo.Height"), s.ToDoFormBounds.height());
-            }
-            reg.WriteBool(QStringLiteral("FormTodoOnTop"), s.ToDoFormOnTop);
-        }
+        writeToDoFormValues(reg, s);
         reg.WriteString(QStringLiteral("LastOpenedDocDB"), CurrCfg.DocDbFile);
         reg.WriteString(QStringLiteral("LastOpenedApplDB"), CurrCfg.ApplDbFile);
         reg.WriteString(QStringLiteral("LastOpenedQVP"), Cfg.LastOpenedQVP);
-        return true;
-    } catch (const Exception &) {
-        return false;
+    });
+}
+
+void ReadToDoFormSettings(TUserSettings &s)
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (!reg.OpenKeyReadOnly(RegistrySettingsKey)) {
+        s.ToDoFormBounds.setHeight(0);
+        s.ToDoFormOnTop = true;
+        return;
     }
+    readToDoFormValues(reg, s);
+}
+
+bool WriteToDoFormSettings(const TUserSettings &s)
+{
+    return writeUserSettingsKey([&s](TRegistry &reg) { writeToDoFormValues(reg, s); });
 }
 
 bool WriteMachineSettings()

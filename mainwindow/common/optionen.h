@@ -33,6 +33,11 @@ bool ReadUserSettings(TUserSettings &settings);
 bool ReadMachineSettings();
 bool WriteUserSettings(const TUserSettings &settings);
 bool WriteMachineSettings();
+// The task list's place and stay-on-top alone, for the list made after the
+// start: ToDoFormBounds (height 0 when none is stored) and ToDoFormOnTop (on
+// when missing); written, as by WriteUserSettings, only when ToDoFormExists.
+void ReadToDoFormSettings(TUserSettings &settings);
+bool WriteToDoFormSettings(const TUserSettings &settings);
 
 // Registry, database choice, command line, admin.ini. applyCommandLine runs
 // TDModul::ReadCommandLineDatabases when set.

@@ -470,6 +470,7 @@ void TFormMain::ActViewToDoExecute()
         m_tableTitle = QStringLiteral("Tabelle: Dokumente der Aufgaben");
         RunDocQuery(lines, 1, false);
     };
+    FormToDo->OpenCurrentDocument = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
     FormToDo->ApplyFilter();
     FormToDo->show();
     if (FormToDo->isMinimized())

@@ -102,6 +102,8 @@ void TWindowHosts::ReloadToDoWindowLists()
 {
     if (FormToDoEdit)
         FormToDoEdit->LoadChoiceLists();
+    if (FormToDo)
+        FormToDo->LoadChoiceLists();
 }
 
 // A full build of the index shows its progress in the progress window.

@@ -211,10 +211,7 @@ void TFormEMail::layoutClient()
 {
     if (!m_barManager)
         return;
-    m_barManager->AlignDockSites();
-    const QMargins docks = m_barManager->DockMargins();
-    m_client->setGeometry(docks.left(), docks.top(), qMax(0, width() - docks.right() - docks.left()),
-                          qMax(0, height() - docks.bottom() - docks.top()));
+    PlaceBetweenDockSites(*m_barManager, m_client);
 }
 
 void TFormEMail::showEvent(QShowEvent *event)

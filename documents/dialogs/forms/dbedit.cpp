@@ -5,6 +5,7 @@
 #include "documents/dialogs/forms/docverscmds.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
+#include "bars/barbutton.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -1018,8 +1019,7 @@ void TFormDBEdit::LoadCurrentPage()
         m_tasksToLoad = false;
         // The task list follows: it shows this document's tasks from now on.
         CreateToDoForms(m_dm, nullptr);
-        FormToDo->BtnAllDocuments->setChecked(false);
-        FormToDo->BtnDocument->setChecked(true);
+        FormToDo->BtnDocument->SetDown(true);
         FormToDo->ApplyFilter();
     }
 }

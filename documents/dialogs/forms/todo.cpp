@@ -1,5 +1,4 @@
 #include "documents/dialogs/forms/todo.h"
-#include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -21,18 +20,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 TFormToDo *FormToDo = nullptr;
 TFormToDoEdit *FormToDoEdit = nullptr;
 
 namespace {
-
-QStringList listOf(const QByteArray &stream)
-{
-    return DecodeText(stream).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
-}
 
 void setItems(QComboBox *combo, const QStringList &items)
 {
@@ -53,6 +45,11 @@ QString taskText(TDModul &dm, const char *field)
 }
 
 } // namespace
+
+QStringList ToDoChoiceItems(const QByteArray &stream)
+{
+    return DecodeText(stream).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+}
 
 // ---------------------------------------------------------------------------
 // The task editor
@@ -129,10 +126,10 @@ TFormToDoEdit::TFormToDoEdit(TDModul &dm, QWidget *parent) : QDialog(parent), m_
 
 void TFormToDoEdit::LoadChoiceLists()
 {
-    setItems(DBCoboxName, listOf(m_dm.ToDoNameList));
-    setItems(DBComboBoxPriority, listOf(m_dm.ToDoPriorityList));
-    setItems(DBComboBoxType, listOf(m_dm.ToDoTypeList));
-    setItems(DBCoboxUser, listOf(m_dm.UserList));
+    setItems(DBCoboxName, ToDoChoiceItems(m_dm.ToDoNameList));
+    setItems(DBComboBoxPriority, ToDoChoiceItems(m_dm.ToDoPriorityList));
+    setItems(DBComboBoxType, ToDoChoiceItems(m_dm.ToDoTypeList));
+    setItems(DBCoboxUser, ToDoChoiceItems(m_dm.UserList));
 }
 
 void TFormToDoEdit::Prepare()
@@ -212,138 +209,6 @@ bool EditToDo(TDModul &dm, bool isNew)
         q.FieldByName(QStringLiteral("DOCID"))->setAsInteger(0);
     q.Post();
     return true;
-}
-
-// ---------------------------------------------------------------------------
-// The task list
-
-TFormToDo::TFormToDo(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
-{
-    setObjectName(QStringLiteral("FormToDo"));
-    setWindowTitle(QStringLiteral("Aufgaben"));
-    setModal(false);
-    resize(700, 400);
-    auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout();
-    const auto toggle = [this, bar](QToolButton *&b, const QString &caption) {
-        b = new QToolButton(this);
-        b->setText(caption);
-        b->setCheckable(true);
-        bar->addWidget(b);
-    };
-    toggle(BtnDocument, QStringLiteral("Aufgaben des Dokuments"));
-    toggle(BtnAllDocuments, QStringLiteral("Aufgaben aller Dokumente"));
-    toggle(BtnAllPublic, QStringLiteral("Alle öffentlichen Aufgaben"));
-    BtnAllDocuments->setChecked(true);
-    bar->addStretch();
-    layout->addLayout(bar);
-    DBGridToDo = new TuxDBGrid();
-    DBGridToDo->setParent(this);
-    DBGridToDo->setObjectName(QStringLiteral("DBGridToDo"));
-    DBGridToDo->ControlName = QStringLiteral("DBGridToDo");
-    DBGridToDo->SetKeyField(QStringLiteral("TODOID"));
-    DBGridToDo->SetDataSource(&m_dm.ToDoDataSource);
-    // Several rows selectable, whole rows, no editing in the grid.
-    DBGridToDo->SetOptions(DBGridToDo->Options().with(egoMultiSelect).with(egoRowSelect).with(egoExtMultiSelect)
-                               .with(egoDblClick).with(egoLoadAllRecords).without(egoEditing));
-    const std::pair<const char *, const char *> columns[] = {
-        {"TODOTYPE", "Typ"}, {"TODONAME", "Bezeichnung"}, {"PRIORITY", "Priorität"}, {"HINTDATE", "Datum"},
-        {"PERIOD", "Dauer"}, {"USERNAME", "Bearbeiter"}, {"PRIVAT", "Privat"}, {"CREATORNAME", "Geplant von"}};
-    for (const auto &[field, caption] : columns) {
-        auto *column = DBGridToDo->CreateColumn<TuxDBGridColumn>();
-        column->SetFieldName(QLatin1String(field));
-        column->SetCaption(QString::fromUtf8(caption));
-    }
-    DBGridToDo->OnDblClick = [this](TObject *) { EditSelected(); };
-    layout->addWidget(DBGridToDo, 1);
-    auto *buttons = new QHBoxLayout();
-    const auto button = [this, buttons](QPushButton *&b, const QString &caption) {
-        b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
-    button(BtnNew, QStringLiteral("&Neue Aufgabe..."));
-    button(BtnEdit, QStringLiteral("&Eigenschaften..."));
-    button(BtnDeactivate, QStringLiteral("&Deaktivieren"));
-    button(BtnSearch, QStringLiteral("&Suche erstellen"));
-    buttons->addStretch();
-    button(BtnClose, QStringLiteral("&Schließen"));
-    layout->addLayout(buttons);
-    connect(BtnDocument, &QToolButton::clicked, this, [this] {
-        BtnDocument->setChecked(true);
-        BtnAllDocuments->setChecked(false);
-        ApplyFilter();
-    });
-    connect(BtnAllDocuments, &QToolButton::clicked, this, [this] {
-        BtnAllDocuments->setChecked(true);
-        BtnDocument->setChecked(false);
-        ApplyFilter();
-    });
-    connect(BtnAllPublic, &QToolButton::clicked, this, [this] { ApplyFilter(); });
-    connect(BtnNew, &QPushButton::clicked, this, [this] {
-        EditToDo(m_dm, true);
-    });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { EditSelected(); });
-    connect(BtnDeactivate, &QPushButton::clicked, this, [this] { DeactivateSelected(); });
-    connect(BtnSearch, &QPushButton::clicked, this, [this] { CreateSearch(); });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
-}
-
-TFormToDo::~TFormToDo()
-{
-    if (FormToDo == this)
-        FormToDo = nullptr;
-}
-
-void TFormToDo::ApplyFilter() { m_dm.OpenToDoQuery(BtnAllDocuments->isChecked(), BtnAllPublic->isChecked()); }
-
-void TFormToDo::LoadChoiceLists() {}
-
-void TFormToDo::forEachSelected(const std::function<void()> &act)
-{
-    if (DBGridToDo->GetSelectedCount() == 0 && DBGridToDo->FocusedNode())
-        DBGridToDo->SetNodeSelected(DBGridToDo->FocusedNode(), true);
-    QStringList bookmarks;
-    for (int i = 0; i < DBGridToDo->GetSelectedCount(); ++i)
-        bookmarks << DBGridToDo->GetSelectedBookmark(i);
-    for (const QString &bookmark : bookmarks) {
-        if (bookmark.isEmpty())
-            continue;
-        try {
-            m_dm.QueryToDo.GotoBookmark(bookmark);
-        } catch (const Exception &) {
-            continue;
-        }
-        act();
-    }
-}
-
-void TFormToDo::EditSelected()
-{
-    forEachSelected([this] { EditToDo(m_dm, false); });
-}
-
-void TFormToDo::DeactivateSelected()
-{
-    forEachSelected([this] { m_dm.DeactivateToDo(); });
-}
-
-void TFormToDo::CreateSearch()
-{
-    QStringList ids;
-    for (int i = 0; i < DBGridToDo->GetSelectedCount(); ++i) {
-        try {
-            m_dm.QueryToDo.GotoBookmark(DBGridToDo->GetSelectedBookmark(i));
-        } catch (const Exception &) {
-            continue;
-        }
-        const QString id = taskText(m_dm, "DOCID");
-        if (!id.isEmpty() && !ids.contains(id))
-            ids << id;
-    }
-    if (ids.isEmpty() || !RunDocQuery)
-        return;
-    RunDocQuery({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), QStringLiteral("WHERE DOCID IN (") + ids.join(u',') + u')'});
 }
 
 void CreateToDoForms(TDModul &dm, QWidget *owner)

@@ -78,14 +78,8 @@ void TFormAppl::buildBars()
     TuxBarManager &m = *m_barManager;
     m.Categories().Add(QStringLiteral("Befehle"));
     for (const TActionDef &d : actionDefs) {
-        auto *b = new TuxBarButton(&m);
         const QString name = QLatin1String(d.Name);
-        b->SetName(name);
-        b->SetCategory(0);
-        b->SetCaption(QString::fromUtf8(d.Caption));
-        b->SetPaintStyle(psCaption);
-        if (d.ShortCut)
-            b->SetShortCut(TextToShortCut(QString::fromLatin1(d.ShortCut)));
+        TuxBarButton *b = AddCaptionButton(m, name, QString::fromUtf8(d.Caption), d.ShortCut);
         b->OnClick = [this, name](TObject *) { RunAction(name); };
         m_actions.insert(name, b);
     }
@@ -93,50 +87,25 @@ void TFormAppl::buildBars()
     TuxBarButton *egoEditing = m_actions.value(QStringLiteral("ActGridEgoEditing"));
     egoEditing->SetButtonStyle(bsChecked);
     egoEditing->OnClick = [this, egoEditing](TObject *) { setGridCellEditing(egoEditing->Down()); };
-    const auto add = [this](TuxBarItemLinks *links, std::initializer_list<const char *> names) {
-        bool group = false;
-        for (const char *name : names) {
-            if (!name) {
-                group = true;
-                continue;
-            }
-            TuxBarItemLink *l = links->Add();
-            l->SetItem(m_actions.value(QLatin1String(name)));
-            l->SetBeginGroup(group);
-            group = false;
-        }
-    };
+    const TBarItemLookup itemOf = [this](const QString &name) -> TuxBarItem * { return m_actions.value(name); };
     TuxBar *menu = AddMainMenuBar(m);
-    const auto sub = [&](const char *name, const char *caption, std::initializer_list<const char *> entries) {
-        auto *s = new TuxBarSubItem(&m);
-        s->SetName(QLatin1String(name));
-        s->SetCategory(0);
-        s->SetCaption(QString::fromUtf8(caption));
-        add(s->ItemLinks(), entries);
-        menu->ItemLinks()->Add()->SetItem(s);
-    };
-    sub("MFile", "&Datei", {"ActDBLogin", nullptr, "ActGridSaveTo", nullptr, "ActFormClose"});
-    sub("MDoctype", "Dokument&typ",
-        {"ActDataSetInsert", "ActDoctypeNewCopy", "ActDoctypeAssist", nullptr, "ActDoctypeNewAutoCAD",
-         "ActDoctypeNewMegaCAD", "ActDoctypeNewOutlook", nullptr, "ActDataSetPost", "ActDataSetCancel",
-         "ActDoctypeDelete", nullptr, "ActGridEgoEditing", "ActGridFullExpand", "ActGridFullCollapse"});
-    sub("MHelp", "&Hilfe", {"ActHelpContents", "ActHelpContextHelp", nullptr, "ActHelpDocType", "ActHelpUserCmd", nullptr,
-                            "ActHelpAbout"});
+    AddMenuBarSubItem(menu, "MFile", "&Datei", {"ActDBLogin", nullptr, "ActGridSaveTo", nullptr, "ActFormClose"}, itemOf);
+    AddMenuBarSubItem(menu, "MDoctype", "Dokument&typ",
+                      {"ActDataSetInsert", "ActDoctypeNewCopy", "ActDoctypeAssist", nullptr, "ActDoctypeNewAutoCAD",
+                       "ActDoctypeNewMegaCAD", "ActDoctypeNewOutlook", nullptr, "ActDataSetPost", "ActDataSetCancel",
+                       "ActDoctypeDelete", nullptr, "ActGridEgoEditing", "ActGridFullExpand", "ActGridFullCollapse"},
+                      itemOf);
+    AddMenuBarSubItem(menu, "MHelp", "&Hilfe",
+                      {"ActHelpContents", "ActHelpContextHelp", nullptr, "ActHelpDocType", "ActHelpUserCmd", nullptr,
+                       "ActHelpAbout"},
+                      itemOf);
     menu->SetVisible(true);
-    const auto bar = [&](const char *caption, int left, std::initializer_list<const char *> entries) {
-        TuxBar *b = m.Bars()->Add();
-        b->SetCaption(QString::fromUtf8(caption));
-        b->SetName(QString::fromUtf8(caption));
-        b->SetDockingStyle(dsTop);
-        b->SetDockedTop(30);
-        b->SetDockedLeft(left);
-        add(b->ItemLinks(), entries);
-        b->SetVisible(true);
-    };
-    bar("Datenbank", 0,
-        {"ActDataSetInsert", nullptr, "ActDataSetFirst", "ActDataSetPrior", "ActDataSetNext", "ActDataSetLast", nullptr,
-         "ActDataSetPost", "ActDataSetCancel", "ActDoctypeDelete", nullptr, "ActGridEgoEditing", "ActGridSaveTo"});
-    bar("Standard", 640, {"ActFormClose", "ActDBLogin", "ActHelpContents"});
+    AddTopToolBar(m, QStringLiteral("Datenbank"), 30, 0,
+                  {"ActDataSetInsert", nullptr, "ActDataSetFirst", "ActDataSetPrior", "ActDataSetNext", "ActDataSetLast",
+                   nullptr, "ActDataSetPost", "ActDataSetCancel", "ActDoctypeDelete", nullptr, "ActGridEgoEditing",
+                   "ActGridSaveTo"},
+                  itemOf);
+    AddTopToolBar(m, QStringLiteral("Standard"), 30, 640, {"ActFormClose", "ActDBLogin", "ActHelpContents"}, itemOf);
     const bool customize = IsAdmin || !AdminCfg.HideLayoutCustomize;
     for (int i = 0; i < m.Bars()->Count(); ++i)
         m.Bars()->GetItem(i)->AllowCustomizing = customize;

@@ -5,7 +5,9 @@
 #include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
+#include "bars/barbutton.h"
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/dbgridcolumns.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -135,7 +137,7 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
     window().UpdateActions();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewToDo")));
     ASSERT_TRUE(FormToDo);
-    FormToDo->BtnAllDocuments->click();
+    ASSERT_TRUE(FormToDo->ExecuteAction(QStringLiteral("ActFilterAllDocuments")));
     QApplication::processEvents();
     TuxDBGrid &grid = *FormToDo->DBGridToDo;
     grid.ClearSelection();
@@ -144,8 +146,14 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
         grid.SetNodeSelected(grid.FocusedNode(), true);
     }
     ASSERT_EQ(grid.GetSelectedCount(), 2);
-    FormToDo->BtnSearch->click();
+    ASSERT_TRUE(FormToDo->ExecuteAction(QStringLiteral("ActDocSearch")));
     EXPECT_EQ(docIds(), (QList<int>{1, 3}));
+    // Changed lists reach the open task list's grid.
+    dm().UserList = "Zora\r\nYann\r\n";
+    dm().ApplyToDoListsToForms();
+    auto *users = dynamic_cast<TuxDBGridPickColumn *>(grid.ColumnByFieldName(QStringLiteral("USERNAME")));
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->Items(), (QStringList{QStringLiteral("Zora"), QStringLiteral("Yann")}));
     FormToDo->close();
 }
 
@@ -179,8 +187,8 @@ TEST_F(ListsAndTasks, ANonAdministratorSeesOtherUsersPublicTasksOnly)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewToDo")));
     ASSERT_TRUE(FormToDo);
     const auto shown = [&](bool allUsers) {
-        FormToDo->BtnAllDocuments->setChecked(true);
-        FormToDo->BtnAllPublic->setChecked(allUsers);
+        FormToDo->BtnAllDocuments->SetDown(true);
+        FormToDo->BtnAllPublic->SetDown(allUsers);
         FormToDo->ApplyFilter();
         QList<int> ids;
         TQuery &q = dm().QueryToDo;
