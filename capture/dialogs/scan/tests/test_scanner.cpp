@@ -11,6 +11,7 @@
 #include "platform/shell/sanelib.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProcess>
@@ -228,6 +229,9 @@ TEST_F(Scanner, OurDialogShowsTheDriversTextsInGerman)
             return int(QDialog::Rejected);
         for (int i = 0; i < mode->count(); ++i)
             modes << mode->itemText(i);
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        r.dialog->resize(520, 640);
+        r.dialog->grab().save(QDir::currentPath() + QStringLiteral("/screenshots/scan_options_german.png"));
         mode->setCurrentIndex(mode->findText(QStringLiteral("Farbe")));
         emit mode->activated(mode->currentIndex());
         return int(QDialog::Accepted);
