@@ -1,9 +1,10 @@
 # What `cmake --install` puts under the prefix, and the Debian package made
 # from the same rules (CPack's DEB generator, scripts/package.sh):
 #
-#   bin/quarvo                              the program
+#   bin/quarvo                              the launcher (desktop/quarvo.sh): the program with its environment
+#   lib/quarvo/quarvo                       the program
 #   lib/quarvo/libqv_pdfview.so             the preview's PDF pages (documents/views/pdfplugin/)
-#   share/quarvo/                           the shipped files (share/), found as <program>/../share/quarvo
+#   share/quarvo/                           the shipped files (share/), found as <program>/../../share/quarvo
 #   share/applications/quarvo.desktop       the menu entry, also for access files (*.qvp)
 #   share/metainfo/, share/mime/packages/   AppStream metainfo, the access files' MIME type
 #   share/icons/hicolor/                    the icon (SVG and PNG sizes)
@@ -15,7 +16,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(qv_desktop ${CMAKE_SOURCE_DIR}/desktop)
 
-install(TARGETS quarvo RUNTIME DESTINATION bin)
+install(TARGETS quarvo RUNTIME DESTINATION lib/quarvo)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/desktop/quarvo.sh DESTINATION bin RENAME quarvo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/share/ DESTINATION share/quarvo)
 install(FILES ${qv_desktop}/quarvo.desktop DESTINATION share/applications)
 install(FILES ${qv_desktop}/example.quarvo.Quarvo.metainfo.xml DESTINATION share/metainfo)

@@ -5,6 +5,7 @@
 // the delivery tests run on it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ struct ProgramRun
 // a user closes it (main.cpp, QUARVO_SCREENSHOT).
 ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot,
                       const QStringList &arguments = {});
+
+// The GLIBC_TUNABLES that the program's running process was started with (what
+// glibc read), taken from /proc while it runs and waited for up to 20 s;
+// empty when it never had any. The program is killed then.
+QByteArray startedTunables(const QString &program, const QString &home);
 
 // Another program (cmake, dpkg-deb, lintian) as it is, with its standard
 // output and error in one; killed after four minutes.

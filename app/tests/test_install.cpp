@@ -32,15 +32,16 @@ QString screenshot(const QString &name)
 // What `cmake --install` and the package put below their prefix (bin/, lib/, share/).
 void expectDeliveredFiles(const QString &prefix)
 {
-    for (const char *file : {"bin/quarvo", "lib/quarvo/libqv_pdfview.so", "share/quarvo/default.fld", "share/quarvo/default.lay",
-                             "share/quarvo/stopword.lst", "share/quarvo/ftiext.lst", "share/quarvo/sqlres.txt",
+    for (const char *file : {"bin/quarvo", "lib/quarvo/quarvo", "lib/quarvo/libqv_pdfview.so", "share/quarvo/default.fld",
+                             "share/quarvo/default.lay", "share/quarvo/stopword.lst", "share/quarvo/ftiext.lst", "share/quarvo/sqlres.txt",
                              "share/quarvo/firebird-tables.sql", "share/quarvo/help/index.htm",
                              "share/quarvo/help/erste-schritte.htm", "share/applications/quarvo.desktop",
                              "share/metainfo/example.quarvo.Quarvo.metainfo.xml", "share/mime/packages/quarvo.xml",
                              "share/icons/hicolor/scalable/apps/quarvo.svg", "share/doc/quarvo/copyright",
                              "share/doc/quarvo/changelog.gz"})
         EXPECT_TRUE(QFile::exists(prefix + QLatin1Char('/') + QLatin1String(file))) << file;
-    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/quarvo")).isExecutable());
+    for (const char *program : {"/bin/quarvo", "/lib/quarvo/quarvo"})
+        EXPECT_TRUE(QFileInfo(prefix + QLatin1String(program)).isExecutable()) << program;
     // Each PNG of the icon lies in the folder of its size.
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString png = prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quarvo.png").arg(size);
@@ -72,6 +73,16 @@ void expectFirstStartFromShare(const QString &program, const QString &share, con
     EXPECT_TRUE(copied.contains("auslieferungsprobe\n")) << copied.left(200).toStdString();
 }
 
+// Started as the desktop's menu starts it (bin/quarvo, with nothing around it
+// that sets the environment), the delivered program runs with its heap on
+// huge pages, as the run command starts the built one.
+void expectLaunchEnvironment(const QString &program)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    EXPECT_EQ(startedTunables(program, home.path()).toStdString(), "glibc.malloc.hugetlb=1");
+}
+
 QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -98,6 +109,7 @@ TEST(Delivery, AProgramInstalledUnderAPrefixStartsWithItsShippedFiles)
 
     expectFirstStartFromShare(prefix.filePath(QStringLiteral("bin/quarvo")), prefix.filePath(QStringLiteral("share/quarvo")),
                               screenshot(QStringLiteral("installed_first_start.png")));
+    expectLaunchEnvironment(prefix.filePath(QStringLiteral("bin/quarvo")));
 }
 
 TEST(Delivery, TheDebianPackageBuildsUnpacksAndStartsWithItsShippedFiles)
@@ -129,6 +141,7 @@ TEST(Delivery, TheDebianPackageBuildsUnpacksAndStartsWithItsShippedFiles)
     expectDeliveredFiles(root + QStringLiteral("/usr"));
     expectFirstStartFromShare(root + QStringLiteral("/usr/bin/quarvo"), root + QStringLiteral("/usr/share/quarvo"),
                               screenshot(QStringLiteral("package_first_start.png")));
+    expectLaunchEnvironment(root + QStringLiteral("/usr/bin/quarvo"));
 
     if (!tool("lintian").isEmpty()) {
         const ProgramRun lintian = runTool(tool("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});

@@ -119,7 +119,11 @@ QString ShareFolder()
     if (!env.isEmpty())
         return IncludeTrailingPathDelimiter(env);
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return IncludeTrailingPathDelimiter(QDir::cleanPath(appDir + QStringLiteral("/../share/quarvo")));
+    // Installed, the program is <prefix>/lib/quarvo/quarvo (started by the
+    // launcher <prefix>/bin/quarvo); built, it is build/app/quarvo.
+    const bool installed = appDir.endsWith(QStringLiteral("/lib/quarvo"));
+    return IncludeTrailingPathDelimiter(QDir::cleanPath(appDir + (installed ? QStringLiteral("/../../share/quarvo")
+                                                                             : QStringLiteral("/../share/quarvo"))));
 }
 
 QString CacheFolder()

@@ -29,7 +29,7 @@ bool DirectoryExists(const QString &path);
 bool ForceDirectories(const QString &path);
 
 // Where the program's files live, each with a trailing "/" (not created here):
-QString ShareFolder();       // shipped files: $QUARVO_SHARE_DIR, else <program>/../share/quarvo/
+QString ShareFolder();       // shipped files: $QUARVO_SHARE_DIR, else <program>/../share/quarvo/ (<prefix>/share/quarvo/ for <prefix>/lib/quarvo/quarvo)
 QString CacheFolder();       // $XDG_CACHE_HOME/Quarvo/
 QString TempFolder();        // CacheFolder() + "tmp/"
 QString DocumentsFolder();   // the user's documents folder

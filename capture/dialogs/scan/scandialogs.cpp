@@ -2,6 +2,7 @@
 
 #include "capture/dialogs/scan/scanstatus.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/shell/messagecatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,11 @@ QString scanUnitSuffix(SANE_Unit unit)
     }
 }
 
-QString scanOptionText(SANE_String_Const text) { return text ? QString::fromUtf8(text) : QString(); }
+// The drivers' texts in German, from their own catalogue where it has them.
+QString scanOptionText(SANE_String_Const text)
+{
+    return text ? shell::TMessageCatalogue::scannerGerman().translate(QByteArray(text)) : QString();
+}
 
 } // namespace
 
@@ -228,15 +233,16 @@ void TScanOptionsDialog::build()
                 const QString current = QString::fromUtf8(value.data());
                 if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
                     auto *combo = new QComboBox(page);
+                    // Shown in German, set as the driver names it.
                     for (int k = 0; d->constraint.string_list[k]; ++k) {
                         const QString entry = QString::fromUtf8(d->constraint.string_list[k]);
-                        combo->addItem(entry);
+                        combo->addItem(scanOptionText(d->constraint.string_list[k]), entry);
                         if (entry == current)
                             combo->setCurrentIndex(k);
                     }
                     const int size = d->size;
                     connect(combo, &QComboBox::activated, this, [this, i, combo, size](int k) {
-                        QByteArray v = combo->itemText(k).toUtf8().left(qMax(0, size - 1));
+                        QByteArray v = combo->itemData(k).toString().toUtf8().left(qMax(0, size - 1));
                         v.resize(size, '\0');
                         setOption(i, v.data());
                     });

@@ -7,10 +7,13 @@
 #include "capture/dialogs/scan/scandialogs.h"
 #include "capture/dialogs/scan/tests/scantestdevice.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/shell/messagecatalogue.h"
 #include "platform/shell/sanelib.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -51,7 +54,7 @@ std::function<int(const DialogRequest &)> chooseOption(const char *option, const
         auto *combo = r.dialog ? r.dialog->findChild<QComboBox *>(QLatin1String(option)) : nullptr;
         if (!combo)
             return int(QDialog::Rejected);
-        const int index = combo->findText(QLatin1String(entry));
+        const int index = combo->findData(QLatin1String(entry));
         if (index < 0)
             return int(QDialog::Rejected);
         combo->setCurrentIndex(index);
@@ -197,7 +200,7 @@ TEST_F(Scanner, OurDialogSetsTheResolutionTheDeviceScansWith)
             return int(QDialog::Rejected);
         resolution->setValue(100);
         emit resolution->editingFinished();
-        mode->setCurrentIndex(mode->findText(QStringLiteral("Color")));
+        mode->setCurrentIndex(mode->findData(QStringLiteral("Color")));
         emit mode->activated(mode->currentIndex());
         return int(QDialog::Accepted);
     });
@@ -206,6 +209,40 @@ TEST_F(Scanner, OurDialogSetsTheResolutionTheDeviceScansWith)
     EXPECT_EQ(DibWidth(dib), 314);
     EXPECT_EQ(DibHeight(dib), 393);
     EXPECT_EQ(DibDepth(dib), 24);
+}
+
+// The drivers' own German texts: names, entries and hints in German, while
+// the driver is told its own names.
+TEST_F(Scanner, OurDialogShowsTheDriversTextsInGerman)
+{
+    if (shell::TMessageCatalogue::scannerGerman().size() == 0)
+        GTEST_SKIP() << "the scanner drivers' German catalogue is not installed (libsane-common)";
+    writeScanTestConfig("mode Gray\nresolution 50\n");
+    TwainSetHideSourceDialog(false);
+    QStringList labels, modes;
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        for (auto *label : r.dialog->findChildren<QLabel *>())
+            labels << label->text();
+        auto *mode = r.dialog->findChild<QComboBox *>(QStringLiteral("mode"));
+        if (!mode)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < mode->count(); ++i)
+            modes << mode->itemText(i);
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        r.dialog->resize(520, 640);
+        r.dialog->grab().save(QDir::currentPath() + QStringLiteral("/screenshots/scan_options_german.png"));
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Farbe")));
+        emit mode->activated(mode->currentIndex());
+        return int(QDialog::Accepted);
+    });
+    HDIB dib = TwainAcquireDib(nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(DibDepth(dib), 24);   // "Farbe" reached the driver as "Color"
+    EXPECT_TRUE(modes.contains(QStringLiteral("Graustufen"))) << modes.join(u'|').toStdString();
+    EXPECT_FALSE(modes.contains(QStringLiteral("Gray")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Scanmodus:"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Scanauflösung:"))) << labels.join(u'|').toStdString();
 }
 
 TEST_F(Scanner, AJammedFeederOrADeviceGoneMidScanIsReportedInGermanAndNothingIsKept)
