@@ -348,7 +348,15 @@ bool IsInternalMailViewable(TDModul &dm)
     if (firstLetter(text(dm.DokSQL, QStringLiteral("DOCTYPE"))) != u'M')
         return false;
     const QString file = text(dm.DokSQL, QStringLiteral("FILENAME")).toLower();
-    return file.endsWith(QStringLiteral(".txt")) || file.endsWith(QStringLiteral(".htm")) || file.endsWith(QStringLiteral(".html"));
+    if (file.endsWith(QStringLiteral(".txt")) || file.endsWith(QStringLiteral(".htm")) || file.endsWith(QStringLiteral(".html")))
+        return true;
+    // A mail kept as it came is shown by the program itself when the desktop
+    // has no program for mails.
+    if (!file.endsWith(QStringLiteral(".eml")))
+        return false;
+    QString program;
+    FindAssociatedProgram(dm.GetDocFileName(), program);
+    return program.isEmpty();
 }
 
 bool ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)

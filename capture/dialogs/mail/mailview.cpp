@@ -18,12 +18,14 @@
 #include "platform/widgets/graphics.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -226,13 +228,14 @@ void TFormEMail::showEvent(QShowEvent *event)
 
 void TFormEMail::FormShow()
 {
-    ViewKind = MailFileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? u't' : u'h';
     ShowMailHeader();
     try {
+        const QString file = shownFile();
+        ViewKind = file.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? u't' : u'h';
         if (ViewKind == u't')
-            htmlPane->LoadTextFile(MailFileName);
+            htmlPane->LoadTextFile(file);
         else
-            htmlPane->LoadHtmlFile(MailFileName);
+            htmlPane->LoadHtmlFile(file);
         htmlPane->ScrollToAnchor(QStringLiteral("Spacer"));
     } catch (const Exception &e) {
         MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
@@ -245,13 +248,14 @@ void TFormEMail::ShowMailHeader()
     PanelHeader->setVisible(visible);
     if (!visible)
         return;
-    QString text;
+    QString text, file;
     try {
-        text = DecodeText(ReadBinaryFile(MailFileName).left(1 << 20));
+        file = shownFile();
+        text = DecodeText(ReadBinaryFile(file).left(1 << 20));
     } catch (const Exception &) {
         text.clear();
     }
-    const TMailHeaderValues values = ReadMailHeaderValues(text, !MailFileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive));
+    const TMailHeaderValues values = ReadMailHeaderValues(text, !file.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive));
     MailFrom = values.From;
     MailTo = values.To;
     MailSubject = values.Subject;
@@ -278,7 +282,7 @@ void TFormEMail::FileSaveAsItemClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        WriteBinaryFile(dialog.selectedFiles().constFirst(), ReadBinaryFile(MailFileName));
+        WriteBinaryFile(dialog.selectedFiles().constFirst(), ReadBinaryFile(shownFile()));
     } catch (const Exception &e) {
         QApplication::restoreOverrideCursor();
         MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
@@ -297,6 +301,25 @@ void TFormEMail::FormatFontClick()
     htmlPane->SetDefFontName(f.family());
     htmlPane->SetDefFontSize(f.pointSize() > 0 ? f.pointSize() : htmlPane->DefFontSize());
     FormShow();
+}
+
+QString TFormEMail::shownFile()
+{
+    if (!MailFileName.endsWith(QLatin1String(".eml"), Qt::CaseInsensitive))
+        return MailFileName;
+    if (m_converted && m_convertedFrom == MailFileName)
+        return m_converted->fileName();
+    const QByteArray raw = ReadBinaryFile(MailFileName);
+    RMailProperties mail;
+    ParseMailText(raw, mail);
+    const TMailFileContent content = BuildMailFileContent(mail, raw, 2, QString());
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quarvo-mail-XXXXXX") + content.Extension);
+    if (!file->open() || file->write(content.Bytes) != content.Bytes.size() || !file->flush())
+        throw EInOutError(QStringLiteral("Die Mail \"") + MailFileName
+                          + QStringLiteral("\" kann nicht angezeigt werden: ") + file->errorString());
+    m_converted = std::move(file);
+    m_convertedFrom = MailFileName;
+    return m_converted->fileName();
 }
 
 void ShowMailViewer(const QString &fileName, const QString &verb)

@@ -1,14 +1,17 @@
 #pragma once
 // The mail viewer "EMail-Betrachter": a mail document stored as ".txt" or
-// ".htm" (see maildoc.h) with its sender, recipient, subject and date in a
-// header panel above the mail in the HTML viewer.
+// ".htm" (see maildoc.h), or kept as it came (".eml", shown by its text or
+// HTML body), with its sender, recipient, subject and date in a header panel
+// above the mail in the HTML viewer.
 #include "capture/dialogs/mail/mailheader.h"
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class ThtmlPane;
 class QLabel;
+class QTemporaryFile;
 class QWidget;
 class TuxBarManager;
 class TuxBarButton;
@@ -49,6 +52,10 @@ private:
     void layoutClient();
     void readSettings();
     void writeSettings();
+    // The file shown: MailFileName, or the body of an ".eml" made once.
+    QString shownFile();
+    std::unique_ptr<QTemporaryFile> m_converted;
+    QString m_convertedFrom;
     TuxBarManager *m_barManager = nullptr;
     QWidget *m_client = nullptr;
     bool m_shown = false;

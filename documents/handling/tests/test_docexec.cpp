@@ -3,13 +3,16 @@
 // preview kinds, the export filter and the messages of what cannot be found.
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
+#include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "tests/testfiles.h"
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
+#include <vector>
 
 namespace {
 
@@ -320,4 +323,61 @@ TEST_P(DocExec, TheProtocolSaysOpenedOnlyWhenTheDocumentReachedItsProgram)
         EXPECT_FALSE(dialogs.requests().isEmpty());
         EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (open)")}) << protocol().join(u'|').toStdString();
     }
+}
+
+// A mail kept as it came (".eml") opens in the program's own viewer while
+// the desktop has no program for mails, and in the desktop's program once
+// there is one.
+TEST_P(DocExec, AMailKeptAsItCameOpensInTheViewerWhenTheDesktopHasNoMailProgram)
+{
+    QTemporaryDir xdg;
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
+        saved.emplace_back(var, qgetenv(var));
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[var, value] : saved)
+            value.isNull() ? qunsetenv(var) : qputenv(var, value);
+    });
+    const QString home = xdg.path() + u'/';
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home + QStringLiteral("sys")) + ":/usr/share");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    const QString mail = folder() + QStringLiteral("gruss.eml");
+    writeFile(mail, "From: a@b.de\r\nSubject: Gruss\r\n\r\nHallo\r\n");
+    {
+        QString program;
+        FindAssociatedProgram(mail, program);
+        if (!program.isEmpty())
+            GTEST_SKIP() << "this desktop has a program for mails: " << program.toStdString();
+    }
+    addType(QStringLiteral("Mail"), QStringLiteral("M"), QStringLiteral("eml"));
+    addDocument(20, QStringLiteral("Mail"), mail, QStringLiteral("M"));
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='OsDefault' WHERE APPLNAME='Mail'"));
+    reopen();
+    struct TViewerHost : TExecutorHost
+    {
+        QStringList viewed;
+        void ShowPreviewWindow() override {}
+        void OpenInternalText(const QString &) override {}
+        void ShowMailViewer(const QString &file, const QString &) override { viewed << file; }
+        void CreateMailDocument() override {}
+        void OpenOutlookMail(const QString &) override {}
+        void EnableReopenMenu() override {}
+    } host;
+    const TExecutorHostScope installed(host);
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(ExecuteDocument(dm(), 20, QStringLiteral("open")));
+    EXPECT_EQ(host.viewed, QStringList{mail});
+    EXPECT_TRUE(IsInternalMailViewable(dm()));
+
+    // The desktop gets a program for mails: it takes the file.
+    writeFile(home + QStringLiteral("data/applications/qvtest-mailer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Mailer\nMimeType=message/rfc822;\nExec=" + QFile::encodeName(m_program)
+                  + " %f\n");
+    writeFile(home + QStringLiteral("config/mimeapps.list"), "[Default Applications]\nmessage/rfc822=qvtest-mailer.desktop\n");
+    // (Started through xdg-open, which needs a display to read the desktop's
+    // defaults: what it starts is not looked at here.)
+    EXPECT_FALSE(IsInternalMailViewable(dm()));
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
