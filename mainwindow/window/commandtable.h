@@ -4,6 +4,7 @@
 // windows are not built yet are created all the same, disabled, with a hint
 // that says so (TFormMain::CreateActions).
 #include <QString>
+#include <functional>
 #include <vector>
 
 // What sets a command's enabled state.
@@ -43,3 +44,7 @@ const std::vector<TCommandDef> &MainCommandTable();
 
 // The hint of a command whose window is not built yet: it says so.
 QString NotYetAvailableHint(const QString &hint);
+
+// What a part of the window registers its commands' handlers through: the
+// command's name and what a click on it runs.
+using TCommandRegistrar = std::function<void(const char *name, std::function<void()> handler)>;
