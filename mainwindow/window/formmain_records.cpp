@@ -272,12 +272,8 @@ int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
     if (!tmp.Active())
         tmp.Open();
     tmp.Append();
-    TFormDBEdit &editor = recordEditor();
-    TEditorBinding bound(editor, &tmp, mode);
-    const int result = editor.Execute();
+    const int result = ShowRecordEditorOn(recordEditor(), mode, tmp, false, onOk);
     repaint();
-    if (result == mrOk && onOk)
-        onOk();
     return result;
 }
 
