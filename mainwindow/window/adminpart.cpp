@@ -86,23 +86,15 @@ void TAdminPart::RegisterCommands(const TCommandRegistrar &on)
             ShowOptionsDialog(QStringLiteral("Database"), false);
     });
     on("ActAdminLogin", [this] { ActAdminLoginExecute(true); });
-    on("ActAdminTestMode", [this] { ActAdminTestModeExecute(); });
-    on("ActAdminInfoFTI", [this] { ActAdminInfoFTIExecute(); });
-    on("ActAdminOpenIni", [this] { ActAdminOpenIniExecute(); });
     on("ActAdminReloadIni", [this] {
         const QString file = CurrCfg.AdminINI;
         if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
             MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
     });
-    on("ActAdminQvAPI", [this] { ActAdminQvAPIExecute(); });
-    on("ActFileDbInfo", [this] { ShowSystemInfo(); });
     on("ActHelpContents", [] { ShowHelpContext(0); });
     on("ActHelpToSearch", [] { ShowHelpContext(1500); });
     on("ActHelpAdmin", [] { ShowHelpContext(21); });
     on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
-    on("ActHelpAbout", [this] { ActHelpAboutExecute(); });
-    on("ActOptionsApplication", [this] { ActOptionsApplicationExecute(); });
-    on("ActOptionsAssist", [this] { ActOptionsAssistExecute(); });
     on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
     on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
     on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });

@@ -67,7 +67,6 @@ TDatabaseToolsPart::~TDatabaseToolsPart() = default;
 
 void TDatabaseToolsPart::RegisterCommands(const TCommandRegistrar &on)
 {
-    on("ActFileDBFields", [this] { ActFileDBFieldsExecute(); });
     on("ActFileDbRepair", [this] {
         if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
             m_dm.DokSQL.Post();
@@ -123,8 +122,6 @@ void TDatabaseToolsPart::RegisterCommands(const TCommandRegistrar &on)
         dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
         ShowModal(*dialog);
     });
-    on("ActFileDBNew", [this] { ActFileDBNewExecute(); });
-    on("ActFileDbMatch", [this] { ActFileDbMatchExecute(); });
     if (!SynchronizeFromCommandLine)
         SynchronizeFromCommandLine = [this](const QString &accessFile) { synchronizeFromCommandLine(accessFile); };
 }

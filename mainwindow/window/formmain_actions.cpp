@@ -149,6 +149,10 @@ void TFormMain::bindActions()
                 handler();
         };
     }
+    // The handlers the table's rows carry, then those the window and its parts register.
+    for (const TCommandDef &row : MainCommandTable())
+        if (row.Run)
+            setHandler(row.Name, [this, run = row.Run] { run(*m_parts); });
     auto on = [this](const char *name, std::function<void()> handler) { setHandler(name, std::move(handler)); };
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
     on("ActFileExit", [this] { close(); });
