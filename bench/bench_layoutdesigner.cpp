@@ -15,6 +15,7 @@
 #include "mainwindow/common/layoutdesigner.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/layoutpart.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/inifile.h"
 
@@ -117,7 +118,7 @@ TFigures runOurs(int steps)
         }
         sendMouse(edit, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
         BenchStopwatch t;
-        window.LayoutDesigner()->BtnOk->click();
+        window.Layout().LayoutDesigner()->BtnOk->click();
         QApplication::processEvents();
         okTimes.push_back(t.lap().wall);
         if (window.PanelSearchFields()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size() < ComponentCount)

@@ -14,6 +14,7 @@
 #include "foundation/base/startup.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
 
     const QStringList dropped = makeRouteFiles(home + QStringLiteral("drop"), files);
     BenchStopwatch ours;
-    const int droppedTaken = window.ImportFilesAsDocuments(dropped, TStringList());
+    const int droppedTaken = window.DropImport().ImportFilesAsDocuments(dropped, TStringList());
     const BenchLap dropLap = ours.lap();
 
     makeRouteFiles(home + QStringLiteral("bestand"), files);

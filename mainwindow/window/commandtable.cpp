@@ -1,4 +1,5 @@
 #include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/windowparts.h"
 
 QString NotYetAvailableHint(const QString &hint)
 {
@@ -7,14 +8,17 @@ QString NotYetAvailableHint(const QString &hint)
 
 // Every command of the main window, by category in the order of the action
 // list: name, category, caption, shortcut, help context, short and long hint,
-// what enables it, and whether it is checked at start.
+// what enables it, whether it is checked at start, and what a click runs when
+// the row carries it.
 const std::vector<TCommandDef> &MainCommandTable()
 {
     static const std::vector<TCommandDef> table{
-        {"ActFileDBNew", "MenuFile", "&Neu...", "", 12000, "Neue Datenbank erstellen", "Neue Datenbank erstellen", erAlways, false},
+        {"ActFileDBNew", "MenuFile", "&Neu...", "", 12000, "Neue Datenbank erstellen", "Neue Datenbank erstellen", erAlways, false,
+         [](TWindowParts &p) { p.DatabaseTools.ActFileDBNewExecute(); }},
         {"ActFileDbOpen", "MenuFile", "Datenbank Ö&ffnen...", "", 514, "Datenbank öffnen", "Datenbank öffnen", erAlways, false},
         {"ActFileDbClose", "MenuFile", "&Schließen", "", 500, "Dokumentdatenbank schließen", "Dokumentdatenbank schließen", erDocDBConnected, false},
-        {"ActFileDbInfo", "MenuFile", "&Information", "", 500, "Information", "Informationen zur geöffneten Datenbank", erAlways, false},
+        {"ActFileDbInfo", "MenuFile", "&Information", "", 500, "Information", "Informationen zur geöffneten Datenbank", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ShowSystemInfo(); }},
         {"ActFileDbImport", "MenuFile", "&Importieren...", "", 5001, "Importieren", "Datensätze aus anderen Datenbanken importieren", erDocQueryActive, false},
         {"ActFileDbExport", "MenuFile", "&Exportieren...", "", 120, "Exportieren...", "Dokumentdatenbank exportieren", erDocQueryActive, false},
         {"ActFileDbExportHtml", "MenuFile", "Übersicht &drucken", "", 515, "Übersicht drucken", "Dokumenttabelle mit Browser drucken", erDocQueryActive, false},
@@ -25,9 +29,11 @@ const std::vector<TCommandDef> &MainCommandTable()
         {"ActFileExecute", "MenuFile", "&Ausführen...", "", 503, "Ausführen", "Anwendungsprogramm starten", erAlways, false},
         {"ActFileExit", "MenuFile", "&Beenden         Alt+F4", "", 509, "Beenden", "Quarvo beenden", erAlways, false},
         {"ActFileDbProperties", "MenuFile", "Eigenschaf&ten...", "", 500, "Datenbank-Eigenschaften bearbeiten", "Datenbank-Eigenschaften bearbeiten", erFileDbProperties, false},
-        {"ActFileDBFields", "MenuFile", "&Felder definieren...", "", 8000, "Datenbankfelder definieren", "Datenbankfelder definieren", erDocQueryActive, false},
+        {"ActFileDBFields", "MenuFile", "&Felder definieren...", "", 8000, "Datenbankfelder definieren", "Datenbankfelder definieren", erDocQueryActive, false,
+         [](TWindowParts &p) { p.DatabaseTools.ActFileDBFieldsExecute(); }},
         {"ActFileDbChangeFilePath", "MenuFile", "Dateipfade &ändern...", "", 5400, "Ändert die Verzeichnisse der Dokumentdateien", "Ändert die Verzeichnisse der Dokumentdateien", erDocQueryActive, false},
-        {"ActFileDbMatch", "MenuFile", "S&ynchronisieren...", "", 5600, "Datenbank abgleichen", "Datenbank abgleichen", erDocQueryActive, false},
+        {"ActFileDbMatch", "MenuFile", "S&ynchronisieren...", "", 5600, "Datenbank abgleichen", "Datenbank abgleichen", erDocQueryActive, false,
+         [](TWindowParts &p) { p.DatabaseTools.ActFileDbMatchExecute(); }},
         {"ActFileDbFtiUpdateDocFiles", "MenuFile", "Volltextindex aktualisieren...", "", 0, "Volltextindex der Dokumentdateien bei Bedarf aktualisieren", "Volltextindex der Dokumentdateien bei Bedarf aktualisieren", erFtiUpdateDocFiles, false},
         {"ActDocNewDefault", "MenuDoc", "&Neues Dokument...", "Ctrl+N", 1001, "Neues Dokument", "Neues Dokument mit Standardvorbelegung erstellen", erDocQueryBrowseMode, false},
         {"ActDocNewEmpty", "MenuDoc", "&Leerer Datensatz...", "", 1001, "Neues Dokument mit leerem Datensatz", "Neues Dokument mit leerem Datensatz", erDocQueryBrowseMode, false},
@@ -98,8 +104,10 @@ const std::vector<TCommandDef> &MainCommandTable()
         {"ActViewShowProjectNav", "MenuView", "Projekt&navigator", "", 1511, "Projektnavigator ein-, ausblenden", "Projektnavigator ein-, ausblenden", erDocQueryActive, false},
         {"ActViewShowDBSelect", "MenuView", "&Datenbankauswahl", "", 0, "Datenbank-Auswahlliste ein-, ausblenden", "Datenbank-Auswahlliste ein-, ausblenden", erDocQueryActive, false},
         {"ActOptionsChoiceLists", "MenuOptions", "Auswahl&listen...", "", 531, "Auswahllisten", "Projekte, Gruppen und Statuseigenschaften definieren", erAlways, false},
-        {"ActOptionsApplication", "MenuOptions", "Dokument&typ...", "", 205, "Dokumenttyp", "Programme registrieren", erAlways, false},
-        {"ActOptionsAssist", "MenuOptions", "A&ssistent...", "", 1976, "Assistent", "Einrichtungs-Assistenten starten", erAlways, false},
+        {"ActOptionsApplication", "MenuOptions", "Dokument&typ...", "", 205, "Dokumenttyp", "Programme registrieren", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActOptionsApplicationExecute(); }},
+        {"ActOptionsAssist", "MenuOptions", "A&ssistent...", "", 1976, "Assistent", "Einrichtungs-Assistenten starten", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActOptionsAssistExecute(); }},
         {"ActOptionsExBarReset", "MenuOptions", "Menüs zurücksetzen", "", 538, "Menüs zurücksetzen", "Läd die Standard-Einstellungen für die Menüs", erDocQueryActive, false},
         {"ActOptionsExBarCustomizing", "MenuOptions", "Menüs anpassen...", "", 537, "Menüs anpassen...", "Menüs anpassen...", erAlways, false},
         {"ActOptionsExBarColorBtn", "MenuOptions", "Farbige Symbole", "", 1925, "Die Symbole der Schaltflächen und Menüs ist farbig oder dezent darstellen", "Die Symbole der Schaltflächen und Menüs ist farbig oder dezent darstellen", erAlways, true},
@@ -113,18 +121,23 @@ const std::vector<TCommandDef> &MainCommandTable()
         {"ActOptionsLoadLayout", "MenuOptions", "Layout laden...", "", 535, "Layout laden...", "Layout laden...", erDocQueryActive, false},
         {"ActAdminLogin", "Administrator", "&Administrator...", "", 21, "Administrator", "Administrator-Anmeldung", erAlways, false},
         {"ActAdminPreferences", "Administrator", "Ad&min Einstellungen...", "", 532, "Admin Einstellungen", "Globale Programmeinstellungen, Optionen", erAlways, false},
-        {"ActAdminQvAPI", "Administrator", "A&PI-Befehl", "", 20200, "QV API- Befehl eingeben", "QV API- Befehl eingeben", erAlways, false},
+        {"ActAdminQvAPI", "Administrator", "A&PI-Befehl", "", 20200, "QV API- Befehl eingeben", "QV API- Befehl eingeben", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActAdminQvAPIExecute(); }},
         {"ActAdminShowErrorLog", "Administrator", "Lo&gdatei öffnen", "", 1983, "Fehler-Logdatei öffnen", "Fehler-Logdatei öffnen", erMenuOpening, false},
-        {"ActAdminTestMode", "Administrator", "System-Testmodus", "", 0, "Programm-Testmodus aktivieren", "Programm-Testmodus aktivieren", erAlways, false},
-        {"ActAdminInfoFTI", "Administrator", "Info Volltextindex", "", 0, "Zeigt die Wörter im Volltextindex des aktuellen Dokumentes", "Zeigt die Wörter im Volltextindex des aktuellen Dokumentes", erDocDbSelected, false},
-        {"ActAdminOpenIni", "Administrator", "INI-Datei öffnen", "", 0, "Öffnet die Datei admin.ini", "Öffnet die Datei admin.ini", erAlways, false},
+        {"ActAdminTestMode", "Administrator", "System-Testmodus", "", 0, "Programm-Testmodus aktivieren", "Programm-Testmodus aktivieren", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActAdminTestModeExecute(); }},
+        {"ActAdminInfoFTI", "Administrator", "Info Volltextindex", "", 0, "Zeigt die Wörter im Volltextindex des aktuellen Dokumentes", "Zeigt die Wörter im Volltextindex des aktuellen Dokumentes", erDocDbSelected, false,
+         [](TWindowParts &p) { p.Admin.ActAdminInfoFTIExecute(); }},
+        {"ActAdminOpenIni", "Administrator", "INI-Datei öffnen", "", 0, "Öffnet die Datei admin.ini", "Öffnet die Datei admin.ini", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActAdminOpenIniExecute(); }},
         {"ActAdminReloadIni", "Administrator", "INI erneut einlesen", "", 0, "admini.ini erneut einlesen", "admini.ini erneut einlesen", erAlways, false},
         {"ActAdminCorvane", "Administrator", "Corvane", "", 0, "Information Corvane", "Information Corvane", erOwnHandler, false},
         {"ActHelpContents", "Hilfe", "&Hilfethemen", "", 540, "Inhalt", "Hilfe zum Quarvo", erAlways, false},
         {"ActHelpContextHelp", "Hilfe", "&Direkthilfe", "Shift+F1", 106, "Direkthilfe", "Direkthilfe", erAlways, false},
         {"ActHelpToSearch", "Hilfe", "&Suchfunktionen", "", 540, "Suchfunktionen", "Einführung: Quarvo Suchfunktionen", erAlways, false},
         {"ActHelpAdmin", "Hilfe", "Administrator-&Hilfe", "", 540, "Administratorhilfe", "Administratorhilfe", erAlways, false},
-        {"ActHelpAbout", "Hilfe", "In&fo", "", 545, "Info", "Info über Quarvo", erAlways, false},
+        {"ActHelpAbout", "Hilfe", "In&fo", "", 545, "Info", "Info über Quarvo", erAlways, false,
+         [](TWindowParts &p) { p.Admin.ActHelpAboutExecute(); }},
         {"ActHelpWebHome", "Hilfe", "Homepage", "", 0, "", "", erAlways, false},
         {"ActHelpWebOrder", "Hilfe", "Online-&Shop", "", 5320, "Internet: Preisliste und Bestellformular", "Internet: Preisliste und Bestellformular", erAlways, false},
         {"ActHelpWebUpdate", "Hilfe", "Software-&Update", "", 5302, "Internet: Aktuelle Version laden (Servicepack)", "Internet: Aktuelle Version laden (Servicepack)", erAlways, false},

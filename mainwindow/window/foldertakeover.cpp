@@ -6,6 +6,7 @@
 #include "mainwindow/window/dirwatch.h"
 #include "capture/dialogs/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
@@ -443,7 +444,7 @@ bool TFolderTakeOver::ImportWatchedFile(const QString &watchedFile)
         claim.remove();
         return false;
     }
-    TStringList values = m_window.BuildImportValues(TStringList(), file);
+    TStringList values = m_window.DropImport().BuildImportValues(TStringList(), file);
     QString fileName = operation == 2 ? file : QStringLiteral("[automatisch]");
     if (isUrl)
         ReadInternetShortcutUrl(file, fileName);

@@ -10,6 +10,15 @@
 #include "mainwindow/window/searchsql.h"
 #include "mainwindow/window/windowhosts.h"
 #include "mainwindow/window/foldertakeover.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/databasetoolspart.h"
+#include "mainwindow/window/sendingpart.h"
+#include "mainwindow/window/fileexchangepart.h"
+#include "mainwindow/window/cadscanpart.h"
+#include "mainwindow/window/dropimportpart.h"
+#include "mainwindow/window/editpart.h"
+#include "mainwindow/window/layoutpart.h"
+#include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
 #include "capture/fulltext/ftithread.h"
@@ -49,7 +58,7 @@
 TFormMain *FormMain = nullptr;
 
 TFormMain::TFormMain(TDModul &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_folderTakeOver(std::make_unique<TFolderTakeOver>(*this))
+    : QWidget(parent), m_dm(dm), m_parts(std::make_unique<TWindowParts>(*this))
 {
     FormMain = this;
     setObjectName(QStringLiteral("FormMain"));
@@ -76,8 +85,8 @@ void TFormMain::FormCreate()
     {
         const std::shared_ptr<void> barsBuilt = holdBarLayout();
         bindActions();
-        createNavigatorMenu();
-        createDatabaseSelect();
+        Navigator().CreateMenu();
+        Navigator().CreateDatabaseSelect();
         // The home page is named in its caption and hint; the large view's and
         // the editing page's layout commands and "Layout laden..." are not
         // offered in the menus.
@@ -102,23 +111,23 @@ void TFormMain::FormCreate()
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     createRecordForms();
-    fillCadSlot();
+    CadScan().BuildCadMenus();
     // Commands without a handler are disabled and say so; the others follow their rules.
     markMissingCommands();
     UpdateActions();
     installDataModuleHooks();
-    installAdminHelpServices();
-    installCadRouteServices();
+    Admin().InstallServices();
+    CadScan().InstallServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
     UpdateGridOptions();
     applyAdminIniToWindow();
     m_selectionText = QStringLiteral("0 markiert");
-    installDropTarget();
+    DropImport().InstallDropTarget();
     ShowDatabaseView(false);
     if (AdminCfg.Watch)
-        m_folderTakeOver->StartDirWatch();
+        FolderTakeOver().StartDirWatch();
 }
 
 void TFormMain::placePanels(const TUserSettings &s)
@@ -197,7 +206,6 @@ void TFormMain::installDataModuleHooks()
     m_dm.RecordEditor = m_dbEdit.get();
     m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
     FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
-    installMailSendHooks();
     // A server database whose access file asks for the login at opening.
     m_dm.Session().OnLogin = [this](TDatabase &db, QStringList &login) { return AskDatabaseLogin(db, login, this); };
 }
@@ -262,7 +270,7 @@ void TFormMain::FormShow()
         if (!deleteComponentSettings())   // grid and bar layouts start fresh
             writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
         // A new installation is set up before the first help page shows.
-        ActOptionsAssistExecute();
+        Admin().ActOptionsAssistExecute();
         writeFirstStartFiles();
         FirstRun = false;
     }
@@ -281,27 +289,9 @@ void TFormMain::FormShow()
     // The watching began with the window, before the databases were open and
     // its files' types could be told: the claims a killed program left are
     // taken over now.
-    m_folderTakeOver->recoverWatchClaims();
-    SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
+    FolderTakeOver().recoverWatchClaims();
+    DatabaseTools().SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
     installActivationHandler();
-}
-
-void TFormMain::SynchronizeFromArguments(const QStringList &arguments)
-{
-    const QString prefix = QStringLiteral("SYNCHRONIZE=");
-    for (const QString &argument : arguments) {
-        if (!argument.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString accessFile = argument.mid(prefix.size());
-        if (SynchronizeFromCommandLine) {
-            SynchronizeFromCommandLine(accessFile);
-            continue;
-        }
-        // The synchronisation dialog is not built yet: the user learns that
-        // nothing was synchronised.
-        ShowErrorMessage(QStringLiteral("Die automatische Datensynchronisierung mit \"") + accessFile
-                         + QStringLiteral("\" ist in dieser Version noch nicht verfügbar."));
-    }
 }
 
 bool TFormMain::deleteComponentSettings()
@@ -364,7 +354,7 @@ void TFormMain::OpenDocumentDatabaseView()
     m_recordEditorLayout = true;
     if (m_dbEdit)
         m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
-    LoadPrjNavItems();
+    Navigator().LoadPrjNavItems();
     LoadFieldCaptions();
     if (m_btnSearch->isChecked() || (Action(QStringLiteral("ActSearchLock")) && Action(QStringLiteral("ActSearchLock"))->Checked()))
         ActSearchExecute();
@@ -619,10 +609,10 @@ bool TFormMain::FormCloseQuery()
             return false;
         }
         // Files that folder watching found and that wait to be taken over.
-        if (m_folderTakeOver->DirWatchQueue() && m_folderTakeOver->DirWatchQueue()->Count() > 0) {
+        if (FolderTakeOver().DirWatchQueue() && FolderTakeOver().DirWatchQueue()->Count() > 0) {
             switch (AskTakeOverWatchedFiles()) {
             case mrYes:
-                m_folderTakeOver->BatchDirWatchFilelist();
+                FolderTakeOver().BatchDirWatchFilelist();
                 return false;
             case mrNo:
                 break;
@@ -657,3 +647,13 @@ void TFormMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+
+void TFormMain::updateSqlMonitor() { DatabaseTools().UpdateSqlMonitor(); }
+
+void TFormMain::ResetFormSize()
+{
+    if (width() != m_createdWidth || height() != m_createdHeight)
+        resize(m_createdWidth, m_createdHeight);
+}
+
+bool TFormMain::IsLayoutDesignerVisible() const { return m_parts->Layout.IsLayoutDesignerVisible(); }

@@ -1,19 +1,24 @@
 #pragma once
-// TFormMain: the program's main window. It owns the document grid, the search
-// panel, the project navigator, the status bar, the toolbars and every command
-// of the window. Its members are split by topic over several files:
+// TFormMain: the program's main window, a front over its parts
+// (windowparts.h), which own their members and register their commands. The
+// window makes the parts and the widgets, lays them out, and keeps the search
+// panel, the document grid, the bars and menus, the status bar and the
+// record commands. Its own members by file:
 //   formmain.cpp         creation, the start sequence, opening and closing the
 //                        document database view, caption, closing the window
+//   formmain_start.cpp   the user check at start, the files of a first start
 //   formmain_widgets.cpp the panels, the search panel's own controls, status bar
 //   formmain_bars.cpp    the bar manager and its toolbars, placing the client area
+//   formmain_menus.cpp   the menu bar, the header and grid menus, the menu lists
 //   formmain_actions.cpp the command table as actions, their handlers, enabled states
-// (the bar manager and the grid are never used in the same file: their
-// enumerations share names)
 //   formmain_search.cpp  the search panel, the search commands and RunDocQuery
-//   formmain_grid.cpp    grid columns, styles, header menu, the navigator
+//   formmain_grid.cpp    grid columns, styles, the header menu's commands
 //   formmain_docs.cpp    open, print and preview, selection and current document
+//   formmain_preview.cpp the preview's dock site beside the grid
+//   formmain_records.cpp the record editor, new documents, deleting, versions
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
+#include "mainwindow/window/windowparts.h"
 #include "capture/tools/dmcomps.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/runtime/utf8list.h"
@@ -65,10 +70,30 @@ class TImageList;
 struct TCommandImages;
 
 class TWindowHosts;
+class TAdminPart;
+class TDatabaseToolsPart;
+class TSendingPart;
+class TFileExchangePart;
+class TCadScanPart;
+class TDropImportPart;
+class TEditPart;
+class TLayoutPart;
+class TNavigatorPart;
 
 class TFormMain : public QWidget
 {
     friend class TWindowHosts;   // the way up from the libraries below the window
+    // The parts of the window reach its widgets and lists.
+    friend class TAdminPart;
+    friend class TDatabaseToolsPart;
+    friend class TSendingPart;
+    friend class TFileExchangePart;
+    friend class TCadScanPart;
+    friend class TDropImportPart;
+    friend class TEditPart;
+    friend class TLayoutPart;
+    friend class TNavigatorPart;
+    friend class TWebCapturePart;
 
 public:
     explicit TFormMain(TDModul &dm, QWidget *parent = nullptr);
@@ -92,8 +117,6 @@ public:
     // message goes to Error.log and to an error box.
     void AppException(const QString &message);
     bool ActivationHandlerInstalled() const { return bool(m_activationHandler); }
-    // What the administrator login asks (tests answer it); unset: the password dialog.
-    TPasswordPrompt AdminPasswordPrompt;
     bool FormCloseQuery();
     void FormClose();
     void OpenDocumentDatabaseView();
@@ -180,23 +203,7 @@ public:
     // What an input box asks (tests answer it); unset: the real input dialog.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
 
-    // ---- layout commands (layoutcommands.cpp)
-    void ActOptionsUpdateLayoutFileExecute();
-    void ActOptionsLoadLayoutExecute();
-    // ---- the layout designer (formmain_layoutdesign.cpp)
-    // Opens the designer (made on first use, then kept) on a container of
-    // this window or of the record editor, unless it is open already.
-    void OpenLayoutDesigner(QWidget &container, const QString &layoutFile);
-    bool IsLayoutDesignerVisible() const;
-    TFormLayoutDesigner *LayoutDesigner() const;
-    // The window's size as it was made.
-    void ResetFormSize();
-    // "Primäre Suchfelder": the designer on the search panel.
-    void ActOptionsLayout_SearchFieldsExecute();
-    // The record editor in layout mode on its main panel (nullptr) or a page.
-    void ActOptionsLayoutDBEditExecute(QWidget *page);
-
-    // ---- grid and navigator (formmain_grid.cpp)
+    // ---- grid (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
     // The preview window, once the first preview made it.
     TFormPreview *PreviewWindow() const;
@@ -214,28 +221,6 @@ public:
     // with the type's name as description and value; shown in the graphic table.
     void LoadDocTypeImages();
     TImageList *ImageListAppl() const { return m_imageListAppl.get(); }
-    void SetNavigatorFirstNode();
-    void LoadPrjNavItems();
-    // The path lines of the navigator's open nodes, in tree order; opening
-    // the nodes of such lines again (formmain_navigator.cpp).
-    QStringList navigatorOpenLines() const;
-    void openNavigatorLines(const QStringList &lines);
-    // ---- navigator editing and the database list (formmain_navigator.cpp)
-    // Writes the tree into the PROJECT choice list and reopens the database
-    // with the node of selectLine selected ("" the first node).
-    void SavePrjNavItems(const QString &selectLine = QString());
-    void PrjNavNewItem();
-    void PrjNavNewSubItem();
-    void PrjNavEditItem();
-    void PrjNavDelItem();
-    // What opening the navigator's pop-up menu sets (visible and enabled entries).
-    void PreparePrjNavMenu();
-    QMenu *NavigatorMenu();   // made on first use
-    QComboBox *CmBxDBSelect() const { return m_cmBxDBSelect; }
-    QWidget *PanelCmbxDBSelect() const { return m_panelCmbxDBSelect; }
-    void CmBxDBSelectDropDown();
-    void CmBxDBSelectChange();
-    void ActViewShowDBSelectExecute();
     // The header menu's commands on a column.
     void HeaderSortAscending(TuxDBTreeListColumn *column);
     void HeaderSortDescending(TuxDBTreeListColumn *column);
@@ -321,9 +306,6 @@ public:
     QList<std::pair<int, QString>> markedRows() const;
     void ActDocNewExecute(bool withDefaults);
     void ActDocNewCopyExecute();
-    // Scanning (formmain_scan.cpp): the choice of the scanner; a new document from a scanned page.
-    bool SelectScanSource();
-    void ActDocNewScanExecute();
     void ActDocDefaultEntriesExecute();
     void ActDocDeleteExecute();
     void ActEditReplaceValuesExecute();
@@ -339,145 +321,23 @@ public:
     void ActDocVersOpenExecute(const QString &verb);
     void UpdateDocVersActions();
 
-    // ---- administrator, developer and help commands (formmain_admin.cpp)
-    // The administrator login; withSender: without a password the hint box and the log line.
-    void ActAdminLoginExecute(bool withSender);
-    void ActAdminTestModeExecute();
-    void SetTestMode(bool on);
-    void ActAdminInfoFTIExecute();
-    void ActAdminOpenIniExecute();
-    // "A&PI-Befehl": an API command typed in, expanded as a macro.
-    void ActAdminQvAPIExecute();
-    // The commands of the window with their API names in a text window.
-    void ListMainMenuEntries();
-    // The macro monitor (made on first use, kept while the window lives).
-    void ShowMacroMonitor();
-    TInfoForm *MacroMonitorForm() const { return m_macroMonitor; }
-    TSQLMoniForm *SqlMonitorForm() const { return m_sqlMoni; }
-    // "System-Informationen", modal.
-    void ShowSystemInfo();
-    void ActHelpAboutExecute();
-    // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
-    void ActOptionsApplicationExecute();
-    // The options dialog on a page ("" the first) with or without its category
-    // tree; afterwards the window follows the settings (formmain_options.cpp).
-    void ShowOptionsDialog(const QString &pageName, bool showTree);
-    // "A&ssistent..." and the first start: the set-up assistant (formmain_assist.cpp).
-    void ActOptionsAssistExecute();
-    // ---- edit menu and clipboard (formmain_editcmds.cpp)
-    // The control the edit commands act on: the focused control of the window.
-    QWidget *ActiveControl() const;
-    bool IsGridActive() const;
-    // A text field (line edit, editable combo box, text edit) is the active control.
-    bool IsTextControlActive() const;
-    bool HasTextSelection() const;
-    // The edit commands' enabled states and hints, by the active control.
-    void UpdateEditActions();
-    void ActEditCutExecute();
-    void ActEditCopyExecute();
-    void ActEditPasteExecute();
-    void ActEditDeleteExecute();
-    void ActEditSelectAllExecute();
-    // The existing files of the selected documents, in selection order.
-    TUtf8List SelectedDocumentFiles();
-
-    // ---- document menu: sending documents (formmain_doccmds.cpp)
-    void ActDocSendToExecute();
-    void ActDocSendToDiskExecute();
-    // The current document to a file the user chooses.
-    void SendDocumentToFile();
-    // The selected documents into a folder ("" the user chooses one).
-    void SendDocumentsToFolder(const QString &folder);
-    void ActDocSendToEMailExecute();
-    // The temporary file of an internal text for sending: the expanded default
-    // file name (else the DOCID), unique in the temporary folder, ".txt".
-    QString SaveInternalTextForSending();
-    // The send-mail dialog of the "MAPI" mail setting (attachments, body,
-    // subject; true when sent); unset: such a mail is not sent.
-    std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
-    // Sets SendMailHook to the send-mail dialog (formmain_mailsend.cpp).
-    void installMailSendHooks();
-
-    // ---- document menu: the CAD commands (formmain_cadcmds.cpp)
-    // Starts the program of the command of the CAD type with that internal
-    // name (maximized; in the program's own folder when asked); a missing type
-    // or command offers the CAD set-up. The type table stays on the current type.
-    void StartCadProgram(const QString &internalType, const QString &command, bool inProgramFolder);
-    // "Dokumenttyp ... nicht gefunden.": Yes starts the CAD set-up of that type.
-    void AskStartCadAssistant(const QString &typeName);
-    // ---- the CAD integration (formmain_cad.cpp)
-    // Puts a menu of the window ("MainMenuAutoCAD", "MainMenuMegaCAD") at the
-    // end of the menu bar unless it is there.
-    void AddMainMenuSubItem(const QString &menuName);
-    // The set-up wizard of "AutoCAD" or "MegaCAD", modal.
-    void RunCadSetup(const QString &cad);
-    // A new document of the CAD type with that internal name.
-    void ActDocNewCADExecute(const QString &internalType);
-
-    // ---- file menu (formmain_filecmds.cpp)
-    // The documents of the grid into a file of an export format (2 HTML, 3
-    // XML, 4 Excel, 5 text with tabs, 6 text with commas); a name without
-    // extension gets the format's. Gives the file written ("" other formats).
-    QString ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile);
-    // "Übersicht drucken": every document of the search as a table, printed.
-    void ActFileDbExportHtmlExecute();
-    // The export dialog, then a new document database, a table or a grid file (formmain_exchange.cpp).
-    void ActFileDbExportExecute();
-    // "Durchsuchen...": files of a type below a folder become documents (formmain_exchange.cpp).
-    void ActFileDbSearchFilesExecute();
-    // "Importieren...": another table's records appended under reserved numbers (formmain_exchange.cpp).
-    void ActFileDbImportExecute();
-    void ActFileDbCreateIniExecute();
-    void ActFileDbFtiUpdateDocFilesExecute();
-
-    // ---- web capture (webcapture.cpp, webcapture_popup.cpp)
-    // The page of the first browser window becomes a new document.
-    void ActDocNewCaptureURLExecute();
-    // The drop-down of the web-browser button lists every browser's page.
-    void PopupBrowserURLPopup();
-    // The entry of that list that says no browser was found explains it.
-    void PopupBrowserNoURLClick();
-    // A new internet-page document ("W") of the title and the address.
-    void CreateInternetPageDocument(const QString &title, const QString &address);
-
-    // ---- files that become documents (formmain_import.cpp)
-    // The import defaults of admin.ini expanded for the file, then the presets.
-    TStringList BuildImportValues(const TStringList &presets, const QString &sourceFile);
-    // One new document per file (the type by its extension); gives the number added.
-    int ImportFilesAsDocuments(const QStringList &files, const TStringList &presets);
-    // The field values a drop point implies: the navigator node's project, a
-    // grid row's grouped values (the document query moves to the row), and
-    // the selected project with the project preselection.
-    TStringList GetDropFieldValues(QWidget *target, const QPoint &globalPoint);
-    bool GetGroupFieldValues(TStringList &values, TuxTreeListNode *node);
-
-    // ---- drops (formmain_drop.cpp)
-    // The window's drop target: URLs, the desktop's file lists and custom formats.
-    TDMTextTarget *OleDropTarget() const { return m_oleDropTarget; }
-    void OleDropTargetDragOver(TDropEffect effect, int x, int y);
-    void OleDropTargetDrop(QWidget *acceptor, const QString &dropText, int x, int y);
-    // The last drop by its data kind: a link becomes an internet-page document,
-    // files become documents with the values of the drop point.
-    void ImportDroppedData(const QPoint &screenPoint);
-    // False (after telling the user) for the fields a drop never writes.
-    bool CanTakeDroppedValue(const QString &field);
-    // ---- dropped mails (formmain_maildrop.cpp)
-    // The mail of the last drop's mail format becomes a mail document; the
-    // number of documents added.
-    int ImportDroppedMails(const TStringList &presets);
-    // Mail files (".eml", ".msg") of a file list become mail documents; the
-    // other files are given back.
-    QStringList ImportDroppedMailFiles(const QStringList &files, const TStringList &presets);
-    void DokDBGridAddGroupColumn(TuxDBTreeListColumn *column, bool &allow);
-    // Selected rows dragged onto a row of the grouped grid take its group's values.
-    bool DokDBGridDragOver(TObject *source, int x, int y);
-    void DokDBGridDragDrop(TObject *source, int x, int y);
-    // Selected rows dragged onto a navigator node take its project.
-    bool ProjectNavigatorDragOver(TObject *source, const QPoint &viewportPoint);
-    void ProjectNavigatorDragDrop(TObject *source, const QPoint &viewportPoint);
+    // ---- the parts of the window
+    TAdminPart &Admin() { return m_parts->Admin; }
+    TDatabaseToolsPart &DatabaseTools() { return m_parts->DatabaseTools; }
+    TSendingPart &Sending() { return m_parts->Sending; }
+    TFileExchangePart &FileExchange() { return m_parts->FileExchange; }
+    TCadScanPart &CadScan() { return m_parts->CadScan; }
+    TDropImportPart &DropImport() { return m_parts->DropImport; }
+    TEditPart &Edit() { return m_parts->Edit; }
+    TLayoutPart &Layout() { return m_parts->Layout; }
+    TNavigatorPart &Navigator() { return m_parts->Navigator; }
+    TWebCapturePart &WebCapture() { return m_parts->WebCapture; }
+    bool IsLayoutDesignerVisible() const;
+    // The window's size as it was made.
+    void ResetFormSize();
 
     // ---- folder watching (foldertakeover.h)
-    TFolderTakeOver &FolderTakeOver() { return *m_folderTakeOver; }
+    TFolderTakeOver &FolderTakeOver() { return m_parts->FolderTakeOver; }
     // The developer menu's switches: taking files over paused, events logged.
     bool DirWatchPaused() const;    // formmain_menus.cpp
     bool DirWatchLogging() const;
@@ -486,10 +346,6 @@ public:
     // Asked at closing: the menu and grid layouts of this user are deleted.
     void RequestMenuReset(bool on) { m_resetMenus = on; }
     bool MenuResetRequested() const { return m_resetMenus; }
-    // Synchronizes with each access file given as "SYNCHRONIZE=<file>" (any
-    // letter case), in argument order.
-    void SynchronizeFromArguments(const QStringList &arguments);
-    std::function<void(const QString &accessFile)> SynchronizeFromCommandLine;
 
     // ---- status (formmain_status.cpp)
     void SetStatusText(const QString &text);
@@ -555,53 +411,15 @@ private:
     // The record editor shown modally in a mode on record (the data module's host asks for it).
     int showRecordEditor(int mode, TDataSet &record);
     void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
-    void bindLayoutActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_layoutdesign.cpp
     // Frees the layout components of the search panel (the project search control is forgotten first).
     void destroySearchPanelLayout();
-    void bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admin.cpp
-    void installAdminHelpServices();   // the help viewer, context help and the macros' API hooks
-    void removeAdminHelpServices();
-    void installCadRouteServices();   // formmain_cadroute.cpp: the CAD macro functions and the route import
-    void removeCadRouteServices();
-    void bindEditActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_editcmds.cpp
-    void bindDocumentActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_doccmds.cpp
-    TStringList pastePresets();
-    void installBrowserPopup();   // webcapture_popup.cpp
-    void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
-    void bindExchangeActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_exchange.cpp
-    void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
-    void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
-    void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
-    // The SQL query window, the saved-query editor, the test-mode monitor (formmain_sqltools.cpp);
-    // the check of the records' files and the change of their paths (formmain_doccheck.cpp).
-    void bindSqlToolActions(const std::function<void(const char *, std::function<void()>)> &on);
-    int runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
-    // The SQL query window preset with lines, modal; true when it closed with OK.
-    bool showSqlQueryWindow(const QStringList &lines);
-    void showSqlMonitor(bool on);
-    void updateSqlMonitor();
-    void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
-    void bindScanActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_scan.cpp
-    // "S&ynchronisieren..." and the synchronisation of a start argument (formmain_sync.cpp).
-    void bindSyncActions(const std::function<void(const char *, std::function<void()>)> &on);
-    void ActFileDbMatchExecute();
-    void synchronizeFromCommandLine(const QString &accessFile);
-    void ActFileDBFieldsExecute();
-    void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
-    void ActFileDBNewExecute();
-    int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
-    void ConvertOlderApplDatabase();
-    void updateCadActions();   // the entries a CAD menu sets when it opens
+    void updateSqlMonitor();   // after each search
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
     int runScratchEditor(int mode, const std::function<void()> &onOk = {});
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
     void updateTypeIcon();        // formmain_docs.cpp
-    void createNavigatorMenu();   // formmain_navigator.cpp
-    void createDatabaseSelect();
-    int projectListIndex() const;
-    bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
     void writeFirstStartFiles();
     bool applyPrivateDir();
     void applyAdminIniToWindow();   // what admin.ini sets in the window
@@ -621,19 +439,12 @@ private:
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void orderSearchPanelTabs();
     void headerMouseUp(int x, int y);
-    int importOneFile(QString file, const TStringList &presets, bool showEditor);
-    int importConvertedFile(const QString &file, const QString &ext, TStringList &values, bool showEditor);
-    // A new empty file of the name (numbered when taken) in the document folder; "" when none can be made.
-    static QString createUniqueDocumentFile(const QString &fileName);
-    void installDropTarget();   // formmain_drop.cpp
-    void fillCadSlot();           // the CAD set-ups, drawings and menus (formmain_cad.cpp)
     bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
     std::unique_ptr<TWindowHosts> m_hosts;   // while the data module is bound
     TUserSettings m_settings;
     bool m_shown = false;
-    bool m_scanSourceMissing = false;   // the last choice of the scanner ended without one
     bool m_startDone = false;
     bool m_terminated = false;
     QMetaObject::Connection m_activationHandler;
@@ -657,15 +468,6 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
-    // The nodes the next rebuild of the navigator opens: those open before
-    // it in this run.
-    QStringList m_navigatorOpenLines;
-    TDMTextTarget *m_oleDropTarget = nullptr;
-    QPoint m_lastDropPoint;                      // screen point of the last drop
-    QMenu *m_popupPrjNav = nullptr;
-    QMenu *m_prjNavChoicelist = nullptr;
-    QWidget *m_panelCmbxDBSelect = nullptr;
-    QComboBox *m_cmBxDBSelect = nullptr;
     QSplitter *m_splitterMain = nullptr;
     QWidget *m_panelSearchFields = nullptr;
     QToolButton *m_btnLockSearch = nullptr;
@@ -711,16 +513,12 @@ private:
     bool m_runningQuery = false;
     bool m_resetMenus = false;
     bool m_barsWaitForLayout = false;   // the bars get their windows from the stored layout
-    std::unique_ptr<TFolderTakeOver> m_folderTakeOver;
-    TInfoForm *m_macroMonitor = nullptr;   // a child of the window
-    TSQLMoniForm *m_sqlMoni = nullptr;     // the test-mode monitor, a child of the window
+    std::unique_ptr<TWindowParts> m_parts;   // made with the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;   // through recordEditor()
     bool m_recordEditorLayout = false;       // the open database's layout is the editor's
-    QPointer<TFormLayoutDesigner> m_layoutDesigner;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
-    QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening
 };
 
 // The one main window (nullptr while there is none).

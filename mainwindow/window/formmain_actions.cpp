@@ -4,6 +4,14 @@
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/databasetoolspart.h"
+#include "mainwindow/window/sendingpart.h"
+#include "mainwindow/window/fileexchangepart.h"
+#include "mainwindow/window/cadscanpart.h"
+#include "mainwindow/window/editpart.h"
+#include "mainwindow/window/layoutpart.h"
+#include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/searchsql.h"
@@ -141,6 +149,10 @@ void TFormMain::bindActions()
                 handler();
         };
     }
+    // The handlers the table's rows carry, then those the window and its parts register.
+    for (const TCommandDef &row : MainCommandTable())
+        if (row.Run)
+            setHandler(row.Name, [this, run = row.Run] { run(*m_parts); });
     auto on = [this](const char *name, std::function<void()> handler) { setHandler(name, std::move(handler)); };
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
     on("ActFileExit", [this] { close(); });
@@ -199,16 +211,14 @@ void TFormMain::bindActions()
     });
     on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
-    bindAdminHelpActions(on);
-    bindLayoutActions(on);
+    Admin().RegisterCommands(on);
+    Layout().RegisterCommands(on);
     on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
     on("ActOptionsExBarCustomizing", [this] { ActOptionsExBarCustomizingExecute(); });
     on("ActOptionsExBarReset", [this] { ActOptionsExBarResetExecute(); });
-    on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
+    on("ActViewShowDBSelect", [this] { Navigator().ActViewShowDBSelectExecute(); });
     on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
     on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
-    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
-    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
     on("ActViewGridFree", [this] { SetGridStyle(3); });
@@ -218,19 +228,13 @@ void TFormMain::bindActions()
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
     on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
     on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
-    bindEditActions(on);
-    bindDocumentActions(on);
-    bindFileActions(on);
-    bindExchangeActions(on);
-    bindCadActions(on);
-    bindOptionsActions(on);
-    bindAdminToolActions(on);
-    bindSqlToolActions(on);
-    bindDocCheckActions(on);
-    bindScanActions(on);
-    bindSyncActions(on);
-    m_folderTakeOver->RegisterCommands(on);
-    bindNewDatabaseAction(on);
+    Edit().RegisterCommands(on);
+    Sending().RegisterCommands(on);
+    WebCapture().RegisterCommands(on);
+    FileExchange().RegisterCommands(on);
+    CadScan().RegisterCommands(on);
+    DatabaseTools().RegisterCommands(on);
+    FolderTakeOver().RegisterCommands(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -290,8 +294,8 @@ void TFormMain::UpdateActions()
         default: break;   // always, or set by the document type and menus
         }
     }
-    UpdateEditActions();
-    updateCadActions();
+    Edit().UpdateEditActions();
+    CadScan().UpdateCadActions();
     // Grouping has no place in the large view.
     if (m_gridStyle == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);

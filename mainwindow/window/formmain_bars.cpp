@@ -1,6 +1,8 @@
 // The main window's bar manager: its toolbars of command buttons, the stored
 // bar layout, and the client area between the dock sites.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/cadscanpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/window/windowhosts.h"
 #include "documents/dialogs/forms/dbedit.h"
@@ -38,11 +40,11 @@
 TFormMain::~TFormMain()
 {
     removeDataModuleHooks();
-    removeCadRouteServices();
-    removeAdminHelpServices();
+    CadScan().RemoveServices();
+    Admin().RemoveServices();
     destroyRecordForms();
     ApplicationExceptionHandler = nullptr;   // the standard handler again
-    m_folderTakeOver->StopDirWatch();
+    FolderTakeOver().StopDirWatch();
     if (m_resetMenus) {
         // The user asked for the layouts as shipped: they go instead of being saved.
         if (!deleteComponentSettings()) {

@@ -2,6 +2,7 @@
 // know them. Every command the window has is placed, also those whose windows
 // are not built yet (their actions are disabled and say so in their hint).
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
@@ -175,14 +176,14 @@ void TFormMain::createDeveloperItems()
         m_menus.insert(QLatin1String(name), button);
         return button;
     };
-    item("MDevMacroMonitor", "Makromonitor", [this] { ShowMacroMonitor(); });
+    item("MDevMacroMonitor", "Makromonitor", [this] { Admin().ShowMacroMonitor(); });
     TuxBarButton *step = item("MDevStepMacro", "Makro Eingabeaufforderung", {}, true);
     step->SetHint(QStringLiteral("Eingabe vor jeder Anweisung nötig"));
     step->OnClick = [step](TObject *) { MacroStepMode = step->Down(); };
     // Up pauses taking watched files over; the queue still fills.
     TuxBarButton *pause = item("MDevDirWatchPause", "Verzeichnisüberwachung", {}, true);
     pause->SetDown(true);
-    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { m_folderTakeOver->ShowDirWatchFileList(); });
+    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { FolderTakeOver().ShowDirWatchFileList(); });
     // Not placed in the menu; reachable through customizing.
     item("MDevExecuteMacroFile", "Makrodatei ausführen...", [this] {
         const QString file = chooseFileToOpen(QStringLiteral("Makro ausführen"), CommonFilesPath(),

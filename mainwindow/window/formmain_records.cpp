@@ -2,6 +2,9 @@
 // commands, the field defaults and deleting documents, all through the record
 // editor and the delete confirmation of documents/dialogs/forms.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/dropimportpart.h"
+#include "mainwindow/window/navigatorpart.h"
+#include "mainwindow/window/databasetoolspart.h"
 #include "mainwindow/common/warten.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/dbeditnewdoc.h"
@@ -120,7 +123,7 @@ TFormDBEdit &TFormMain::recordEditor()
     FormDBEdit = m_dbEdit.get();
     m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
     m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
-    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return showSqlQueryWindow(lines); };
+    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return DatabaseTools().ShowSqlQueryWindow(lines); };
     if (m_hosts) {   // bound to the data module
         m_dm.RecordEditor = m_dbEdit.get();
         m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
@@ -226,7 +229,7 @@ bool TFormMain::CreateNewDocument(const TNewDocumentRecipe &recipe)
     TNewDocumentRecipe withDropPoint = recipe;
     // The grouped columns' values of the focused row, and the navigator's project.
     if (m_grid && m_grid->FocusedNode())
-        GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
+        DropImport().GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
     withDropPoint.Project = GetSelectedProject();
     TWindowNewDocumentParts parts(*this);
     TDocumentCreation creation(m_dm, &parts, &parts);
@@ -268,12 +271,8 @@ int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
     if (!tmp.Active())
         tmp.Open();
     tmp.Append();
-    TFormDBEdit &editor = recordEditor();
-    TEditorBinding bound(editor, &tmp, mode);
-    const int result = editor.Execute();
+    const int result = ShowRecordEditorOn(recordEditor(), mode, tmp, false, onOk);
     repaint();
-    if (result == mrOk && onOk)
-        onOk();
     return result;
 }
 
@@ -456,7 +455,7 @@ bool TFormMain::EditChoiceLists()
     RefreshChoiceListControls(*this, [this](const QString &field) { return choiceListOf(field); });
     if (m_dbEdit)
         RefreshChoiceListControls(*m_dbEdit, [this](const QString &field) { return choiceListOf(field); });
-    LoadPrjNavItems();
+    Navigator().LoadPrjNavItems();
     return true;
 }
 

@@ -1,5 +1,7 @@
 // The main window's user check at start and the files of a first start.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/loginform.h"
 #include "mainwindow/common/optionen.h"
@@ -41,7 +43,7 @@ bool TFormMain::CheckUserLogin()
                     + ProductTitle + QStringLiteral(" erneut.\n") + AdminCfg.ErrorMessage,
                 mtInformation, TMsgDlgButtons{mbOK, mbIgnore, mbHelp}, 1940);
             if (answer == mrIgnore)
-                CheckAdminPassword(QStringLiteral("Passwort eingeben:"), AdminPasswordPrompt);
+                CheckAdminPassword(QStringLiteral("Passwort eingeben:"), Admin().AdminPasswordPrompt);
             if (!IsAdmin) {
                 terminateProgram();
                 return false;
@@ -123,11 +125,11 @@ void TFormMain::ApplyOptions()
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
     // Changed folder settings take effect by a new start of the watching;
     // unchanged ones keep the watcher and the files it has queued.
-    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !m_folderTakeOver->DirWatchKeepsSettings())
-        m_folderTakeOver->StopDirWatch();
+    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !FolderTakeOver().DirWatchKeepsSettings())
+        FolderTakeOver().StopDirWatch();
     if (AdminCfg.Watch)
-        m_folderTakeOver->StartDirWatch();
-    m_folderTakeOver->SetInterval(qMax(1, int(AdminCfg.TimerInterval)));
+        FolderTakeOver().StartDirWatch();
+    FolderTakeOver().SetInterval(qMax(1, int(AdminCfg.TimerInterval)));
 }
 
 void TFormMain::UpdateFtiOnActivate()
@@ -163,15 +165,15 @@ void TFormMain::installActivationHandler()
 
 void TFormMain::applyAdminIniToWindow()
 {
-    SetNavigatorFirstNode();
+    Navigator().SetNavigatorFirstNode();
     // A developer works as administrator: the login runs (silently without a password).
     if (DeveloperMode && !IsAdmin)
-        ActAdminLoginExecute(false);
+        Admin().ActAdminLoginExecute(false);
     ApplyAdminSecure();
     ApplyOptions();
     if (TAction *newMail = Action(QStringLiteral("ActDocSendToEMailNewDoc")))
         newMail->SetVisible(AdminCfg.MailClient.compare(QLatin1String("Outlook.Application"), Qt::CaseInsensitive) == 0);
-    m_panelCmbxDBSelect->setVisible(AdminCfg.ShowCoboxDBSelect);
+    Navigator().PanelCmbxDBSelect()->setVisible(AdminCfg.ShowCoboxDBSelect);
     if (TAction *select = Action(QStringLiteral("ActViewShowDBSelect")))
         select->SetChecked(AdminCfg.ShowCoboxDBSelect);
 }

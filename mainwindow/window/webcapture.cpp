@@ -2,6 +2,7 @@
 // internet-page document.
 #include "mainwindow/window/webcapture.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/editpart.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/doccreation.h"
 #include "foundation/dmodul/accessfile.h"
@@ -69,21 +70,25 @@ QList<TBrowserPage> FindBrowserPages(bool all)
     return pages;
 }
 
-void TFormMain::ActDocNewCaptureURLExecute()
+TWebCapturePart::TWebCapturePart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TWebCapturePart::~TWebCapturePart() = default;
+
+void TWebCapturePart::ActDocNewCaptureURLExecute()
 {
     const QList<TBrowserPage> pages = FindBrowserPages(false);
     for (const TBrowserPage &page : pages)
         CreateInternetPageDocument(page.Title, page.Address);
 }
 
-void TFormMain::PopupBrowserNoURLClick()
+void TWebCapturePart::PopupBrowserNoURLClick()
 {
     MessageDlg(QStringLiteral("Es wurde kein Browser-Fenster mit geöffneter Internetseite gefunden. Starten Sie Ihren "
                               "Web-Browser und öffnen Sie die Seite oder Datei, die Sie übernehmen möchten."),
                mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 1021);
 }
 
-void TFormMain::CreateInternetPageDocument(const QString &title, const QString &address)
+void TWebCapturePart::CreateInternetPageDocument(const QString &title, const QString &address)
 {
     TQuery &doc = m_dm.DokSQL;
     if (!PostOrCancelQuery(doc, 1))
@@ -111,13 +116,13 @@ void TFormMain::CreateInternetPageDocument(const QString &title, const QString &
         }
     }
     set(QStringLiteral("NAME"), title);
-    set(QStringLiteral("PROJECT"), GetSelectedProject());
-    const TStringList presets = pastePresets();
+    set(QStringLiteral("PROJECT"), m_window.GetSelectedProject());
+    const TStringList presets = m_window.Edit().PastePresets();
     for (int i = 0; i < presets.Count(); ++i)
         set(presets.Names(i), presets.ValueFromIndex(i));
     set(QStringLiteral("FILENAME"), address);
     set(QStringLiteral("APPLNAME"), typeName);
     set(QStringLiteral("DOCTYPE"), QStringLiteral("W"));
     TakeOverDocument(m_dm, values, AdminCfg.ShowPropDlg, dmNew);
-    UpdateDocumentCount();
+    m_window.UpdateDocumentCount();
 }

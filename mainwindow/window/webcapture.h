@@ -1,7 +1,10 @@
 #pragma once
 // Web capture: the pages shown in web browsers' windows, found by the
 // windows' titles (the browser titles of admin.ini) and their address fields
-// (read over the accessibility bus), taken over as internet-page documents.
+// (read over the accessibility bus), taken over as internet-page documents;
+// TWebCapturePart, the part of the main window that does so.
+#include "mainwindow/window/commandtable.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -30,3 +33,34 @@ struct TBrowserPage
 // The browsers' pages, topmost window first: every address field of every
 // browser window (all), or those of the first browser window only.
 QList<TBrowserPage> FindBrowserPages(bool all);
+
+class TDModul;
+class TFormMain;
+class TuxBarItem;
+
+// The web-browser command of the main window and its drop-down of every
+// browser page found when it opens.
+class TWebCapturePart
+{
+public:
+    explicit TWebCapturePart(TFormMain &window);
+    ~TWebCapturePart();
+    TWebCapturePart(const TWebCapturePart &) = delete;
+    TWebCapturePart &operator=(const TWebCapturePart &) = delete;
+
+    // The command and the drop-down of its button, once the bars are made.
+    void RegisterCommands(const TCommandRegistrar &on);
+    // The page of the first browser window becomes a new document.
+    void ActDocNewCaptureURLExecute();
+    // The drop-down of the web-browser button lists every browser's page.
+    void PopupBrowserURLPopup();
+    // The entry of that list that says no browser was found explains it.
+    void PopupBrowserNoURLClick();
+    // A new internet-page document ("W") of the title and the address.
+    void CreateInternetPageDocument(const QString &title, const QString &address);
+
+private:
+    TFormMain &m_window;
+    TDModul &m_dm;
+    QList<TuxBarItem *> m_browserItems;   // the pop-up's entries of its last opening, owned by the bar manager
+};

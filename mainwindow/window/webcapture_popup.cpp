@@ -10,26 +10,27 @@
 
 #include <QPainter>
 
-void TFormMain::installBrowserPopup()
+void TWebCapturePart::RegisterCommands(const TCommandRegistrar &on)
 {
-    TuxBarPopupMenu *popup = DropDownPopup(QStringLiteral("PopupBrowserURL"));
+    on("ActDocNewCaptureURL", [this] { ActDocNewCaptureURLExecute(); });
+    TuxBarPopupMenu *popup = m_window.DropDownPopup(QStringLiteral("PopupBrowserURL"));
     if (!popup)
         return;
     popup->OnPopup = [this](TObject *) { PopupBrowserURLPopup(); };
-    if (TuxBarButton *button = DropDownButton(QStringLiteral("ActDocNewCaptureURL")))
+    if (TuxBarButton *button = m_window.DropDownButton(QStringLiteral("ActDocNewCaptureURL")))
         button->SetDropDownEnabled(true);
 }
 
-void TFormMain::PopupBrowserURLPopup()
+void TWebCapturePart::PopupBrowserURLPopup()
 {
-    TuxBarPopupMenu *popup = DropDownPopup(QStringLiteral("PopupBrowserURL"));
+    TuxBarPopupMenu *popup = m_window.DropDownPopup(QStringLiteral("PopupBrowserURL"));
     if (!popup)
         return;
     popup->ItemLinks()->Clear();
     qDeleteAll(m_browserItems);
     m_browserItems.clear();
     const auto add = [this, popup](const QString &title, const QString &address, const QImage &icon) {
-        auto *item = new TuxBarButton(m_barManager);
+        auto *item = new TuxBarButton(m_window.m_barManager);
         if (title.isEmpty() && address.isEmpty()) {
             item->SetCaption(QStringLiteral("(kein Browser-Fenster gefunden)"));
             item->SetHint(QStringLiteral("Hilfe zur Browser-Funktion"));

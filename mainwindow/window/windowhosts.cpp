@@ -1,5 +1,6 @@
 #include "mainwindow/window/windowhosts.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/databasetoolspart.h"
 #include "capture/dialogs/mail/mailview.h"
 #include "capture/dialogs/mail/outlookmail.h"
 #include "documents/dialogs/views/textint.h"
@@ -71,9 +72,9 @@ void TWindowHosts::CreationStep()
         WartenForm->ProgressBar->setValue(0);
 }
 
-void TWindowHosts::ConvertApplDatabase() { m_window.ConvertOlderApplDatabase(); }
+void TWindowHosts::ConvertApplDatabase() { m_window.DatabaseTools().ConvertOlderApplDatabase(); }
 
-int TWindowHosts::ConvertDocumentDatabase() { return m_window.ConvertOlderDocumentDatabase(); }
+int TWindowHosts::ConvertDocumentDatabase() { return m_window.DatabaseTools().ConvertOlderDocumentDatabase(); }
 
 void TWindowHosts::DocTypesChanged()
 {

@@ -3,7 +3,8 @@
 #include "foundation/base/globals.h"
 #include "platform/runtime/scopeguard.h"
 
-int ShowRecordEditorOn(TFormDBEdit &editor, int mode, TDataSet &record, bool takeOverButtons)
+int ShowRecordEditorOn(TFormDBEdit &editor, int mode, TDataSet &record, bool takeOverButtons,
+                       const std::function<void()> &onOk)
 {
     editor.DBEditDataSource.setDataSet(&record);
     DBEditMode = quint8(mode);
@@ -12,7 +13,10 @@ int ShowRecordEditorOn(TFormDBEdit &editor, int mode, TDataSet &record, bool tak
         editor.ShowTakeOverButtons(false);
         editor.DBEditDataSource.setDataSet(nullptr);
     });
-    return editor.Execute();
+    const int result = editor.Execute();
+    if (result == mrOk && onOk)
+        onOk();
+    return result;
 }
 
 int TDBEditNewDocument::ExecuteNewDocument(int mode, TDataSet &row)

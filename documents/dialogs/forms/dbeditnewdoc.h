@@ -3,12 +3,16 @@
 // (documents/handling/doccreation.h) and of the data module's hook.
 #include "documents/handling/doccreation.h"
 
+#include <functional>
+
 class TFormDBEdit;
 class TDataSet;
 
 // Shows the editor modally on record in mode (DBEditMode), with the take-over
-// buttons while asked for; unbound again when it closes. Its modal result.
-int ShowRecordEditorOn(TFormDBEdit &editor, int mode, TDataSet &record, bool takeOverButtons);
+// buttons while asked for; unbound again when it closes. onOk runs after OK
+// while the editor is still bound (it reads what was entered). Its modal result.
+int ShowRecordEditorOn(TFormDBEdit &editor, int mode, TDataSet &record, bool takeOverButtons,
+                       const std::function<void()> &onOk = {});
 
 class TDBEditNewDocument final : public TNewDocumentEditor
 {

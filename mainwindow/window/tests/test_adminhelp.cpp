@@ -2,6 +2,7 @@
 // test mode, the API command, the macro monitor, the about box and the
 // system information with every report.
 #include "mainwindowtest.h"
+#include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
 #include "mainwindow/window/commandimages.h"
@@ -102,7 +103,7 @@ TEST_F(AdminHelp, ThePasswordWithTheTestSuffixSwitchesTestModeOnAndAWrongOneBoth
         TestMode = false;
     });
     QString typed;
-    window().AdminPasswordPrompt = [&](const QString &, QString &entry) {
+    window().Admin().AdminPasswordPrompt = [&](const QString &, QString &entry) {
         entry = typed;
         return true;
     };
@@ -180,7 +181,7 @@ TEST_F(AdminHelp, TheMacroMonitorShowsWhatMacrosDo)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->Enabled());
     item->DirectClick();
-    TInfoForm *monitor = window().MacroMonitorForm();
+    TInfoForm *monitor = window().Admin().MacroMonitorForm();
     ASSERT_TRUE(monitor);
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(MacroMonitorOpen());
@@ -192,7 +193,7 @@ TEST_F(AdminHelp, TheMacroMonitorShowsWhatMacrosDo)
     // Closed, it is kept and shown again.
     monitor->close();
     item->DirectClick();
-    EXPECT_EQ(window().MacroMonitorForm(), monitor);
+    EXPECT_EQ(window().Admin().MacroMonitorForm(), monitor);
     EXPECT_TRUE(monitor->isVisible());
 }
 
@@ -444,7 +445,7 @@ TEST_F(AdminHelp, AnAdminIniWithTheDeveloperSwitchLogsTheAdministratorIn)
         file.UpdateFile();
     }
     QStringList prompts;
-    window().AdminPasswordPrompt = [&](const QString &prompt, QString &) {
+    window().Admin().AdminPasswordPrompt = [&](const QString &prompt, QString &) {
         prompts << prompt;
         return false;
     };

@@ -2,6 +2,7 @@
 // the types and puts the CAD's menu on the menu bar, once; the new-drawing
 // commands make a document of the CAD type.
 #include "mainwindowtest.h"
+#include "mainwindow/window/cadscanpart.h"
 #include "bars/bar.h"
 #include "bars/barmanager.h"
 #include "bars/baritem.h"
@@ -95,7 +96,7 @@ TEST_F(CadSetupWindow, TheMegaCadSetUpWritesTheTypesAndShowsItsMenuOnce)
     EXPECT_TRUE(Cfg.MegaCAD);
     EXPECT_EQ(barMenus().count(QStringLiteral("&MegaCAD")), 1);
     EXPECT_EQ(barMenus().last(), QStringLiteral("&MegaCAD"));
-    window().AddMainMenuSubItem(QStringLiteral("MainMenuMegaCAD"));
+    window().CadScan().AddMainMenuSubItem(QStringLiteral("MainMenuMegaCAD"));
     EXPECT_EQ(barMenus().count(QStringLiteral("&MegaCAD")), 1);
     dm().ApplTable.Refresh();
     ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("MegaCAD Zeichnung"))));

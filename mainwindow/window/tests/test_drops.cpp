@@ -3,6 +3,7 @@
 // row gives, and rows of the grid dragged onto a group row or a navigator
 // node. Every drop is a real drag event with its QMimeData.
 #include "mainwindowtest.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/common/treecomb.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -286,11 +287,11 @@ TEST_F(WindowDrops, RowsDraggedOntoANavigatorNodeTakeItsProject)
     TuxDBGrid &grid = *window().DokDBGrid();
     QApplication::processEvents();
 
-    EXPECT_FALSE(window().ProjectNavigatorDragOver(&grid, nav.visualItemRect(nav.topLevelItem(0)).center()))
+    EXPECT_FALSE(window().DropImport().ProjectNavigatorDragOver(&grid, nav.visualItemRect(nav.topLevelItem(0)).center()))
         << "not onto the first node";
-    EXPECT_FALSE(window().ProjectNavigatorDragOver(nullptr, nav.visualItemRect(node).center())) << "only rows of the grid";
-    ASSERT_TRUE(window().ProjectNavigatorDragOver(&grid, nav.visualItemRect(node).center()));
-    window().ProjectNavigatorDragDrop(&grid, nav.visualItemRect(node).center());
+    EXPECT_FALSE(window().DropImport().ProjectNavigatorDragOver(nullptr, nav.visualItemRect(node).center())) << "only rows of the grid";
+    ASSERT_TRUE(window().DropImport().ProjectNavigatorDragOver(&grid, nav.visualItemRect(node).center()));
+    window().DropImport().ProjectNavigatorDragDrop(&grid, nav.visualItemRect(node).center());
     EXPECT_EQ(docValue(QStringLiteral("PROJECT"), QStringLiteral("DOCID = 2")), project);
     EXPECT_EQ(docValue(QStringLiteral("PROJECT"), QStringLiteral("DOCID = 3")), project);
     EXPECT_EQ(docValue(QStringLiteral("PROJECT"), QStringLiteral("DOCID = 1")), other) << "the focused row was not selected";
@@ -299,7 +300,7 @@ TEST_F(WindowDrops, RowsDraggedOntoANavigatorNodeTakeItsProject)
     // One selected row: that row, not the current record.
     selectDocs({1});
     ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(3)));
-    window().ProjectNavigatorDragDrop(&grid, nav.visualItemRect(node).center());
+    window().DropImport().ProjectNavigatorDragDrop(&grid, nav.visualItemRect(node).center());
     EXPECT_EQ(docValue(QStringLiteral("PROJECT"), QStringLiteral("DOCID = 1")), project);
     EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
 }
@@ -311,7 +312,7 @@ TEST_F(WindowDrops, RowsDraggedOntoAGroupRowMoveIntoTheGroup)
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET STATE = 'Fertig' WHERE DOCID <> 2"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     TuxDBGrid &grid = *window().DokDBGrid();
-    EXPECT_FALSE(window().DokDBGridDragOver(&grid, 10, 10)) << "without grouping";
+    EXPECT_FALSE(window().DropImport().DokDBGridDragOver(&grid, 10, 10)) << "without grouping";
     window().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("STATE")));
     window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
     QApplication::processEvents();
@@ -319,8 +320,8 @@ TEST_F(WindowDrops, RowsDraggedOntoAGroupRowMoveIntoTheGroup)
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, rowOf(3));
     ASSERT_EQ(grid.GetSelectedCount(), 2);
     const QPoint target = rowOf(2);
-    ASSERT_TRUE(window().DokDBGridDragOver(&grid, target.x(), target.y()));
-    window().DokDBGridDragDrop(&grid, target.x(), target.y());
+    ASSERT_TRUE(window().DropImport().DokDBGridDragOver(&grid, target.x(), target.y()));
+    window().DropImport().DokDBGridDragDrop(&grid, target.x(), target.y());
     EXPECT_EQ(docValue(QStringLiteral("COUNT(*)"), QStringLiteral("STATE = 'Entwurf'")), QStringLiteral("3"));
     EXPECT_EQ(grid.GetSelectedCount(), 0);
     EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));

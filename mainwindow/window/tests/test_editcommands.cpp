@@ -5,6 +5,7 @@
 // its own (the first program's clipboard is the offscreen one); xclip is the
 // other program.
 #include "mainwindowtest.h"
+#include "mainwindow/window/editpart.h"
 #include "xdisplaytest.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -102,7 +103,7 @@ TEST_F(EditCommands, CopyPutsTheExistingFilesOfTheSelectedDocumentsOnTheClipboar
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     window().show();
     window().DokDBGrid()->setFocus();
-    ASSERT_TRUE(window().IsGridActive());
+    ASSERT_TRUE(window().Edit().IsGridActive());
 
     // One selected document without its file: nothing to copy.
     selectDocs({4});
@@ -233,7 +234,7 @@ TEST_F(EditCommands, ATextFieldGetsTheTextCommands)
     edit->setText(QStringLiteral("Angebot & \"Plan\""));
     edit->setFocus();
     edit->deselect();
-    ASSERT_TRUE(window().IsTextControlActive());
+    ASSERT_TRUE(window().Edit().IsTextControlActive());
     EXPECT_FALSE(enabled("ActEditCopy"));
     EXPECT_FALSE(enabled("ActEditCut"));
     EXPECT_FALSE(enabled("ActEditDelete"));

@@ -2,6 +2,7 @@
 // xmllint), the printed overview (a PDF read by pdftotext; its temporary file
 // gone afterwards) and the field-caption question.
 #include "mainwindowtest.h"
+#include "mainwindow/window/fileexchangepart.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/db/field.h"
@@ -58,7 +59,7 @@ TEST_F(FileCommands, TheExportGivesANameWithoutExtensionTheFormatsOne)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.given);
-        const QString written = window().ExportGridFile(c.format, folder + QLatin1String(c.given), true, false);
+        const QString written = window().FileExchange().ExportGridFile(c.format, folder + QLatin1String(c.given), true, false);
         EXPECT_EQ(written, folder + QLatin1String(c.written));
         QFile f(written);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -66,7 +67,7 @@ TEST_F(FileCommands, TheExportGivesANameWithoutExtensionTheFormatsOne)
     }
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("liste")));
     EXPECT_EQ(run(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), folder + QStringLiteral("liste.htm")}), 0);
-    EXPECT_EQ(window().ExportGridFile(1, folder + QStringLiteral("tabelle"), true, false), QString());
+    EXPECT_EQ(window().FileExchange().ExportGridFile(1, folder + QStringLiteral("tabelle"), true, false), QString());
     EXPECT_TRUE(opened().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // and the grid, and found by folder watching (with and without the record
 // editor); the question about watched files at closing.
 #include "mainwindowtest.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/dirwatch.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/treecomb.h"
@@ -559,7 +560,7 @@ TEST_F(FileImport, AConversionThatFailsLeavesNoDocument)
         presets.Add(QStringLiteral("APPLNAME=") + typeName);
         m_dialogs->answer(mrOk);
         m_dialogs->answer(mrOk);
-        EXPECT_EQ(window().ImportFilesAsDocuments({file}, presets), 0);
+        EXPECT_EQ(window().DropImport().ImportFilesAsDocuments({file}, presets), 0);
         ASSERT_FALSE(m_dialogs->requests().isEmpty());
         EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht importiert werden."));
         EXPECT_EQ(documentCount(), before) << "no document without its converted file";
@@ -603,13 +604,13 @@ TEST_F(FileImport, TheImportCommandConvertsIntoTheNewDocumentsFile)
 
     // the document current before the drop keeps its file
     const QString before = makeFile(QStringLiteral("drop/vorher.pdf"));
-    ASSERT_EQ(window().ImportFilesAsDocuments({before}, presets), 1);
+    ASSERT_EQ(window().DropImport().ImportFilesAsDocuments({before}, presets), 1);
     const QString currentBefore = dm().GetDocFileName();
     const QByteArray currentBytes = [&] { QFile f(currentBefore); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     ASSERT_FALSE(currentBytes.isEmpty());
 
     const QString plan = makeFile(QStringLiteral("drop/plan.xyz"));
-    ASSERT_EQ(window().ImportFilesAsDocuments({plan}, presets), 1);
+    ASSERT_EQ(window().DropImport().ImportFilesAsDocuments({plan}, presets), 1);
     const QString converted = dm().GetDocFileName();
     EXPECT_NE(converted, currentBefore);
     QFile result(converted);
@@ -626,7 +627,7 @@ TEST_F(FileImport, TheImportCommandConvertsIntoTheNewDocumentsFile)
     const int count = documentCount();
     const QStringList folder = QDir(GetDocumentFolder()).entryList(QDir::Files);
     m_dialogs->answer(mrOk);
-    EXPECT_EQ(window().ImportFilesAsDocuments({makeFile(QStringLiteral("drop/zwei.xyz"))}, presets), 0);
+    EXPECT_EQ(window().DropImport().ImportFilesAsDocuments({makeFile(QStringLiteral("drop/zwei.xyz"))}, presets), 0);
     EXPECT_EQ(documentCount(), count);
     EXPECT_EQ(QDir(GetDocumentFolder()).entryList(QDir::Files), folder);
 }

@@ -1,6 +1,7 @@
 // The user check of the start (the login dialog, the administrator's lock for
 // users without a system name, the user list) and the error log view.
 #include "mainwindowtest.h"
+#include "mainwindow/window/adminpart.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/common/loginform.h"
@@ -131,7 +132,7 @@ TEST_F(StartCheck, IgnoreLetsTheAdministratorInWithThePassword)
         IsAdmin = false;
         DialogAnswerer dialogs({mrIgnore});
         dialogs.setFallback(mrOk);
-        window().AdminPasswordPrompt = [&](const QString &, QString &entry) {
+        window().Admin().AdminPasswordPrompt = [&](const QString &, QString &entry) {
             entry = c.password;
             return true;
         };

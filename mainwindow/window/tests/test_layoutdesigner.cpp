@@ -4,6 +4,7 @@
 // Cancel, pictures, the coordinate edits, damaged and unwritable files, and
 // the record editor's pages in layout mode.
 #include "mainwindowtest.h"
+#include "mainwindow/window/layoutpart.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/globals.h"
 #include "mainwindow/common/layoutdesigner.h"
@@ -80,13 +81,13 @@ class LayoutDesignerTest : public MainWindowTest
 {
 protected:
     QWidget &panel() { return *window().PanelSearchFields(); }
-    TFormLayoutDesigner &designer() { return *window().LayoutDesigner(); }
+    TFormLayoutDesigner &designer() { return *window().Layout().LayoutDesigner(); }
     QString layoutFile() { return dm().DocumentLayoutPath(false); }
     void openDesigner()
     {
         window().UpdateActions();
         ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLayout_SearchFields")));
-        ASSERT_TRUE(window().LayoutDesigner());
+        ASSERT_TRUE(window().Layout().LayoutDesigner());
         ASSERT_TRUE(window().IsLayoutDesignerVisible());
     }
     template<class T = QWidget> T *control(const QString &name) { return panel().findChild<T *>(name); }
@@ -392,7 +393,7 @@ TEST_F(LayoutDesignerTest, DamagedAndUnwritableLayoutFilesLoseNothing)
     // A folder where the file should be: OK says why and keeps designing.
     const QString folder = dataFolder() + QStringLiteral("ordner.lay");
     ASSERT_TRUE(QDir().mkpath(folder));
-    window().OpenLayoutDesigner(panel(), folder);
+    window().Layout().OpenLayoutDesigner(panel(), folder);
     ASSERT_TRUE(window().IsLayoutDesignerVisible());
     {
         DialogAnswerer dialogs({mrOk, mrOk});

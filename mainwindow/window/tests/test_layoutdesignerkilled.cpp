@@ -4,6 +4,7 @@
 // library, preloaded); the file is then the old or the new one, whole, and the
 // next start builds its panel from it.
 #include "mainwindowtest.h"
+#include "mainwindow/window/layoutpart.h"
 #include "mainwindow/common/layoutdesigner.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/layoutvalue.h"
@@ -68,7 +69,7 @@ TEST_F(LayoutDesignerProgram, Runs)
     killedDesignerMouse(name, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     killedDesignerMouse(name, QEvent::MouseMove, at + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
     killedDesignerMouse(name, QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
-    window().LayoutDesigner()->BtnOk->click();
+    window().Layout().LayoutDesigner()->BtnOk->click();
     ASSERT_TRUE(stop());
 }
 

@@ -1,6 +1,7 @@
 // Editing the project navigator's entries (the choice list of PROJECT), its
 // pop-up menu, and the database list that opens the shared access files.
 #include "mainwindowtest.h"
+#include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -84,7 +85,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     type(QStringLiteral("A\\B"));
     {
         DialogAnswerer dialogs({mrOk});
-        window().PrjNavNewItem();
+        window().Navigator().PrjNavNewItem();
         ASSERT_EQ(dialogs.requests().size(), 1);
         EXPECT_EQ(dialogs.requests().at(0).text, "Ungültiges Zeichen \"\\\" in Eingabe.");
     }
@@ -92,7 +93,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
 
     // A new top-level entry beside the first node, a sub-entry, a new sibling of a sub-entry.
     type(QStringLiteral("Zeta"));
-    window().PrjNavNewItem();
+    window().Navigator().PrjNavNewItem();
     EXPECT_TRUE(projectFile().contains("Zeta"));
     EXPECT_EQ(nav().topLevelItem(0)->text(0), "[alle Projekte]") << "the first node is not written and comes back";
     EXPECT_TRUE(dm().DokSQL.Active());
@@ -104,10 +105,10 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     EXPECT_EQ(docIds(), QList<int>{}) << "no document has that project";
     select(QStringLiteral("Zeta"));
     type(QStringLiteral("Teil 1"));
-    window().PrjNavNewSubItem();
+    window().Navigator().PrjNavNewSubItem();
     select(QStringLiteral("Zeta\\Teil 1"));
     type(QStringLiteral("Teil 2"));
-    window().PrjNavNewItem();
+    window().Navigator().PrjNavNewItem();
     EXPECT_TRUE(projectFile().contains("Zeta\\Teil 1"));
     EXPECT_TRUE(projectFile().contains("Zeta\\Teil 2"));
 
@@ -115,7 +116,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     select(QStringLiteral("Zeta"));
     QString prefilled;
     type(QStringLiteral("Omega"), &prefilled);
-    window().PrjNavEditItem();
+    window().Navigator().PrjNavEditItem();
     EXPECT_EQ(prefilled, "Zeta");
     EXPECT_FALSE(projectFile().contains("Zeta"));
     EXPECT_TRUE(projectFile().contains("Omega\\Teil 1"));
@@ -126,7 +127,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     for (int answer : {mrNo, mrYes}) {
         select(QStringLiteral("Omega"));
         DialogAnswerer dialogs({answer});
-        window().PrjNavDelItem();
+        window().Navigator().PrjNavDelItem();
         ASSERT_EQ(dialogs.requests().size(), 1);
         EXPECT_EQ(dialogs.requests().at(0).text, "Soll der markierte Eintrag \"Omega\" gelöscht werden?");
         EXPECT_EQ(projectFile().contains("Omega\\Teil 1"), answer == mrNo);
@@ -144,15 +145,15 @@ TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
     // Made when first asked for, not at the start (a menu made then is laid
     // out when the window is first painted), and then kept.
     EXPECT_FALSE(window().findChild<QMenu *>(QStringLiteral("PopupPrjNav")));
-    QMenu *menu = window().NavigatorMenu();
+    QMenu *menu = window().Navigator().NavigatorMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(window().NavigatorMenu(), menu);
+    EXPECT_EQ(window().Navigator().NavigatorMenu(), menu);
     EXPECT_EQ(window().findChildren<QMenu *>(QStringLiteral("PopupPrjNav")).size(), 1);
     auto item = [menu](const char *name) { return menu->findChild<QAction *>(QLatin1String(name)); };
     const char *projectOnly[] = {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"};
     for (const QString &line : {QString(), QStringLiteral("Quarvo")}) {
         select(line);
-        window().PreparePrjNavMenu();
+        window().Navigator().PreparePrjNavMenu();
         ASSERT_TRUE(item("MPrjNavNewItem"));
         EXPECT_TRUE(item("MPrjNavNewItem")->isEnabled());
         for (const char *name : projectOnly) {
@@ -166,9 +167,9 @@ TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
     // Unchanged through the functions too: the first node stays what it is.
     select(QString());
     type(QStringLiteral("Neu"));
-    window().PrjNavEditItem();
-    window().PrjNavNewSubItem();
-    window().PrjNavDelItem();
+    window().Navigator().PrjNavEditItem();
+    window().Navigator().PrjNavNewSubItem();
+    window().Navigator().PrjNavDelItem();
     EXPECT_EQ(nav().topLevelItem(0)->text(0), "[alle Projekte]");
     EXPECT_FALSE(nodeOf(nav(), QStringLiteral("[alle Projekte]\\Neu")));
 
@@ -176,10 +177,10 @@ TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
     QAction *projects = menu->findChild<QAction *>(QStringLiteral("MPrjNavChoicelist"));
     ASSERT_TRUE(projects);
     AdminCfg.HideItemList = true;
-    window().PreparePrjNavMenu();
+    window().Navigator().PreparePrjNavMenu();
     EXPECT_FALSE(projects->isVisible());
     IsAdmin = true;
-    window().PreparePrjNavMenu();
+    window().Navigator().PreparePrjNavMenu();
     EXPECT_TRUE(projects->isVisible());
     IsAdmin = false;
     AdminCfg.HideItemList = false;
@@ -219,7 +220,7 @@ TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
     waitForIndex();
     select(QString());
     type(QStringLiteral("Neu"));
-    window().PrjNavNewItem();
+    window().Navigator().PrjNavNewItem();
     ASSERT_TRUE(nodeOf(nav(), QStringLiteral("Neu")));
     EXPECT_TRUE(open("Beispiele"));
     EXPECT_FALSE(open("Quarvo"));
@@ -243,13 +244,13 @@ TEST_F(Navigator, DatabaseListOffersTheArchivesAccessFilesAndOpensThem)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
-    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_TRUE(window().Navigator().PanelCmbxDBSelect()->isHidden());
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowDBSelect")));
-    EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_FALSE(window().Navigator().PanelCmbxDBSelect()->isHidden());
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
 
-    QComboBox &combo = *window().CmBxDBSelect();
-    window().CmBxDBSelectDropDown();
+    QComboBox &combo = *window().Navigator().CmBxDBSelect();
+    window().Navigator().CmBxDBSelectDropDown();
     QStringList items;
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i);
@@ -260,19 +261,19 @@ TEST_F(Navigator, DatabaseListOffersTheArchivesAccessFilesAndOpensThem)
         EXPECT_FALSE(item.contains(u'/')) << item.toStdString();
 
     combo.setCurrentIndex(combo.findText(QStringLiteral("Zweit.qvp")));
-    window().CmBxDBSelectChange();
+    window().Navigator().CmBxDBSelectChange();
     EXPECT_TRUE(dm().DokSQL.Active());
     EXPECT_TRUE(window().windowTitle().endsWith(QStringLiteral(" an Zweite Sicht"))) << window().windowTitle().toStdString();
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
     saveScreenshot(QStringLiteral("navigator_database_list"));
 
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowDBSelect")));
-    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_TRUE(window().Navigator().PanelCmbxDBSelect()->isHidden());
 }
 
 TEST_F(Navigator, AdminIniShowsTheDatabaseList)
 {
-    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden()) << "hidden unless admin.ini asks for it";
+    EXPECT_TRUE(window().Navigator().PanelCmbxDBSelect()->isHidden()) << "hidden unless admin.ini asks for it";
     ASSERT_TRUE(stop());
     {
         TMemIniFile ini(AdminIniPath());
@@ -280,7 +281,7 @@ TEST_F(Navigator, AdminIniShowsTheDatabaseList)
         ini.UpdateFile();
     }
     start();
-    EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_FALSE(window().Navigator().PanelCmbxDBSelect()->isHidden());
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
 }
 
@@ -289,7 +290,7 @@ TEST_F(Navigator, EntriesWithQuotesPercentSignsAndPlaceholdersStayLiteral)
     for (const QString &text : {QStringLiteral("O'Brien \"100%\" {Doc:NAME}"), QString(10000, u'x')}) {
         select(QString());
         type(text);
-        window().PrjNavNewItem();
+        window().Navigator().PrjNavNewItem();
         EXPECT_TRUE(projectFile().contains(text)) << text.left(30).toStdString();
         QString selected;
         ASSERT_TRUE(nav().GetSelectedOriItem(selected));

@@ -4,6 +4,7 @@
 // files. The editor is answered through the dialog hook (a test fills it and
 // presses its buttons); what it wrote is read back with sqlite3 and python.
 #include "mainwindowtest.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
 #include "dbgrid/dbgrid.h"
@@ -433,7 +434,7 @@ TEST_F(RecordEditor, ImportedFilesPassThroughTheEditor)
             (ok ? form->BtnOk : form->BtnCancel)->click();
             return form->result();
         });
-    EXPECT_EQ(window().ImportFilesAsDocuments({kept, dropped}, TStringList()), 1);
+    EXPECT_EQ(window().DropImport().ImportFilesAsDocuments({kept, dropped}, TStringList()), 1);
     EXPECT_EQ(captions.size(), 2);
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).toInt(), before + 1);
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE NAME LIKE 'behalten%' OR NAME LIKE 'verwerfen%'")),

@@ -5,6 +5,8 @@
 // from the database file.
 #include "barmenutest.h"
 #include "mainwindowtest.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/databasetoolspart.h"
 #include "foundation/dialogs/admin/changedocpath.h"
 #include "foundation/dialogs/admin/checkrecords.h"
 #include "foundation/dialogs/admin/menuedit.h"
@@ -193,8 +195,8 @@ TEST_F(SqlToolCommands, TestModeShowsTheMonitorWhichFollowsEachSearch)
 {
     start();
     administrator();
-    window().SetTestMode(true);
-    TSQLMoniForm *moni = window().SqlMonitorForm();
+    window().Admin().SetTestMode(true);
+    TSQLMoniForm *moni = window().DatabaseTools().SqlMonitorForm();
     ASSERT_TRUE(moni);
     EXPECT_TRUE(moni->isVisible());
     EXPECT_TRUE(moni->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -211,7 +213,7 @@ TEST_F(SqlToolCommands, TestModeShowsTheMonitorWhichFollowsEachSearch)
     EXPECT_FALSE(moni->windowFlags() & Qt::WindowStaysOnTopHint);
     window().QueryDocuments(QString());
     EXPECT_EQ(moni->SucheAnzEdit->text().toInt(), searches + 1);
-    window().SetTestMode(false);
+    window().Admin().SetTestMode(false);
     EXPECT_FALSE(moni->isVisible());
 }
 

@@ -2,6 +2,8 @@
 // says that it is not available yet, the developer menu, "Öffnen mit", the
 // reset of the menus at closing and the "SYNCHRONIZE=" arguments.
 #include "mainwindowtest.h"
+#include "mainwindow/window/dropimportpart.h"
+#include "mainwindow/window/databasetoolspart.h"
 #include "mainwindow/common/openwithform.h"
 #include "bars/bar.h"
 #include "barmenutest.h"
@@ -234,7 +236,7 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
         ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
         pdf.write("%PDF-1.4\n");
     }
-    ASSERT_EQ(window().ImportFilesAsDocuments(files, TStringList()), 2);
+    ASSERT_EQ(window().DropImport().ImportFilesAsDocuments(files, TStringList()), 2);
     const int last = dm().NewDocId;
     selectDocs({last - 1, last});
     window().UpdateCurrentDocInfo();
@@ -499,15 +501,15 @@ TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)
 {
     start();
     QStringList synchronized;
-    window().SynchronizeFromCommandLine = [&](const QString &file) { synchronized << file; };
-    window().SynchronizeFromArguments({QStringLiteral("synchronize=/a/eins.qvp"), QStringLiteral("/b/dokument.qvp"),
+    window().DatabaseTools().SynchronizeFromCommandLine = [&](const QString &file) { synchronized << file; };
+    window().DatabaseTools().SynchronizeFromArguments({QStringLiteral("synchronize=/a/eins.qvp"), QStringLiteral("/b/dokument.qvp"),
                                        QStringLiteral("SYNCHRONIZE=/c/zwei.qvp"), QStringLiteral("Synchronize=")});
     EXPECT_EQ(synchronized, (QStringList{"/a/eins.qvp", "/c/zwei.qvp", ""}));
 
     // Without the synchronisation the user learns that nothing happened.
-    window().SynchronizeFromCommandLine = nullptr;
+    window().DatabaseTools().SynchronizeFromCommandLine = nullptr;
     ErrorRecorder errors;
-    window().SynchronizeFromArguments({QStringLiteral("SYNCHRONIZE=/c/zwei.qvp")});
+    window().DatabaseTools().SynchronizeFromArguments({QStringLiteral("SYNCHRONIZE=/c/zwei.qvp")});
     const QStringList shown = errors.messages() + m_dialogs->texts();
     EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("\"/c/zwei.qvp\" ist in dieser Version noch nicht verfügbar.")))
         << qPrintable(shown.join(u'\n'));
@@ -559,7 +561,7 @@ TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
     // The browsers' pages are listed when the drop-down opens; without a
     // display of browsers it says that none was found.
     EXPECT_TRUE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled());
-    window().PopupBrowserURLPopup();
+    window().WebCapture().PopupBrowserURLPopup();
     EXPECT_EQ(linkCaptions(window().DropDownPopup(QStringLiteral("PopupBrowserURL"))->ItemLinks()),
               QStringList{QStringLiteral("(kein Browser-Fenster gefunden)")});
 

@@ -1,7 +1,9 @@
-// The edit menu: cut, copy, paste, delete and select all act on the document
+// TEditPart (editpart.h), the edit menu: cut, copy, paste, delete and select all act on the document
 // grid (the selected documents' files to and from the clipboard, deleting
 // and selecting documents) or, in a text field, on its text.
+#include "mainwindow/window/editpart.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/dropimportpart.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -87,29 +89,33 @@ TextTarget textTargetOf(QWidget *w)
 
 } // namespace
 
-QWidget *TFormMain::ActiveControl() const
+QWidget *TEditPart::ActiveControl() const
 {
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->window() == this)
+    if (focus && focus->window() == &m_window)
         return focus;
-    return focusWidget();
+    return m_window.focusWidget();
 }
 
-bool TFormMain::IsGridActive() const
+bool TEditPart::IsGridActive() const
 {
     QWidget *active = ActiveControl();
-    return active && m_grid && (active == m_grid || (m_grid->isAncestorOf(active) && !textTargetOf(active)));
+    return active && m_window.m_grid && (active == m_window.m_grid || (m_window.m_grid->isAncestorOf(active) && !textTargetOf(active)));
 }
 
-bool TFormMain::IsTextControlActive() const { return bool(textTargetOf(ActiveControl())); }
+bool TEditPart::IsTextControlActive() const { return bool(textTargetOf(ActiveControl())); }
 
-bool TFormMain::HasTextSelection() const
+bool TEditPart::HasTextSelection() const
 {
     const TextTarget t = textTargetOf(ActiveControl());
     return t && t.hasSelection();
 }
 
-void TFormMain::bindEditActions(const std::function<void(const char *, std::function<void()>)> &on)
+TEditPart::TEditPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TEditPart::~TEditPart() = default;
+
+void TEditPart::RegisterCommands(const TCommandRegistrar &on)
 {
     on("ActEditCut", [this] { ActEditCutExecute(); });
     on("ActEditCopy", [this] { ActEditCopyExecute(); });
@@ -118,22 +124,22 @@ void TFormMain::bindEditActions(const std::function<void(const char *, std::func
     on("ActEditSelectAll", [this] { ActEditSelectAllExecute(); });
 }
 
-void TFormMain::UpdateEditActions()
+void TEditPart::UpdateEditActions()
 {
-    TAction *cut = Action(QStringLiteral("ActEditCut")), *copy = Action(QStringLiteral("ActEditCopy")),
-            *paste = Action(QStringLiteral("ActEditPaste")), *del = Action(QStringLiteral("ActEditDelete")),
-            *all = Action(QStringLiteral("ActEditSelectAll"));
+    TAction *cut = m_window.Action(QStringLiteral("ActEditCut")), *copy = m_window.Action(QStringLiteral("ActEditCopy")),
+            *paste = m_window.Action(QStringLiteral("ActEditPaste")), *del = m_window.Action(QStringLiteral("ActEditDelete")),
+            *all = m_window.Action(QStringLiteral("ActEditSelectAll"));
     if (!cut || !copy || !paste || !del || !all)
         return;
     TQuery &doc = m_dm.DokSQL;
     if (IsGridActive()) {
         const bool open = doc.Active();
-        const int selected = open ? m_grid->GetSelectedCount() : 0;
+        const int selected = open ? m_window.m_grid->GetSelectedCount() : 0;
         cut->SetEnabled(false);
         copy->SetEnabled(open && selected > 0 && (selected > 1 || FileExists(m_dm.GetDocFileName())));
         copy->SetHint(QString::fromUtf8(gridCopyHint));
         paste->SetEnabled(open && !doc.IsEmpty() && shell::clipboardHasFiles());
-        TAction *docDelete = Action(QStringLiteral("ActDocDelete"));
+        TAction *docDelete = m_window.Action(QStringLiteral("ActDocDelete"));
         del->SetEnabled(docDelete && docDelete->Enabled() && docDelete->Visible());
         del->SetHint(QString::fromUtf8(gridDeleteHint));
         all->SetEnabled(open && !doc.IsEmpty());
@@ -149,7 +155,7 @@ void TFormMain::UpdateEditActions()
     all->SetEnabled(text);
 }
 
-void TFormMain::ActEditCutExecute()
+void TEditPart::ActEditCutExecute()
 {
     if (const TextTarget t = textTargetOf(ActiveControl()))
         t.cut();
@@ -174,12 +180,12 @@ TUtf8List nonEmptyFileNames(const TUtf8List &names)
 
 } // namespace
 
-TUtf8List TFormMain::SelectedDocumentFiles()
+TUtf8List TEditPart::SelectedDocumentFiles()
 {
     TUtf8List files;
-    if (!m_grid || !m_dm.DokSQL.Active())
+    if (!m_window.m_grid || !m_dm.DokSQL.Active())
         return files;
-    const int n = m_grid->GetSelectedCount();
+    const int n = m_window.m_grid->GetSelectedCount();
     if (n == 1) {
         const QString file = m_dm.GetDocFileName();
         if (!file.isEmpty() && FileExists(file))
@@ -193,7 +199,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     // read all names look for them there as their part arrives.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
-    for (const auto &entry : m_grid->SelectionList())
+    for (const auto &entry : m_window.m_grid->SelectionList())
         bookmarks << entry.bookmark;
     TExistingFilesFinder finder(bookmarks.size());
     const qsizetype first = std::min<qsizetype>(bookmarks.size(), 512);
@@ -213,7 +219,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     return unknown ? finder.Existing(files) : files;
 }
 
-void TFormMain::ActEditCopyExecute()
+void TEditPart::ActEditCopyExecute()
 {
     if (!IsGridActive()) {
         if (const TextTarget t = textTargetOf(ActiveControl()))
@@ -225,21 +231,21 @@ void TFormMain::ActEditCopyExecute()
         shell::putFilesOnClipboard(files);
 }
 
-TStringList TFormMain::pastePresets()
+TStringList TEditPart::PastePresets()
 {
     TStringList values;
-    TuxTreeListNode *node = m_grid->GetSelectedCount() > 0 ? m_grid->GetSelectedNode(0) : m_grid->FocusedNode();
+    TuxTreeListNode *node = m_window.m_grid->GetSelectedCount() > 0 ? m_window.m_grid->GetSelectedNode(0) : m_window.m_grid->FocusedNode();
     if (node)
-        GetGroupFieldValues(values, node);
+        m_window.DropImport().GetGroupFieldValues(values, node);
     if (AdminCfg.PrjPreselect && values.IndexOfName(QStringLiteral("PROJECT")) < 0) {
-        const QString project = GetSelectedProject();
+        const QString project = m_window.GetSelectedProject();
         if (!project.isEmpty())
             values.Add(QStringLiteral("PROJECT=") + project);
     }
     return values;
 }
 
-void TFormMain::ActEditPasteExecute()
+void TEditPart::ActEditPasteExecute()
 {
     if (!IsGridActive()) {
         if (const TextTarget t = textTargetOf(ActiveControl()))
@@ -260,13 +266,13 @@ void TFormMain::ActEditPasteExecute()
                    mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0)
         != mrOk)
         return;
-    repaint();
+    m_window.repaint();
     QStringList gone;
     for (const QString &file : files)
         if (!FileExists(file))
             gone << file;
-    const TStringList presets = pastePresets();
-    ImportFilesAsDocuments(files, presets);
+    const TStringList presets = PastePresets();
+    m_window.DropImport().ImportFilesAsDocuments(files, presets);
     if (!gone.isEmpty()) {
         QString text = QStringLiteral("Diese Dateien sind nicht mehr vorhanden und wurden nicht übernommen:");
         for (qsizetype i = 0; i < gone.size() && i < 10; ++i)
@@ -277,20 +283,20 @@ void TFormMain::ActEditPasteExecute()
     }
 }
 
-void TFormMain::ActEditDeleteExecute()
+void TEditPart::ActEditDeleteExecute()
 {
-    if (!IsGridActive() || m_grid->OptionsBehavior().contains(edgoEditing)) {
+    if (!IsGridActive() || m_window.m_grid->OptionsBehavior().contains(edgoEditing)) {
         if (const TextTarget t = textTargetOf(ActiveControl()))
             t.del();
         return;
     }
-    ActDocDeleteExecute();
+    m_window.ActDocDeleteExecute();
 }
 
-void TFormMain::ActEditSelectAllExecute()
+void TEditPart::ActEditSelectAllExecute()
 {
     if (IsGridActive()) {
-        m_grid->SelectAll();
+        m_window.m_grid->SelectAll();
         return;
     }
     if (const TextTarget t = textTargetOf(ActiveControl()))

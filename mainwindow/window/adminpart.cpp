@@ -1,9 +1,13 @@
-// The administrator, developer and help commands of the main window: the
-// administrator login and the system test mode, the full-text information,
-// admin.ini, the API command, the macro monitor, the system information, the
-// about box, the help and the maker's web pages; and what the macros' API
-// commands reach of the window while it is open.
+// TAdminPart (adminpart.h): the administrator login and the system test
+// mode, the full-text information, admin.ini, the API command, the macro
+// monitor, the system information, the about box, the help and the maker's
+// web pages, the options dialog, the set-up assistant and the document
+// types; and what the macros' API commands reach of the window while it is open.
+#include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/navigatorpart.h"
+#include "mainwindow/window/databasetoolspart.h"
+#include "mainwindow/window/cadscanpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
@@ -25,11 +29,19 @@
 #include "platform/runtime/paths.h"
 #include "platform/shell/process.h"
 #include "platform/widgets/action.h"
+#include "documents/dialogs/setup/formappl.h"
+#include "documents/dialogs/setup/setupassistent.h"
+#include "mainwindow/common/optionen.h"
+#include "platform/runtime/scopeguard.h"
+#include "mainwindow/dialogs/options/optionsform.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QWhatsThis>
+#include <memory>
+#include <QHash>
+#include <QCheckBox>
 
 namespace {
 
@@ -61,26 +73,28 @@ public:
 
 } // namespace
 
-void TFormMain::bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on)
+TAdminPart::TAdminPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TAdminPart::~TAdminPart() = default;
+
+void TAdminPart::RegisterCommands(const TCommandRegistrar &on)
 {
+    on("ActAdminPreferences", [this] {
+        if (m_dm.DokSQL.Active())
+            ShowOptionsDialog(QString(), true);
+        else
+            ShowOptionsDialog(QStringLiteral("Database"), false);
+    });
     on("ActAdminLogin", [this] { ActAdminLoginExecute(true); });
-    on("ActAdminTestMode", [this] { ActAdminTestModeExecute(); });
-    on("ActAdminInfoFTI", [this] { ActAdminInfoFTIExecute(); });
-    on("ActAdminOpenIni", [this] { ActAdminOpenIniExecute(); });
     on("ActAdminReloadIni", [this] {
         const QString file = CurrCfg.AdminINI;
-        if (ApplyAdminIni(file, [this] { applyAdminIniToWindow(); }))
+        if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
             MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
     });
-    on("ActAdminQvAPI", [this] { ActAdminQvAPIExecute(); });
-    on("ActFileDbInfo", [this] { ShowSystemInfo(); });
     on("ActHelpContents", [] { ShowHelpContext(0); });
     on("ActHelpToSearch", [] { ShowHelpContext(1500); });
     on("ActHelpAdmin", [] { ShowHelpContext(21); });
     on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
-    on("ActHelpAbout", [this] { ActHelpAboutExecute(); });
-    on("ActOptionsApplication", [this] { ActOptionsApplicationExecute(); });
-    on("ActOptionsAssist", [this] { ActOptionsAssistExecute(); });
     on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
     on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
     on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });
@@ -88,17 +102,17 @@ void TFormMain::bindAdminHelpActions(const std::function<void(const char *, std:
     on("ActHelpWebSupportSeiten", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("support/")); });
 }
 
-void TFormMain::installAdminHelpServices()
+void TAdminPart::InstallServices()
 {
-    InstallHelpViewer(this);
-    auto *contextHelp = new TContextHelp(this);
+    InstallHelpViewer(&m_window);
+    auto *contextHelp = new TContextHelp(&m_window);
     qApp->installEventFilter(contextHelp);
     // What the grid, the search panel and the navigator are about.
-    setProperty("HelpContext", 500);
-    if (m_panelSearchFields)
-        m_panelSearchFields->setProperty("HelpContext", 1500);
-    if (m_panelProjectNav)
-        m_panelProjectNav->setProperty("HelpContext", 1511);
+    m_window.setProperty("HelpContext", 500);
+    if (m_window.m_panelSearchFields)
+        m_window.m_panelSearchFields->setProperty("HelpContext", 1500);
+    if (m_window.m_panelProjectNav)
+        m_window.m_panelProjectNav->setProperty("HelpContext", 1511);
 
     TMacroApiHooks &api = MacroApiHooks();
     api.CurrentDocFileName = [this] { return m_dm.DokSQL.Active() ? m_dm.GetDocFileName() : QString(); };
@@ -107,13 +121,13 @@ void TFormMain::installAdminHelpServices()
     api.SetPrivateDir = [this](const QString &folder) { m_dm.SetPrivateDir(folder, true); };
     api.UpdateItemList = [this](const QString &field) {
         m_dm.AddFieldValuesToItemList(field);
-        ReopenDocumentDatabase();
+        m_window.ReopenDocumentDatabase();
     };
     api.ListMainMenuEntries = [this] { ListMainMenuEntries(); };
     api.ExecuteMainAction = [this](const QString &name) {
-        for (const QString &action : std::as_const(m_actionOrder))
+        for (const QString &action : std::as_const(m_window.m_actionOrder))
             if (action.compare(name, Qt::CaseInsensitive) == 0) {
-                ExecuteAction(action);
+                m_window.ExecuteAction(action);
                 return true;
             }
         return false;
@@ -121,7 +135,7 @@ void TFormMain::installAdminHelpServices()
     api.AdminIniPath = [] { return AdminIniPath(); };
 }
 
-void TFormMain::removeAdminHelpServices()
+void TAdminPart::RemoveServices()
 {
     MacroApiHooks() = TMacroApiHooks();
     SetMacroMonitor({});
@@ -133,15 +147,15 @@ void TFormMain::removeAdminHelpServices()
 // ---------------------------------------------------------------------------
 // Administrator mode and the test mode
 
-void TFormMain::SetTestMode(bool on)
+void TAdminPart::SetTestMode(bool on)
 {
     TestMode = on;
-    if (TAction *a = Action(QStringLiteral("ActAdminTestMode")))
+    if (TAction *a = m_window.Action(QStringLiteral("ActAdminTestMode")))
         a->SetChecked(on);
-    showSqlMonitor(on);
+    m_window.DatabaseTools().ShowSqlMonitor(on);
 }
 
-void TFormMain::ActAdminLoginExecute(bool withSender)
+void TAdminPart::ActAdminLoginExecute(bool withSender)
 {
     if (IsAdmin) {
         if (MessageDlg(QStringLiteral("Administratorebene verlassen?"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes)
@@ -163,24 +177,24 @@ void TFormMain::ActAdminLoginExecute(bool withSender)
             writeErrorLogQuietly(QStringLiteral("Administratorebene aktiviert. Es ist kein Passwort definiert!"));
         }
     }
-    ApplyAdminSecure();
-    UpdateCaption();
+    m_window.ApplyAdminSecure();
+    m_window.UpdateCaption();
 }
 
-void TFormMain::ActAdminTestModeExecute()
+void TAdminPart::ActAdminTestModeExecute()
 {
     if (!IsAdmin)
         ActAdminLoginExecute(true);
     if (IsAdmin)
-        SetTestMode(!Action(QStringLiteral("ActAdminTestMode"))->Checked());
+        SetTestMode(!m_window.Action(QStringLiteral("ActAdminTestMode"))->Checked());
 }
 
 // ---------------------------------------------------------------------------
 // Administrator menu
 
-void TFormMain::ActAdminInfoFTIExecute()
+void TAdminPart::ActAdminInfoFTIExecute()
 {
-    TInfoForm info(this);
+    TInfoForm info(&m_window);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     info.setWindowTitle(QStringLiteral("Info Volltextindex"));
@@ -201,7 +215,7 @@ void TFormMain::ActAdminInfoFTIExecute()
     ShowModal(info);
 }
 
-void TFormMain::ActAdminOpenIniExecute()
+void TAdminPart::ActAdminOpenIniExecute()
 {
     const QString adminIni = AdminIniPath();
     const auto open = [this](const QString &file) { ShellExecuteFile(m_dm, QStringLiteral("open"), file, QString(), 1, QString()); };
@@ -219,10 +233,10 @@ void TFormMain::ActAdminOpenIniExecute()
         ShowErrorMessage(adminIni + QStringLiteral(" nicht gefunden."), 0);
 }
 
-void TFormMain::ActAdminQvAPIExecute()
+void TAdminPart::ActAdminQvAPIExecute()
 {
     QString command = QStringLiteral("QvAPI:ListMainMenuEntries");
-    if (!inputQuery(ProductName + QStringLiteral(" API"), QStringLiteral("Geben Sie einen Befehl ein"), command)
+    if (!m_window.inputQuery(ProductName + QStringLiteral(" API"), QStringLiteral("Geben Sie einen Befehl ein"), command)
         || command.isEmpty())
         return;
     if (!command.startsWith(u'{'))
@@ -231,16 +245,16 @@ void TFormMain::ActAdminQvAPIExecute()
     ExpandMacroString(command, dropped);
 }
 
-void TFormMain::ListMainMenuEntries()
+void TAdminPart::ListMainMenuEntries()
 {
     QStringList entries;
-    for (auto it = m_commandItems.cbegin(); it != m_commandItems.cend(); ++it) {
+    for (auto it = m_window.m_commandItems.cbegin(); it != m_window.m_commandItems.cend(); ++it) {
         const TuxBarItem *item = it.value();
         QString text;
         const int category = item->Category();
-        if (category >= 0 && category < m_barManager->Categories().Count())
-            text = m_barManager->Categories()[category] + u'.';
-        QString caption = Action(it.key())->Caption();
+        if (category >= 0 && category < m_window.m_barManager->Categories().Count())
+            text = m_window.m_barManager->Categories()[category] + u'.';
+        QString caption = m_window.Action(it.key())->Caption();
         text += caption.remove(u'&');
         text = text.leftJustified(37, u' ') + QStringLiteral(": ") + it.key();
         if (!entries.contains(text))
@@ -248,7 +262,7 @@ void TFormMain::ListMainMenuEntries()
     }
     entries.sort();
     const QString dashes(57, u'-');
-    TInfoForm info(this);
+    TInfoForm info(&m_window);
     info.setWindowTitle(ProductName + QStringLiteral(" Menüeinträge"));
     info.InfoMemo->setPlainText((QStringList{QStringLiteral("ACHTUNG: Führen Sie die API-Befehle nicht unüberlegt aus!"), dashes,
                                              QStringLiteral("Menüeintrag                            API-Befehl"), dashes}
@@ -260,10 +274,10 @@ void TFormMain::ListMainMenuEntries()
 // ---------------------------------------------------------------------------
 // Developer menu
 
-void TFormMain::ShowMacroMonitor()
+void TAdminPart::ShowMacroMonitor()
 {
     if (!m_macroMonitor) {
-        m_macroMonitor = new TInfoForm(this);
+        m_macroMonitor = new TInfoForm(&m_window);
         SetMacroMonitor([monitor = m_macroMonitor](const QString &line) { monitor->AddLine(line); });
     }
     m_macroMonitor->ShowAsMacroMonitor();
@@ -272,19 +286,124 @@ void TFormMain::ShowMacroMonitor()
 // ---------------------------------------------------------------------------
 // Information and help
 
-void TFormMain::ShowSystemInfo()
+void TAdminPart::ShowSystemInfo()
 {
     TSysInfoWindowFacts facts;
-    facts.DirMonitorRunning = m_folderTakeOver->DirWatchRunning();
-    facts.DirMonitorFolder = m_folderTakeOver->DirWatchFolder();
-    facts.DirWatchPaused = DirWatchPaused();
-    TFormQvSysInfo window(m_dm, facts, this);
+    facts.DirMonitorRunning = m_window.FolderTakeOver().DirWatchRunning();
+    facts.DirMonitorFolder = m_window.FolderTakeOver().DirWatchFolder();
+    facts.DirWatchPaused = m_window.DirWatchPaused();
+    TFormQvSysInfo window(m_dm, facts, &m_window);
     ShowModal(window);
 }
 
-void TFormMain::ActHelpAboutExecute()
+void TAdminPart::ActHelpAboutExecute()
 {
-    TAboutForm about(this);
-    about.OnSysInfo = [this] { ExecuteAction(QStringLiteral("ActFileDbInfo")); };
+    TAboutForm about(&m_window);
+    about.OnSysInfo = [this] { m_window.ExecuteAction(QStringLiteral("ActFileDbInfo")); };
     ShowModal(about);
+}
+
+// ---------------------------------------------------------------------------
+// The set-up assistant: "A&ssistent..." of
+// the options menu and the first start show it modally; afterwards the
+// window follows the document types it may have registered and the
+// administrator's locks it may have set.
+
+void TAdminPart::ActOptionsAssistExecute()
+{
+    m_dm.ApplChanged = false;
+    {
+        auto assistant = std::make_unique<TFormSetupAssistent>(m_dm, &m_window);
+        assistant->SaveRegistrySettings = [this] {
+            m_window.m_settings = m_window.CurrentUserSettings();
+            SaveSettings(m_window.m_settings);
+        };
+        ShowModal(*assistant);
+    }
+    m_dm.ApplyToDoListsToForms();
+    m_window.ApplyAdminSecure();
+    m_window.repaint();
+    m_window.UpdateCurrentDocInfo();
+}
+
+// ---------------------------------------------------------------------------
+// The options command: the dialog made for
+// one showing, tied to the window by its hooks; afterwards the window
+// follows the stored settings.
+
+void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
+{
+    TFormOptions dialog(m_dm, &m_window);
+    dialog.OnApplyToWindow = [this] {
+        m_window.UpdateGridOptions();
+        m_window.ApplyAdminSecure();
+        m_window.Navigator().SetNavigatorFirstNode();
+    };
+    dialog.OnSaveSettings = [this] { SaveSettings(m_window.CurrentUserSettings()); };
+    dialog.OnAdminLogin = [this] { ActAdminLoginExecute(false); };
+    dialog.OnApplyAdminSecure = [this] { m_window.ApplyAdminSecure(); };
+    dialog.OnListActions = [this] {
+        QHash<const TAction *, QString> names;
+        for (const QString &name : m_window.ActionNames())
+            names.insert(m_window.Action(name), name);
+        QList<QPair<QString, QString>> lines;
+        const TuxBarManager *bars = m_window.BarManager();
+        if (!bars)
+            return lines;
+        for (int i = 0; i < bars->GetItemCount(); ++i) {
+            const TuxBarItem *item = bars->GetItem(i);
+            if (!item || !item->Action())
+                continue;
+            QString line;
+            const int category = item->Category();
+            if (category >= 0 && category < bars->Categories().Count())
+                line = bars->Categories()[category] + u'.';
+            line += QString(item->Caption()).remove(u'&');
+            lines.append({line, names.value(item->Action())});
+        }
+        return lines;
+    };
+    if (!pageName.isEmpty())
+        dialog.SelectPage(pageName);
+    dialog.ShowCategoryTree = showTree;
+    ShowModal(dialog);
+    m_window.ApplyGridStyle();
+    m_window.ApplyOptions();
+}
+
+
+// ---------------------------------------------------------------------------
+// The document-type command: the dialog over
+// the application database's types, shown modally with the database wait
+// cursor while it is made, then the window follows the edited types.
+
+void TAdminPart::ActOptionsApplicationExecute()
+{
+    m_dm.ApplChanged = false;
+    TFormAppl::AboutBoxHook() = [this](QWidget *) { ActHelpAboutExecute(); };
+    // The dialog's assistant sets up programs only.
+    TFormAppl::SetupAssistantHook() = [this](QWidget *parent) {
+        TFormSetupAssistent assistant(m_dm, parent);
+        for (QCheckBox *box : {assistant.CheckDocument, assistant.CheckDatabase, assistant.CheckAdmin, assistant.CheckLinks,
+                               assistant.CheckShowHelp})
+            box->setChecked(false);
+        assistant.CheckAppl->setChecked(true);
+        ShowModal(assistant);
+    };
+    TFormAppl::CadSetupHook() = [this](QWidget *, const QString &cad) { m_window.CadScan().RunCadSetup(cad); };
+    const auto unhook = onScopeExit([] {
+        TFormAppl::CadSetupHook() = nullptr;
+        TFormAppl::AboutBoxHook() = nullptr;
+        TFormAppl::SetupAssistantHook() = nullptr;
+    });
+    std::unique_ptr<TFormAppl> dialog;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = onScopeExit([] { QApplication::restoreOverrideCursor(); });
+        dialog = std::make_unique<TFormAppl>(m_dm, &m_window);
+    }
+    ShowModal(*dialog);
+    dialog.reset();   // writes the choice lists of the types and templates
+    m_window.repaint();
+    m_window.UpdateCurrentDocInfo();
 }

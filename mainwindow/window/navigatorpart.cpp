@@ -1,6 +1,8 @@
-// The project navigator's pop-up menu and the editing of its entries (the
-// choice list of the field PROJECT), and the database list above it that
-// opens the access files of the shared archive folder.
+// TNavigatorPart (navigatorpart.h): the project navigator's pop-up menu and
+// the editing of its entries (the choice list of the field PROJECT), and the
+// database list above it that opens the access files of the shared archive
+// folder.
+#include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
@@ -48,7 +50,7 @@ bool checkItemText(const QString &text)
 
 } // namespace
 
-int TFormMain::projectListIndex() const
+int TNavigatorPart::projectListIndex() const
 {
     for (int i = 0; i < m_dm.FieldItemListNames.Count() && size_t(i) < m_dm.FieldItemLists.size(); ++i)
         if (m_dm.FieldItemListNames[i].compare(QLatin1String("PROJECT"), Qt::CaseInsensitive) == 0)
@@ -56,70 +58,123 @@ int TFormMain::projectListIndex() const
     return -1;
 }
 
-bool TFormMain::isNavigatorFirstNode(const QTreeWidgetItem *node) const
+bool TNavigatorPart::IsFirstNode(const QTreeWidgetItem *node) const
 {
-    return node && !m_projectNavigator->FirstNode().isEmpty() && node == m_projectNavigator->topLevelItem(0);
+    return node && !m_window.ProjectNavigator()->FirstNode().isEmpty() && node == m_window.ProjectNavigator()->topLevelItem(0);
 }
 
-QStringList TFormMain::navigatorOpenLines() const
+QStringList TNavigatorPart::OpenLines() const
 {
     QStringList lines;
-    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
         if (node->isExpanded() && node->childCount() > 0)
-            lines << TreeNodePath(node, m_projectNavigator->TreeDelimeter);
+            lines << TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter);
     return lines;
 }
 
-void TFormMain::openNavigatorLines(const QStringList &lines)
+void TNavigatorPart::OpenNodesOfLines(const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
     const QSet<QString> open(lines.cbegin(), lines.cend());
-    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
-        if (node->childCount() > 0 && open.contains(TreeNodePath(node, m_projectNavigator->TreeDelimeter)))
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
+        if (node->childCount() > 0 && open.contains(TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter)))
             node->setExpanded(true);
 }
 
-void TFormMain::createNavigatorMenu()
+TNavigatorPart::TNavigatorPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TNavigatorPart::~TNavigatorPart() = default;
+
+void TNavigatorPart::SetNavigatorFirstNode()
+{
+    QSignalBlocker block(m_window.ProjectNavigator());
+    try {
+        m_window.ProjectNavigator()->SetFirstNode(ProjectNavFirstEntry());
+    } catch (const ETreeViewError &e) {
+        writeErrorLogQuietly(e.message());
+    }
+}
+
+void TNavigatorPart::LoadPrjNavItems()
+{
+    const int index = m_dm.FieldItemListNames.IndexOf(QStringLiteral("PROJECT"));
+    QSignalBlocker block(m_window.ProjectNavigator());
+    QString selected;
+    const bool hadSelection = m_window.ProjectNavigator()->GetSelectedOriItem(selected);
+    // The nodes the user opened stay open through the rebuild (an edit of
+    // an entry reopens the database).
+    if (m_window.ProjectNavigator()->topLevelItemCount() > (m_window.ProjectNavigator()->FirstNode().isEmpty() ? 0 : 1))
+        m_navigatorOpenLines = OpenLines();
+    if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {
+        try {
+            m_window.ProjectNavigator()->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
+        } catch (const ETreeViewError &e) {
+            ShowErrorMessage(e.message());
+        }
+    } else {
+        m_window.ProjectNavigator()->RebuildTree();
+    }
+    QTreeWidgetItem *node = nullptr;
+    if (hadSelection && !selected.isEmpty()) {
+        const int line = m_window.ProjectNavigator()->Items.IndexOf(selected);
+        node = line >= 0 ? TreeNodeAt(*m_window.ProjectNavigator(), line + 1) : nullptr;
+    } else {
+        node = TreeNodeAt(*m_window.ProjectNavigator(), Cfg.ProjectIndex);
+        if (!node && Cfg.ProjectIndex != 0) {
+            Cfg.ProjectIndex = 0;
+            writeErrorLogQuietly(QStringLiteral("except: ProjectNavigator.Selected:=ProjectNavigator.Items[Cfg.ProjectIndex]"));
+            node = TreeNodeAt(*m_window.ProjectNavigator(), 0);
+        }
+    }
+    OpenNodesOfLines(m_navigatorOpenLines);
+    if (node) {
+        m_window.ProjectNavigator()->setCurrentItem(node);
+        // The selected project is in view, its parents open.
+        m_window.ProjectNavigator()->scrollToItem(node);
+    }
+}
+
+void TNavigatorPart::CreateMenu()
 {
     // The menu itself is made when it is first asked for: a menu laid out at
     // the start measures every entry's text, for a menu seldom opened.
-    m_projectNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_projectNavigator, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    m_window.ProjectNavigator()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_window.ProjectNavigator(), &QWidget::customContextMenuRequested, &m_window, [this](const QPoint &at) {
         // A right click selects the node under the mouse first.
-        if (QTreeWidgetItem *node = m_projectNavigator->itemAt(at))
-            m_projectNavigator->setCurrentItem(node);
+        if (QTreeWidgetItem *node = m_window.ProjectNavigator()->itemAt(at))
+            m_window.ProjectNavigator()->setCurrentItem(node);
         PreparePrjNavMenu();
-        m_popupPrjNav->popup(m_projectNavigator->viewport()->mapToGlobal(at));
+        m_popupPrjNav->popup(m_window.ProjectNavigator()->viewport()->mapToGlobal(at));
     });
 }
 
-QMenu *TFormMain::NavigatorMenu()
+QMenu *TNavigatorPart::NavigatorMenu()
 {
     if (m_popupPrjNav)
         return m_popupPrjNav;
-    m_popupPrjNav = new QMenu(this);
+    m_popupPrjNav = new QMenu(&m_window);
     m_popupPrjNav->setObjectName(QStringLiteral("PopupPrjNav"));
     auto command = [this](QMenu *menu, const char *name, const char *actionName) {
-        TAction *action = Action(QLatin1String(actionName));
+        TAction *action = m_window.Action(QLatin1String(actionName));
         QAction *item = menu->addAction(action ? action->Caption() : QString());
         item->setObjectName(QLatin1String(name));
         item->setProperty("qvCommand", QLatin1String(actionName));
-        connect(item, &QAction::triggered, this, [this, n = QString::fromLatin1(actionName)] { ExecuteAction(n); });
+        QObject::connect(item, &QAction::triggered, &m_window, [this, n = QString::fromLatin1(actionName)] { m_window.ExecuteAction(n); });
         return item;
     };
     auto entry = [this](QMenu *menu, const char *name, const QString &caption, std::function<void()> run) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QLatin1String(name));
-        connect(item, &QAction::triggered, this, std::move(run));
+        QObject::connect(item, &QAction::triggered, &m_window, std::move(run));
         return item;
     };
     QAction *search = command(m_popupPrjNav, "MProjNavSearch", "ActSearchExecute");
     m_popupPrjNav->setDefaultAction(search);
     command(m_popupPrjNav, "MPrjNavSelectDBShow", "ActViewShowDBSelect");
     m_popupPrjNav->addSeparator();
-    entry(m_popupPrjNav, "MPrjNavFullExpand", QStringLiteral("&Knoten öffnen"), [this] { m_projectNavigator->expandAll(); });
-    entry(m_popupPrjNav, "MPrjNavFullCollapse", QStringLiteral("Knoten &schließen"), [this] { m_projectNavigator->collapseAll(); });
+    entry(m_popupPrjNav, "MPrjNavFullExpand", QStringLiteral("&Knoten öffnen"), [this] { m_window.ProjectNavigator()->expandAll(); });
+    entry(m_popupPrjNav, "MPrjNavFullCollapse", QStringLiteral("Knoten &schließen"), [this] { m_window.ProjectNavigator()->collapseAll(); });
     command(m_popupPrjNav, "MPrjNavShow", "ActViewShowProjectNav");
     m_popupPrjNav->addSeparator();
     m_prjNavChoicelist = m_popupPrjNav->addMenu(QStringLiteral("&Projekte"));
@@ -135,14 +190,14 @@ QMenu *TFormMain::NavigatorMenu()
     return m_popupPrjNav;
 }
 
-void TFormMain::PreparePrjNavMenu()
+void TNavigatorPart::PreparePrjNavMenu()
 {
-    UpdateActions();
+    m_window.UpdateActions();
     for (QAction *item : NavigatorMenu()->findChildren<QAction *>()) {
         const QString name = item->property("qvCommand").toString();
-        if (TAction *action = name.isEmpty() ? nullptr : Action(name)) {
+        if (TAction *action = name.isEmpty() ? nullptr : m_window.Action(name)) {
             item->setText(action->Caption());
-            item->setEnabled(action->Enabled() && m_handlers.contains(name));
+            item->setEnabled(action->Enabled() && m_window.m_handlers.contains(name));
             item->setVisible(action->Visible());
             const bool toggle = name == QLatin1String("ActViewShowProjectNav") || name == QLatin1String("ActViewShowDBSelect");
             item->setCheckable(toggle);
@@ -152,76 +207,76 @@ void TFormMain::PreparePrjNavMenu()
     // The choice list is the administrator's unless locked; the first node
     // can neither be changed nor deleted nor given sub-entries.
     m_prjNavChoicelist->menuAction()->setVisible(IsAdmin || !AdminCfg.HideItemList);
-    const QTreeWidgetItem *node = m_projectNavigator->currentItem();
-    const bool project = node && !isNavigatorFirstNode(node);
+    const QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    const bool project = node && !IsFirstNode(node);
     for (const char *name : {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"})
         if (QAction *item = m_prjNavChoicelist->findChild<QAction *>(QLatin1String(name)))
             item->setEnabled(project);
 }
 
 
-void TFormMain::PrjNavNewItem()
+void TNavigatorPart::PrjNavNewItem()
 {
     QString text;
-    if (!inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Haupteintrag"), text) || text.trimmed().isEmpty()
+    if (!m_window.inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Haupteintrag"), text) || text.trimmed().isEmpty()
         || !checkItemText(text))
         return;
-    QTreeWidgetItem *node = m_projectNavigator->currentItem();
-    QTreeWidgetItem *parent = node && !isNavigatorFirstNode(node) ? node->parent() : nullptr;
-    QSignalBlocker block(m_projectNavigator);   // no search on the way
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    QTreeWidgetItem *parent = node && !IsFirstNode(node) ? node->parent() : nullptr;
+    QSignalBlocker block(m_window.ProjectNavigator());   // no search on the way
     auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
     if (parent)
         parent->addChild(created);
     else
-        m_projectNavigator->addTopLevelItem(created);
-    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
+        m_window.ProjectNavigator()->addTopLevelItem(created);
+    SavePrjNavItems(TreeNodePath(created, m_window.ProjectNavigator()->TreeDelimeter));
 }
 
-void TFormMain::PrjNavNewSubItem()
+void TNavigatorPart::PrjNavNewSubItem()
 {
-    QTreeWidgetItem *node = m_projectNavigator->currentItem();
-    if (!node || isNavigatorFirstNode(node))
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    if (!node || IsFirstNode(node))
         return;
     QString text;
-    if (!inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Untereintrag"), text) || text.trimmed().isEmpty()
+    if (!m_window.inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Untereintrag"), text) || text.trimmed().isEmpty()
         || !checkItemText(text))
         return;
-    QSignalBlocker block(m_projectNavigator);
+    QSignalBlocker block(m_window.ProjectNavigator());
     auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
     node->addChild(created);
-    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
+    SavePrjNavItems(TreeNodePath(created, m_window.ProjectNavigator()->TreeDelimeter));
 }
 
-void TFormMain::PrjNavEditItem()
+void TNavigatorPart::PrjNavEditItem()
 {
-    QTreeWidgetItem *node = m_projectNavigator->currentItem();
-    if (!node || isNavigatorFirstNode(node))
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    if (!node || IsFirstNode(node))
         return;
     QString text = node->text(0);
-    if (!inputQuery(QStringLiteral("Eintrag ändern"), QStringLiteral("Neuer Eintrag:"), text) || text.trimmed().isEmpty()
+    if (!m_window.inputQuery(QStringLiteral("Eintrag ändern"), QStringLiteral("Neuer Eintrag:"), text) || text.trimmed().isEmpty()
         || text.trimmed() == node->text(0) || !checkItemText(text))
         return;
-    QSignalBlocker block(m_projectNavigator);
+    QSignalBlocker block(m_window.ProjectNavigator());
     node->setText(0, text.trimmed());
-    SavePrjNavItems(TreeNodePath(node, m_projectNavigator->TreeDelimeter));
+    SavePrjNavItems(TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter));
 }
 
-void TFormMain::PrjNavDelItem()
+void TNavigatorPart::PrjNavDelItem()
 {
-    QTreeWidgetItem *node = m_projectNavigator->currentItem();
-    if (!node || isNavigatorFirstNode(node))
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    if (!node || IsFirstNode(node))
         return;
     if (MessageDlg(QStringLiteral("Soll der markierte Eintrag \"") + node->text(0) + QStringLiteral("\" gelöscht werden?"),
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
         != mrYes)
         return;
-    const QString parent = node->parent() ? TreeNodePath(node->parent(), m_projectNavigator->TreeDelimeter) : QString();
-    QSignalBlocker block(m_projectNavigator);
+    const QString parent = node->parent() ? TreeNodePath(node->parent(), m_window.ProjectNavigator()->TreeDelimeter) : QString();
+    QSignalBlocker block(m_window.ProjectNavigator());
     delete node;   // with its sub-entries
     SavePrjNavItems(parent);
 }
 
-void TFormMain::SavePrjNavItems(const QString &selectLine)
+void TNavigatorPart::SavePrjNavItems(const QString &selectLine)
 {
     const int index = projectListIndex();
     if (index < 0) {
@@ -230,13 +285,13 @@ void TFormMain::SavePrjNavItems(const QString &selectLine)
         return;
     }
     {
-        QSignalBlocker block(m_projectNavigator);
-        if (!m_projectNavigator->FirstNode().isEmpty() && m_projectNavigator->topLevelItemCount() > 0)
-            delete m_projectNavigator->takeTopLevelItem(0);
-        m_projectNavigator->CreateOriItemsFromTree();
+        QSignalBlocker block(m_window.ProjectNavigator());
+        if (!m_window.ProjectNavigator()->FirstNode().isEmpty() && m_window.ProjectNavigator()->topLevelItemCount() > 0)
+            delete m_window.ProjectNavigator()->takeTopLevelItem(0);
+        m_window.ProjectNavigator()->CreateOriItemsFromTree();
     }
     QString text;
-    for (const QString &line : m_projectNavigator->Items.toQStringList())
+    for (const QString &line : m_window.ProjectNavigator()->Items.toQStringList())
         text += line + QStringLiteral("\r\n");
     m_dm.FieldItemLists[size_t(index)] = text.toUtf8();
     try {
@@ -248,25 +303,25 @@ void TFormMain::SavePrjNavItems(const QString &selectLine)
     // The tree is built again with its first node and the edited entry
     // selected, so that the reopened view searches with that project.
     LoadPrjNavItems();
-    QTreeWidgetItem *wanted = selectLine.isEmpty() ? m_projectNavigator->topLevelItem(0) : nullptr;
-    for (int i = 0; !wanted && TreeNodeAt(*m_projectNavigator, i); ++i)
-        if (TreeNodePath(TreeNodeAt(*m_projectNavigator, i), m_projectNavigator->TreeDelimeter) == selectLine)
-            wanted = TreeNodeAt(*m_projectNavigator, i);
+    QTreeWidgetItem *wanted = selectLine.isEmpty() ? m_window.ProjectNavigator()->topLevelItem(0) : nullptr;
+    for (int i = 0; !wanted && TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
+        if (TreeNodePath(TreeNodeAt(*m_window.ProjectNavigator(), i), m_window.ProjectNavigator()->TreeDelimeter) == selectLine)
+            wanted = TreeNodeAt(*m_window.ProjectNavigator(), i);
     if (wanted) {
-        QSignalBlocker block(m_projectNavigator);
-        m_projectNavigator->setCurrentItem(wanted);
+        QSignalBlocker block(m_window.ProjectNavigator());
+        m_window.ProjectNavigator()->setCurrentItem(wanted);
     }
-    ReopenDocumentDatabase();
+    m_window.ReopenDocumentDatabase();
     // The edited entry in sight, its parents opened.
-    if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
-        m_projectNavigator->scrollToItem(node);
+    if (QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem())
+        m_window.ProjectNavigator()->scrollToItem(node);
 }
 
 // ---- the database list
 
-void TFormMain::createDatabaseSelect()
+void TNavigatorPart::CreateDatabaseSelect()
 {
-    m_panelCmbxDBSelect = new QWidget(m_panelProjectNav);
+    m_panelCmbxDBSelect = new QWidget(m_window.m_panelProjectNav);
     m_panelCmbxDBSelect->setObjectName(QStringLiteral("PanelCmbxDBSelect"));
     auto *layout = new QVBoxLayout(m_panelCmbxDBSelect);
     layout->setContentsMargins(0, 0, 0, 2);
@@ -276,15 +331,15 @@ void TFormMain::createDatabaseSelect()
     combo->setToolTip(QStringLiteral("Datenbankauswahl"));
     combo->setEditable(false);
     combo->OnDropDown = [this] { CmBxDBSelectDropDown(); };
-    connect(combo, &QComboBox::activated, this, [this](int) { CmBxDBSelectChange(); });
+    QObject::connect(combo, &QComboBox::activated, &m_window, [this](int) { CmBxDBSelectChange(); });
     m_cmBxDBSelect = combo;
     layout->addWidget(combo);
-    if (auto *navLayout = qobject_cast<QVBoxLayout *>(m_panelProjectNav->layout()))
+    if (auto *navLayout = qobject_cast<QVBoxLayout *>(m_window.m_panelProjectNav->layout()))
         navLayout->insertWidget(0, m_panelCmbxDBSelect);
     m_panelCmbxDBSelect->hide();
 }
 
-void TFormMain::CmBxDBSelectDropDown()
+void TNavigatorPart::CmBxDBSelectDropDown()
 {
     const QString current = m_cmBxDBSelect->currentText();
     QStringList names = QDir(CommonArchivePath()).entryList({QStringLiteral("*.qvp"), QStringLiteral("*.QVP")}, QDir::Files);
@@ -296,7 +351,7 @@ void TFormMain::CmBxDBSelectDropDown()
     m_cmBxDBSelect->setCurrentIndex(m_cmBxDBSelect->findText(current));
 }
 
-void TFormMain::CmBxDBSelectChange()
+void TNavigatorPart::CmBxDBSelectChange()
 {
     if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
@@ -313,15 +368,15 @@ void TFormMain::CmBxDBSelectChange()
         ShowErrorMessage(QStringLiteral("Datenbank konnte nicht geöffnet werden:\n") + e.message());
     }
     if (!m_dm.DatabaseDoc.Connected() || !m_dm.DokSQL.Active()) {
-        CloseDocumentDatabase();
-        ShowDatabaseView(false);
+        m_window.CloseDocumentDatabase();
+        m_window.ShowDatabaseView(false);
     }
-    UpdateActions();
+    m_window.UpdateActions();
 }
 
-void TFormMain::ActViewShowDBSelectExecute()
+void TNavigatorPart::ActViewShowDBSelectExecute()
 {
     const bool show = m_panelCmbxDBSelect->isHidden();
     m_panelCmbxDBSelect->setVisible(show);
-    Action(QStringLiteral("ActViewShowDBSelect"))->SetChecked(show);
+    m_window.Action(QStringLiteral("ActViewShowDBSelect"))->SetChecked(show);
 }

@@ -1,6 +1,8 @@
-// The document menu's send commands: one document to a file, the selected
+// TSendingPart (sendingpart.h): one document to a file, the selected
 // documents into a folder or onto the first removable medium, and as
-// attachments of a new mail of the desktop's mail program.
+// attachments of a new mail of the desktop's mail program, or through the
+// send-mail dialog when admin.ini [eMail] MailClient is "MAPI".
+#include "mainwindow/window/sendingpart.h"
 #include "mainwindow/window/formmain.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
@@ -16,6 +18,7 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
+#include "capture/dialogs/mail/sendmailform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,28 +86,36 @@ QString removableMediumFolder()
 
 } // namespace
 
-void TFormMain::bindDocumentActions(const std::function<void(const char *, std::function<void()>)> &on)
+TSendingPart::TSendingPart(TFormMain &window)
+    : SendMailHook([](const QStringList &attachments, const QString &text, const QString &subject) {
+          return ShowSendMailForm(attachments, text, subject);
+      }),
+      m_window(window), m_dm(window.DM())
+{
+}
+
+TSendingPart::~TSendingPart() = default;
+
+void TSendingPart::RegisterCommands(const TCommandRegistrar &on)
 {
     on("ActDocSendTo", [this] { ActDocSendToExecute(); });
     on("ActDocSendToDisk", [this] { ActDocSendToDiskExecute(); });
     on("ActDocSendToEMail", [this] { ActDocSendToEMailExecute(); });
     on("ActDocSendToEMailNewDoc", [this] { ActDocSendToEMailExecute(); });
-    on("ActDocNewCaptureURL", [this] { ActDocNewCaptureURLExecute(); });
-    installBrowserPopup();
 }
 
-void TFormMain::ActDocSendToExecute()
+void TSendingPart::ActDocSendToExecute()
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_grid)
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.m_grid)
         return;
-    const int selected = m_grid->GetSelectedCount();
+    const int selected = m_window.m_grid->GetSelectedCount();
     if (selected == 1)
         SendDocumentToFile();
     else if (selected > 1)
         SendDocumentsToFolder(QString());
 }
 
-void TFormMain::ActDocSendToDiskExecute()
+void TSendingPart::ActDocSendToDiskExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
@@ -112,7 +123,7 @@ void TFormMain::ActDocSendToDiskExecute()
     SendDocumentsToFolder(removableMediumFolder());
 }
 
-void TFormMain::SendDocumentToFile()
+void TSendingPart::SendDocumentToFile()
 {
     const QChar letter = currentTypeLetter(m_dm);
     const int id = m_dm.GetCurrentDocId();
@@ -129,7 +140,7 @@ void TFormMain::SendDocumentToFile()
         return;
     }
     const QFileInfo info(file);
-    QFileDialog dialog(this, QStringLiteral("Dokument senden an"), info.absolutePath(), BuildExportFilter(m_dm));
+    QFileDialog dialog(&m_window, QStringLiteral("Dokument senden an"), info.absolutePath(), BuildExportFilter(m_dm));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -138,7 +149,7 @@ void TFormMain::SendDocumentToFile()
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().constFirst();
-    repaint();
+    m_window.repaint();
     MacroDest.FileName = target;
     if (QFileInfo(target).absoluteFilePath().compare(info.absoluteFilePath(), Qt::CaseInsensitive) == 0) {
         MessageDlg(QStringLiteral("Quell- und Zieldatei sind gleich."), mtInformation, TMsgDlgButtons{mbOK}, 0);
@@ -153,7 +164,7 @@ void TFormMain::SendDocumentToFile()
         m_dm.WriteProtocol(id, QStringLiteral("Datei nach ") + target + QStringLiteral(" kopiert"));
 }
 
-QString TFormMain::SaveInternalTextForSending()
+QString TSendingPart::SaveInternalTextForSending()
 {
     QString name;
     MakeValidFileName(ExpandMacroString(AdminCfg.DefaultFileName), true, name);
@@ -168,7 +179,7 @@ QString TFormMain::SaveInternalTextForSending()
     return file;
 }
 
-void TFormMain::SendDocumentsToFolder(const QString &givenFolder)
+void TSendingPart::SendDocumentsToFolder(const QString &givenFolder)
 {
     QString folder = givenFolder;
     if (folder.isEmpty()) {
@@ -181,7 +192,7 @@ void TFormMain::SendDocumentsToFolder(const QString &givenFolder)
     struct Sent { int id; QString file; bool temporary; };
     QList<Sent> sent;
     QStringList missing;
-    ForEachSelectedDocument([&] {
+    m_window.ForEachSelectedDocument([&] {
         const int id = m_dm.GetCurrentDocId();
         const QChar letter = currentTypeLetter(m_dm);
         if (letter == u'D' || letter == u'M' || letter == u'W') {
@@ -222,13 +233,13 @@ void TFormMain::SendDocumentsToFolder(const QString &givenFolder)
     }
 }
 
-void TFormMain::ActDocSendToEMailExecute()
+void TSendingPart::ActDocSendToEMailExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     QStringList messages, attachments, lines;
     QList<int> attachedIds;
-    ForEachSelectedDocument([&] {
+    m_window.ForEachSelectedDocument([&] {
         const QChar letter = currentTypeLetter(m_dm);
         QString file;
         if (letter == u'D') {

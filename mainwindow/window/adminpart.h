@@ -1,0 +1,62 @@
+#pragma once
+// The administrator, developer, help and option commands, a part of the main
+// window: the administrator login and the test mode, the full-text
+// information, admin.ini, the API command, the macro monitor, the system
+// information, the about box, help and the maker's web pages, the options
+// dialog, the set-up assistant and the document types; and what the macros'
+// API commands reach of the window while it is open. The window makes it and
+// registers its commands through it.
+#include "mainwindow/window/commandtable.h"
+#include "mainwindow/common/optionen.h"
+
+#include <QString>
+
+class TDModul;
+class TFormMain;
+class TInfoForm;
+
+class TAdminPart
+{
+public:
+    explicit TAdminPart(TFormMain &window);
+    ~TAdminPart();
+    TAdminPart(const TAdminPart &) = delete;
+    TAdminPart &operator=(const TAdminPart &) = delete;
+
+    void RegisterCommands(const TCommandRegistrar &on);
+    // The help viewer, context help and the macros' API; removed before the window goes.
+    void InstallServices();
+    void RemoveServices();
+
+    // The administrator login; withSender: without a password the hint box and the log line.
+    void ActAdminLoginExecute(bool withSender);
+    void ActAdminTestModeExecute();
+    void SetTestMode(bool on);
+    void ActAdminInfoFTIExecute();
+    void ActAdminOpenIniExecute();
+    // "A&PI-Befehl": an API command typed in, expanded as a macro.
+    void ActAdminQvAPIExecute();
+    // The commands of the window with their API names in a text window.
+    void ListMainMenuEntries();
+    // The macro monitor (made on first use, kept while the window lives).
+    void ShowMacroMonitor();
+    TInfoForm *MacroMonitorForm() const { return m_macroMonitor; }
+    // "System-Informationen", modal.
+    void ShowSystemInfo();
+    void ActHelpAboutExecute();
+    // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
+    void ActOptionsApplicationExecute();
+    // The options dialog on a page ("" the first) with or without its category
+    // tree; afterwards the window follows the settings.
+    void ShowOptionsDialog(const QString &pageName, bool showTree);
+    // "A&ssistent..." and the first start: the set-up assistant.
+    void ActOptionsAssistExecute();
+
+    // What the administrator login asks (tests answer it); unset: the password dialog.
+    TPasswordPrompt AdminPasswordPrompt;
+
+private:
+    TFormMain &m_window;
+    TDModul &m_dm;
+    TInfoForm *m_macroMonitor = nullptr;   // a child of the window
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Sending documents, a part of the main window: the document menu's send
+// commands (to a file, into a folder, onto a removable medium, by mail). The
+// window makes it and registers its commands through it.
+#include "mainwindow/window/commandtable.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDModul;
+class TFormMain;
+
+class TSendingPart
+{
+public:
+    explicit TSendingPart(TFormMain &window);
+    ~TSendingPart();
+    TSendingPart(const TSendingPart &) = delete;
+    TSendingPart &operator=(const TSendingPart &) = delete;
+
+    void RegisterCommands(const TCommandRegistrar &on);
+
+    void ActDocSendToExecute();
+    void ActDocSendToDiskExecute();
+    // The current document to a file the user chooses.
+    void SendDocumentToFile();
+    // The selected documents into a folder ("" the user chooses one).
+    void SendDocumentsToFolder(const QString &folder);
+    void ActDocSendToEMailExecute();
+    // The temporary file of an internal text for sending: the expanded default
+    // file name (else the DOCID), unique in the temporary folder, ".txt".
+    QString SaveInternalTextForSending();
+    // The send-mail dialog of the "MAPI" mail setting (attachments, body,
+    // subject; true when sent); unset: such a mail is not sent.
+    std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
+
+private:
+    TFormMain &m_window;
+    TDModul &m_dm;
+};
