@@ -754,6 +754,7 @@ void TDModul::ClearDocUpdateSql()
 
 void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
 {
+    ProvideDefaultDescriptions();
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
     if (!Host().ConvertsDocumentDatabase()) {
