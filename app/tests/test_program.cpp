@@ -123,18 +123,28 @@ QString scriptDatabase(const TTestServer &server, const QString &file)
 
 } // namespace
 
-TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
+// A fresh home and a folder for the server's databases, on the test run's Firebird server.
+class ServerProgram : public ::testing::Test
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
-        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
-    QString whyNot;
-    const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
-    ASSERT_TRUE(server) << whyNot.toStdString();
-    QTemporaryDir home, data;
-    ASSERT_TRUE(home.isValid() && data.isValid());
-    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(shots);
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+            GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+        QString whyNot;
+        server = testServer(TTestServerKind::Firebird, &whyNot);
+        ASSERT_TRUE(server) << whyNot.toStdString();
+        ASSERT_TRUE(home.isValid() && data.isValid());
+        QDir().mkpath(shots);
+    }
 
+    const TTestServer *server = nullptr;
+    QTemporaryDir home, data;
+    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
+};
+
+TEST_F(ServerProgram, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
+{
     const QString database = scriptDatabase(*server, data.filePath(QStringLiteral("quarvo.fdb")));
     const QString common = data.filePath(QStringLiteral("gemeinsam/"));
     const QString good = data.filePath(QStringLiteral("Server.qvp"));
@@ -165,17 +175,8 @@ TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
     EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".local/share/Quarvo/Anwendung"))).exists());
 }
 
-TEST(Program, AWorkstationWithoutACommonFolderIsToldOnce)
+TEST_F(ServerProgram, AWorkstationWithoutACommonFolderIsToldOnce)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
-        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
-    QString whyNot;
-    const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
-    ASSERT_TRUE(server) << whyNot.toStdString();
-    QTemporaryDir home, data;
-    ASSERT_TRUE(home.isValid() && data.isValid());
-    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(shots);
     const QString database = scriptDatabase(*server, data.filePath(QStringLiteral("quarvo.fdb")));
     // The README's access file without its common folder: the settings would
     // stay in this account's home.
@@ -190,9 +191,10 @@ TEST(Program, AWorkstationWithoutACommonFolderIsToldOnce)
         ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
         EXPECT_TRUE(started.output.contains(QStringLiteral(" an Server-Archiv\n"))) << started.output.toStdString();
         EXPECT_EQ(started.output.count(note), run == 0 ? 1 : 0) << started.output.toStdString();
-        if (run == 0)
+        if (run == 0) {
             EXPECT_TRUE(started.output.contains(home.filePath(QStringLiteral(".local/share/Quarvo/"))))
                 << "names where the settings are: " << started.output.toStdString();
+        }
     }
     // With the common folder named, nothing is said.
     writeAccessFile(access, database, *server, data.path(), data.filePath(QStringLiteral("gemeinsam/")));
