@@ -200,6 +200,9 @@ TEST(EndToEnd, OnTheFirebirdServerThePropertiesAskTheLoginAndTheWizardCreatesADa
             text += "[" + QByteArray(section) + "]\nCaption=Server-Archiv\nDriverName=INTRBASE\nPath=" + data.path().toUtf8()
                     + "/\n[" + section + "_Params]\nSERVER NAME=" + serverDatabase("quarvo.fdb").toUtf8()
                     + "\nUSER NAME=SYSDBA\nPASSWORD=" + server->Password.toUtf8() + "\n";
+        // The common folder named, as the README's access file names it (here
+        // the one of the first start).
+        text += "[CommonFiles]\nPath=" + program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/")).toUtf8() + "\n";
         ASSERT_TRUE(e2e::writeFile(access, text));
     }
     const auto attachedBy = [&](const char *file) {

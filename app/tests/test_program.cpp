@@ -4,7 +4,8 @@
 // the window where it was and the grid's columns as they were. Pictures of
 // the main window are kept in <build>/screenshots. A start on an access file
 // of server databases opens them, or (when they do not open) says which one
-// failed and why and opens no database at all.
+// failed and why and opens no database at all; without a common folder named
+// in the access file it says so once.
 #include "app/tests/programrun.h"
 #include "platform/db/tests/testservers.h"
 
@@ -87,7 +88,10 @@ int isql(const TTestServer &server, const QStringList &arguments, const QByteArr
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-void writeAccessFile(const QString &file, const QString &database, const TTestServer &server, const QString &folder)
+// The office's access file as the README shows it; common: the folder the
+// workstations share (none when empty).
+void writeAccessFile(const QString &file, const QString &database, const TTestServer &server, const QString &folder,
+                     const QString &common)
 {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -95,35 +99,56 @@ void writeAccessFile(const QString &file, const QString &database, const TTestSe
         f.write("[" + QByteArray(section) + "]\nCaption=Server-Archiv\nDriverName=INTRBASE\nPath=" + folder.toUtf8()
                 + "/\n[" + section + "_Params]\nSERVER NAME=" + database.toUtf8() + "\nUSER NAME=SYSDBA\nPASSWORD="
                 + server.Password.toUtf8() + "\n");
+    if (!common.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(common));
+        f.write("[CommonFiles]\nPath=" + common.toUtf8() + "\n");
+    }
 }
 
-} // namespace
-
-TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
+// A server database made as the README tells: CREATE DATABASE, then the table script.
+QString scriptDatabase(const TTestServer &server, const QString &file)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
-        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
-    QString whyNot;
-    const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
-    ASSERT_TRUE(server) << whyNot.toStdString();
-    QTemporaryDir home, data;
-    ASSERT_TRUE(home.isValid() && data.isValid());
-    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(shots);
-
-    // The server database made as the README tells: CREATE DATABASE, then the table script.
-    const QString database = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(data.filePath(QStringLiteral("quarvo.fdb")));
+    const QString database = QStringLiteral("127.0.0.1/%1:%2").arg(server.Port).arg(file);
     QString output;
-    ASSERT_EQ(isql(*server, {}, "CREATE DATABASE '" + database.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n", output), 0)
+    EXPECT_EQ(isql(server, {}, "CREATE DATABASE '" + database.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n", output), 0)
         << output.toStdString();
-    ASSERT_EQ(isql(*server,
+    EXPECT_EQ(isql(server,
                    {QStringLiteral("-b"), QStringLiteral("-i"),
                     qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/firebird-tables.sql"), database},
                    {}, output),
               0)
         << output.toStdString();
+    return database;
+}
+
+} // namespace
+
+// A fresh home and a folder for the server's databases, on the test run's Firebird server.
+class ServerProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+            GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+        QString whyNot;
+        server = testServer(TTestServerKind::Firebird, &whyNot);
+        ASSERT_TRUE(server) << whyNot.toStdString();
+        ASSERT_TRUE(home.isValid() && data.isValid());
+        QDir().mkpath(shots);
+    }
+
+    const TTestServer *server = nullptr;
+    QTemporaryDir home, data;
+    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
+};
+
+TEST_F(ServerProgram, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
+{
+    const QString database = scriptDatabase(*server, data.filePath(QStringLiteral("quarvo.fdb")));
+    const QString common = data.filePath(QStringLiteral("gemeinsam/"));
     const QString good = data.filePath(QStringLiteral("Server.qvp"));
-    writeAccessFile(good, database, *server, data.path());
+    writeAccessFile(good, database, *server, data.path(), common);
     const ProgramRun opened = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_server_database.png"), {good});
     ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
     EXPECT_TRUE(opened.output.contains(QStringLiteral(": 0 Dokumente, "))) << opened.output.toStdString();
@@ -133,7 +158,7 @@ TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
     // A second access file names a database the server does not have.
     const QString missing = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(data.filePath(QStringLiteral("fehlt.fdb")));
     const QString broken = data.filePath(QStringLiteral("Kaputt.qvp"));
-    writeAccessFile(broken, missing, *server, data.path());
+    writeAccessFile(broken, missing, *server, data.path(), common);
     const ProgramRun failed = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_broken_access_file.png"), {broken});
     ASSERT_EQ(failed.exitCode, 0) << failed.output.toStdString();
     EXPECT_EQ(failed.output.count(QStringLiteral("Meldung:")), 1) << failed.output.toStdString();
@@ -148,4 +173,36 @@ TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
     // No database of a first start in its place.
     EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists());
     EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".local/share/Quarvo/Anwendung"))).exists());
+}
+
+TEST_F(ServerProgram, AWorkstationWithoutACommonFolderIsToldOnce)
+{
+    const QString database = scriptDatabase(*server, data.filePath(QStringLiteral("quarvo.fdb")));
+    // The README's access file without its common folder: the settings would
+    // stay in this account's home.
+    const QString access = data.filePath(QStringLiteral("Buero.qvp"));
+    writeAccessFile(access, database, *server, data.path(), QString());
+    const QString note = QStringLiteral("Meldung: Die Zugriffsdatei \"") + access
+                         + QStringLiteral("\" nennt einen Datenbankserver, aber keinen gemeinsamen Ordner");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const ProgramRun started = runProgram(QStringLiteral(QV_PROGRAM), home.path(),
+                                              shots + QStringLiteral("/program_no_common_folder.png"), {access});
+        ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+        EXPECT_TRUE(started.output.contains(QStringLiteral(" an Server-Archiv\n"))) << started.output.toStdString();
+        EXPECT_EQ(started.output.count(note), run == 0 ? 1 : 0) << started.output.toStdString();
+        if (run == 0) {
+            EXPECT_TRUE(started.output.contains(home.filePath(QStringLiteral(".local/share/Quarvo/"))))
+                << "names where the settings are: " << started.output.toStdString();
+        }
+    }
+    // With the common folder named, nothing is said.
+    writeAccessFile(access, database, *server, data.path(), data.filePath(QStringLiteral("gemeinsam/")));
+    QTemporaryDir second;
+    const ProgramRun shared = runProgram(QStringLiteral(QV_PROGRAM), second.path(),
+                                         shots + QStringLiteral("/program_common_folder.png"), {access});
+    ASSERT_EQ(shared.exitCode, 0) << shared.output.toStdString();
+    EXPECT_FALSE(shared.output.contains(QStringLiteral("gemeinsamen Ordner"))) << shared.output.toStdString();
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("gemeinsam/admin.ini"))))
+        << "the settings went to the common folder";
 }

@@ -425,6 +425,11 @@ public:
     bool CreateDocumentDatabase(TDatabase &database, const QString &folder);
     // An index on DOCUMENT(FILENAME) where the engine lets us add one unasked.
     void EnsureFileNameIndex();
+    // The open document database's folder gets the shipped layout and field
+    // descriptions where it has none (a server database made by the table
+    // script, a folder whose files were lost), as a new database gets them.
+    // Once per folder and run; a failure goes to the error log.
+    void ProvideDefaultDescriptions();
     void CreateTempDocTable();
     // TEMPDOC made again with the columns DokSQL has now (after a change of
     // DOCUMENT's columns): the one this program made in its private folder
@@ -548,6 +553,7 @@ private:
     // The start without a window: its report, while OpenStartDatabases runs
     // (the module builds its own view and applies admin.ini itself).
     QStringList *m_startReport = nullptr;
+    QString m_defaultDescriptionsFolder;   // the folder ProvideDefaultDescriptions looked at last
     void applyStartAdminIni(QStringList &report);
     void LoadAccessFile(const QString &fileName);
     void loadAccessFile(const QString &fileName, QStringList &chain);

@@ -111,6 +111,35 @@ void TDModul::EnsureFileNameIndex()
     }
 }
 
+void TDModul::ProvideDefaultDescriptions()
+{
+    const QString folder = GetDocDbPath();
+    if (folder.isEmpty() || folder == m_defaultDescriptionsFolder)
+        return;
+    m_defaultDescriptionsFolder = folder;
+    const QString dir = IncludeTrailingPathDelimiter(folder);
+    struct Wanted { const char *shipped; QStringList names; } wanted[] = {
+        {"default.lay", {QStringLiteral("DOCUMENT.lay"), QStringLiteral("document.lay")}},
+        {"default.fld", {QStringLiteral("document.fld")}},
+    };
+    for (const Wanted &w : wanted) {
+        if (std::any_of(w.names.cbegin(), w.names.cend(), [&](const QString &n) { return FileExists(dir + n); }))
+            continue;
+        const QString source = shippedFile(QLatin1String(w.shipped));
+        try {
+            if (!FileExists(source))
+                throw EInOutError(source + QStringLiteral(" fehlt."));
+            if (!ForceDirectories(dir) || !CopyFileChecked(source, dir + w.names.constLast(), 0, false))
+                throw EInOutError(LastFileErrorText());
+            writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hatte keine Datei \"") + w.names.constLast()
+                                 + QStringLiteral("\"; die mitgelieferte wurde nach \"") + dir + QStringLiteral("\" kopiert."));
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Die mitgelieferte Datei \"") + source + QStringLiteral("\" konnte nicht nach \"")
+                                 + dir + QStringLiteral("\" kopiert werden: ") + e.message());
+        }
+    }
+}
+
 bool TDModul::CreateDocumentDatabase(TDatabase &database, const QString &folder)
 {
     const QString dir = IncludeTrailingPathDelimiter(folder);

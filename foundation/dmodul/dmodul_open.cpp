@@ -11,7 +11,10 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/registry.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,6 +32,54 @@ QString fileIdentity(const QString &fileName)
     const QFileInfo info(fileName);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// A database of the access file is reached through a server (Firebird over
+// the network, ODBC), so that other workstations use it too.
+bool namesServerDatabase(const TMemIniFile &ini)
+{
+    for (const QString &section : {QStringLiteral("DocDB"), QStringLiteral("ApplDB")}) {
+        if (!ini.SectionExists(section))
+            continue;
+        TDatabase probe;
+        probe.DriverName = ini.ReadString(section, QStringLiteral("DriverName"), QStringLiteral("STANDARD"));
+        const QString params = section + QStringLiteral("_Params");
+        for (const QString &key : ini.ReadSection(params))
+            probe.Params << key + u'=' + ini.ReadString(params, key, QString());
+        if (probe.onServer())
+            return true;
+    }
+    return false;
+}
+
+// Workstations on one server share admin.ini, the protocol's files and the
+// lists only through a common folder the access file names; without one each
+// keeps its own, in the user's home. Said once per user and access file.
+void noteMissingCommonFolder(const TMemIniFile &ini, const QString &fileName)
+{
+    if (!ini.ReadString(QStringLiteral("CommonFiles"), QStringLiteral("Path"), QString()).trimmed().isEmpty()
+        || !namesServerDatabase(ini))
+        return;
+    // A machine's common folder set outside the user's home (the options
+    // dialog) may be the shared one.
+    const QString common = CommonFilesPath();
+    if (common.isEmpty()
+        || !IncludeTrailingPathDelimiter(ExpandFileName(common)).startsWith(IncludeTrailingPathDelimiter(QDir::homePath())))
+        return;
+    const QString said = QString::fromLatin1(
+        QCryptographicHash::hash(fileIdentity(fileName).toUtf8(), QCryptographicHash::Sha1).toHex());
+    TRegistry registry;
+    if (!registry.OpenKey(u'\\' + RegistrySettingsKey + QStringLiteral("\\CommonFilesNoted"), true)
+        || registry.ValueExists(said))
+        return;
+    registry.WriteBool(said, true);
+    MessageDlg(QStringLiteral("Die Zugriffsdatei \"%1\" nennt einen Datenbankserver, aber keinen gemeinsamen Ordner "
+                              "([CommonFiles] Path=).\n\nDie Einstellungen (admin.ini), die Stoppwortlisten und "
+                              "Error.log liegen deshalb in Ihrem persönlichen Ordner \"%2\"; die anderen "
+                              "Arbeitsplätze und Benutzer sehen sie nicht. Tragen Sie in der Zugriffsdatei unter [CommonFiles] "
+                              "als Path einen Ordner ein, den alle Arbeitsplätze erreichen.")
+                   .arg(fileName, common),
+               mtInformation, TMsgDlgButtons{mbOK}, 0);
 }
 
 } // namespace
@@ -238,6 +289,7 @@ void TDModul::loadAccessFile(const QString &fileName, QStringList &chain)
     Cfg.LastOpenedQVP = fileName;
     CurrCfg.CommonFilesPath = ini.ReadString(QStringLiteral("CommonFiles"), QStringLiteral("Path"),
                                              DefaultCfg.CommonFilesPath);
+    noteMissingCommonFolder(ini, fileName);
 
     // Link form: each link opens in turn; nothing else of the file counts.
     if (ini.SectionExists(QStringLiteral("Link"))) {
@@ -305,6 +357,11 @@ void TDModul::loadAccessFile(const QString &fileName, QStringList &chain)
         CurrCfg.Caption = ini.ReadString(s, QStringLiteral("Caption"), ExtractFileName(fileName));
         CurrCfg.DocDbFile = fileName;
         CurrCfg.DocDbPath = withTrailingDelimiter(ini.ReadString(s, QStringLiteral("Path"), QString()));
+        // Without a Path the database's files (layout, field descriptions)
+        // lie where WriteAccessFile puts them: in the folder named like the
+        // access file, beside it.
+        if (CurrCfg.DocDbPath.isEmpty())
+            CurrCfg.DocDbPath = IncludeTrailingPathDelimiter(ChangeFileExt(ExpandFileName(fileName), QString()));
         CurrCfg.SyncSource = ini.ReadString(QStringLiteral("SynchronizeDocDB"), QStringLiteral("Source"), QString());
         ReadDatabaseParams(DatabaseDoc, ini, s, expand);
         CurrCfg.FtiCreateMode = quint8(ini.ReadInteger(QStringLiteral("FullTextIndex"), QStringLiteral("CreateMode"),

@@ -754,8 +754,11 @@ void TDModul::ClearDocUpdateSql()
 
 void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
 {
-    if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
+    // A database of the older format gets its files from its conversion.
+    if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage"))) {
+        ProvideDefaultDescriptions();
         return;
+    }
     if (!Host().ConvertsDocumentDatabase()) {
         writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
         return;

@@ -43,6 +43,12 @@ TDbLoginForm::TDbLoginForm(const QString &database, const QString &userName, con
     LabelDatabase->setObjectName(QStringLiteral("LabelDatabase"));
     LabelDatabase->setTextFormat(Qt::PlainText);
     layout->addWidget(LabelDatabase);
+    LabelRefusal = new QLabel(this);
+    LabelRefusal->setObjectName(QStringLiteral("LabelRefusal"));
+    LabelRefusal->setTextFormat(Qt::PlainText);
+    LabelRefusal->setWordWrap(true);
+    LabelRefusal->hide();
+    layout->addWidget(LabelRefusal);
     auto *form = new QFormLayout;
     EditUserName = new QLineEdit(userName, this);
     EditUserName->setObjectName(QStringLiteral("EditUserName"));
@@ -75,6 +81,13 @@ bool AskDatabaseLogin(const TDatabase &db, QStringList &loginParams, QWidget *pa
     const QString database = where.isEmpty() ? db.DatabaseName : db.DatabaseName + QStringLiteral(" (") + where + u')';
     TDbLoginForm form(database, loginValue(loginParams, QStringLiteral("USER NAME")),
                       loginValue(loginParams, QStringLiteral("PASSWORD")), parent);
+    if (const QString refusal = db.loginRefusal(); !refusal.isEmpty()) {
+        form.LabelRefusal->setText(QStringLiteral("Die Anmeldung ist fehlgeschlagen. Bitte geben Sie Benutzername und "
+                                                  "Passwort noch einmal ein.\n")
+                                   + refusal);
+        form.LabelRefusal->show();
+        form.EditPassword->setFocus();
+    }
     if (ShowModal(form) != QDialog::Accepted)
         return false;
     setLoginValue(loginParams, QStringLiteral("USER NAME"), form.EditUserName->text().trimmed());

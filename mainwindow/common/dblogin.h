@@ -18,6 +18,7 @@ public:
     TDbLoginForm(const QString &database, const QString &userName, const QString &password, QWidget *parent = nullptr);
 
     QLabel *LabelDatabase = nullptr;
+    QLabel *LabelRefusal = nullptr;   // why the server refused the last try; hidden on the first
     QLineEdit *EditUserName = nullptr;
     QLineEdit *EditPassword = nullptr;
     QPushButton *BtnOk = nullptr;
@@ -26,5 +27,6 @@ public:
 
 // Asks the login of db in TDbLoginForm: "USER NAME" and "PASSWORD" of
 // loginParams are shown and, after OK, replaced by what was entered (added
-// when missing). False when the user cancelled.
+// when missing). False when the user cancelled. After a refused try the form
+// says why and the user types the password again.
 bool AskDatabaseLogin(const TDatabase &db, QStringList &loginParams, QWidget *parent = nullptr);

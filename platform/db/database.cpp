@@ -409,19 +409,128 @@ void TDatabase::Open()
     }
     QString user = paramValue(QStringLiteral("USER NAME"));
     QString password = paramValue(QStringLiteral("PASSWORD"));
-    if (LoginPrompt && driverKind() != TDriverKind::Standard) {
+    if (LoginPrompt && driverKind() != TDriverKind::Standard && openWithPrompt(user, password))
+        return;
+    openConnection(user, password);
+}
+
+bool TDatabase::onServer() const
+{
+    switch (driverKind()) {
+    case TDriverKind::Standard:
+        return false;
+    case TDriverKind::InterBase: {
+        const QString name = paramValue(QStringLiteral("SERVER NAME"));
+        return isFirebirdServerName(name.isEmpty() ? paramValue(QStringLiteral("DATABASE NAME")) : name);
+    }
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// The server refused the user name or password (not: unreachable, no such database).
+bool loginRefusedBy(const EDBEngineError &e)
+{
+    QString low;
+    for (int i = 0; i < e.ErrorCount(); ++i)
+        low += e.Errors(i).Message.toLower() + u' ';
+    return serverLoginRefused(low);
+}
+
+} // namespace
+
+QString TDatabase::loginKey(const QString &user) const
+{
+    // The server a login belongs to: a Firebird server's host (and port), an
+    // ODBC connection's server and port, or its data source. A database file
+    // of the embedded engine has no server and shares no login.
+    QString server;
+    if (driverKind() == TDriverKind::InterBase) {
+        if (!onServer())
+            return {};
+        QString name = paramValue(QStringLiteral("SERVER NAME"));
+        if (name.isEmpty())
+            name = paramValue(QStringLiteral("DATABASE NAME"));
+        server = name.left(name.indexOf(u':')).trimmed().toLower();
+    } else {
+        QString dsn = paramValue(QStringLiteral("ODBC DSN"));
+        if (dsn.isEmpty())
+            dsn = paramValue(QStringLiteral("DATABASE NAME"));
+        if (dsn.isEmpty())
+            dsn = paramValue(QStringLiteral("SERVER NAME"));
+        QStringList parts;
+        for (const QString &item : dsn.split(u';', Qt::SkipEmptyParts)) {
+            const QString key = item.section(u'=', 0, 0).trimmed().toUpper();
+            if (key == QLatin1String("SERVER") || key == QLatin1String("HOST") || key == QLatin1String("PORT"))
+                parts << item.trimmed().toLower();
+        }
+        server = parts.isEmpty() ? dsn.trimmed() : parts.join(u';');
+    }
+    if (server.isEmpty())
+        return {};
+    return DriverName.toUpper() + u'|' + server + u'|' + user.trimmed().toUpper();
+}
+
+bool TDatabase::openWithPrompt(QString &user, QString &password)
+{
+    const QString key = loginKey(user);
+    // A login given for this server and user already: this database's own
+    // (reconnecting after the server came back) or one of a database of the
+    // session that is connected with it.
+    if (!key.isEmpty()) {
+        const TDatabase *lender = m_loginKey == key && m_reopening ? this : nullptr;
+        for (const TDatabase *other : m_session->m_databases)
+            if (!lender && other != this && other->m_loginKey == key && other->Connected())
+                lender = other;
+        if (lender) {
+            const QString lentUser = lender->m_loginUser;
+            const QString lentPassword = lender->m_loginPassword;
+            try {
+                openConnection(lentUser, lentPassword);
+                m_loginKey = key;
+                m_loginUser = lentUser;
+                m_loginPassword = lentPassword;
+                return true;
+            } catch (const EDBEngineError &e) {
+                if (!loginRefusedBy(e))
+                    throw;
+            }
+        }
+    }
+    m_loginRefusal.clear();
+    const auto &prompt = OnLogin ? OnLogin : m_session->OnLogin;
+    for (int attempt = 1;; ++attempt) {
         QStringList login{QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
-        const auto &prompt = OnLogin ? OnLogin : m_session->OnLogin;
         if (!prompt || !prompt(*this, login))
             throw EDatabaseError(QStringLiteral("Anmeldung an der Datenbank \"%1\" abgebrochen.").arg(DatabaseName));
         for (const QString &l : login) {
-            const QString key = l.section(u'=', 0, 0).trimmed().toUpper();
-            if (key == QLatin1String("USER NAME"))
+            const QString k = l.section(u'=', 0, 0).trimmed().toUpper();
+            if (k == QLatin1String("USER NAME"))
                 user = l.section(u'=', 1);
-            else if (key == QLatin1String("PASSWORD"))
+            else if (k == QLatin1String("PASSWORD"))
                 password = l.section(u'=', 1);
         }
+        try {
+            openConnection(user, password);
+        } catch (const EDBEngineError &e) {
+            if (attempt >= LoginAttempts || !loginRefusedBy(e))
+                throw;
+            m_loginRefusal = e.message();
+            password.clear();
+            continue;
+        }
+        m_loginRefusal.clear();
+        m_loginKey = key;
+        m_loginUser = user;
+        m_loginPassword = password;
+        return true;
     }
+}
+
+void TDatabase::openConnection(const QString &user, const QString &password)
+{
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     ++m_connectionSerial;
     ++m_keptGeneration;

@@ -81,7 +81,13 @@ public:
     bool HandleShared = false;
     TTransIsolation TransIsolation = tiReadCommitted;
     // Login prompt of this database: fills in USER NAME and PASSWORD; false cancels.
+    // With LoginPrompt it is asked once per server and user: a database of the
+    // same session already connected to that server as that user lends its
+    // login. A login the server refuses is asked again, LoginAttempts times
+    // in all; loginRefusal() then holds the server's answer for the prompt.
     std::function<bool(TDatabase &db, QStringList &loginParams)> OnLogin;
+    static constexpr int LoginAttempts = 3;
+    QString loginRefusal() const { return m_loginRefusal; }
 
     TSession &session() const { return *m_session; }
     QString paramValue(const QString &name) const;     // name ignoring case; empty when missing
@@ -98,6 +104,9 @@ public:
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
     QString folder() const;
+    // Reached through a server (a Firebird server's host, ODBC), not in a
+    // folder or file of this computer.
+    bool onServer() const;
     // STANDARD: a folder this program cannot write is opened read-only (no
     // users lock, every change fails with "schreibgeschützt"); the German note
     // for the user, empty when the database is writable.
@@ -320,6 +329,15 @@ private:
     // once waits instead of spinning).
     mutable bool m_connectionLost = false;
     mutable bool m_reopening = false;
+    // The login given at the prompt: the server and user it was asked for
+    // (empty: none asked, or no server), and what was entered.
+    QString m_loginKey;
+    QString m_loginUser;
+    QString m_loginPassword;
+    QString m_loginRefusal;
+    QString loginKey(const QString &user) const;
+    bool openWithPrompt(QString &user, QString &password);
+    void openConnection(const QString &user, const QString &password);
     mutable std::chrono::steady_clock::time_point m_lastReopen;
     // Counts the opens: a prepared statement of an earlier connection is made anew.
     quint64 m_connectionSerial = 0;

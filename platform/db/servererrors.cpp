@@ -21,10 +21,15 @@ bool serverConnectionLost(const QString &low)
                              "terminating connection", "no connection to the server", "could not send data to server"});
 }
 
+bool serverLoginRefused(const QString &low)
+{
+    return containsAny(low, {"password authentication failed", "user name and password are not defined",
+                             "login failed", "authentication failed"});
+}
+
 QString serverCauseText(const QString &low)
 {
-    if (containsAny(low, {"password authentication failed", "user name and password are not defined",
-                          "login failed", "authentication failed"}))
+    if (serverLoginRefused(low))
         return QStringLiteral("Die Anmeldung am Datenbankserver wurde abgelehnt: Benutzername oder Kennwort ist falsch.");
     if (containsAny(low, {"no space left on device", "disk full", "could not extend file", "not enough space"}))
         return QStringLiteral("Der Datenträger des Datenbankservers ist voll: Die Änderung konnte nicht gespeichert werden.");

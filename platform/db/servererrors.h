@@ -8,6 +8,8 @@
 // connection refused, no such database or file, a full disk, an ODBC data
 // source not set up, the connection lost.
 QString serverCauseText(const QString &lowText);
+// The server refused the user name or the password.
+bool serverLoginRefused(const QString &lowText);
 // The server ended the connection or cannot be reached through it any more.
 bool serverConnectionLost(const QString &lowText);
 // The German text with the engine's own text after it (its lines joined,

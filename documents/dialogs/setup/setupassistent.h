@@ -70,6 +70,8 @@ public:
     QCheckBox *AutoProtokollCB = nullptr, *SchreibweiseCB = nullptr, *CBLoadAllRecords = nullptr, *AnzahlDokCB = nullptr,
               *CBOptimEnableAct = nullptr, *CBOptimShowIcon = nullptr;
     QPushButton *BtnDBForSingle = nullptr, *BtnDBForNet = nullptr, *BtnDBForBigNet = nullptr;
+    // Where the settings and the other shared files go, and how workstations share them.
+    QLabel *LabelCommonFiles = nullptr;
     // security page
     QCheckBox *DBToolsCB = nullptr, *OptionenLoeschenCB = nullptr, *FeldStdWerteCB = nullptr, *OptionenSQLCB = nullptr,
               *LayoutCustomizeCB = nullptr, *OptionenItemsCB = nullptr, *OptionenDokTypCB = nullptr, *OptAdminOptCB = nullptr;

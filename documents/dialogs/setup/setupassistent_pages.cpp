@@ -157,6 +157,18 @@ void TFormSetupAssistent::buildDatabasePage()
         presets->addWidget(button);
     presets->addStretch();
     layout->addLayout(presets);
+    layout->addSpacing(12);
+    LabelCommonFiles = new QLabel(
+        QStringLiteral("Die Einstellungen (admin.ini), die Stoppwortlisten und Error.log liegen im Ordner für "
+                       "gemeinsame Dateien \"%1\". Arbeitsplätze, die eine Datenbank auf einem Server teilen, "
+                       "teilen auch diesen Ordner: Ihre Zugriffsdatei nennt ihn unter [CommonFiles] als Path, einen "
+                       "Ordner, den alle Arbeitsplätze erreichen.")
+            .arg(CommonFilesPath()),
+        page);
+    LabelCommonFiles->setObjectName(QStringLiteral("LabelCommonFiles"));
+    LabelCommonFiles->setTextFormat(Qt::PlainText);
+    LabelCommonFiles->setWordWrap(true);
+    layout->addWidget(LabelCommonFiles);
     layout->addStretch();
     // protocol, upper case in 'Nummer', load all records, document count
     connect(BtnDBForSingle, &QPushButton::clicked, this, [this] { presetDatabase(true, false, true, true); });

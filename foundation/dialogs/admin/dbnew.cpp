@@ -717,8 +717,13 @@ void TFormDbNew::leaveFileName()
         PagesAhead.removeAll(QStringLiteral("Params"));
     }
     // A copy made on this computer from a database on the network can take
-    // the application database and the shared files along.
-    if (DbType == dntSync && DriveTypeOfPath(qvp) == 3 && DriveTypeOfPath(CurrCfg.DocDbFile) == 4) {
+    // the application database and the shared files along: from a shared
+    // folder onto a fixed disk, from a database server onto any disk of this
+    // computer (fixed, removable or in memory).
+    const int copyDrive = DriveTypeOfPath(qvp);
+    const bool fromShare = copyDrive == 3 && DriveTypeOfPath(CurrCfg.DocDbFile) == 4;
+    const bool fromServer = m_dm.DatabaseDoc.onServer() && (copyDrive == 2 || copyDrive == 3 || copyDrive == 6);
+    if (DbType == dntSync && (fromShare || fromServer)) {
         SyncExtraPage = true;
         if (!PagesAhead.contains(QStringLiteral("SyncDBEx"))) {
             qsizetype at = PagesAhead.indexOf(QStringLiteral("InfoCreateRDBMS"));

@@ -153,11 +153,17 @@ bool TFormDbNew::CreateNewDatabase()
                          + QStringLiteral(" wurde nicht geschrieben."));
         return false;
     }
+    // Workstations that share a server database share the common files
+    // (admin.ini, the lists, Error.log) too: the access file names the folder
+    // this program uses now.
+    const bool onServer = DatabaseNew.onServer();
     try {
         if (DbType == dntDocument)
             m_dm.WriteAccessFile(qvp, EditDbCaption->text(), &FDatabaseSaveQVP, nullptr);
         else
             m_dm.WriteAccessFile(qvp, QString(), nullptr, &FDatabaseSaveQVP);
+        if (onServer)
+            WriteIniString(qvp, QStringLiteral("CommonFiles"), QStringLiteral("Path"), CommonFilesPath());
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Die Datenbank-Zugriffsdatei ") + qvp
                          + QStringLiteral(" konnte nicht geschrieben werden.\nMeldung:\n\n") + e.message());
@@ -166,9 +172,15 @@ bool TFormDbNew::CreateNewDatabase()
     QApplication::restoreOverrideCursor();
     cursorSet = false;
     wait.close();
-    MessageDlg((DbType == dntDocument ? QStringLiteral("Dokumentdatenbank ") : QStringLiteral("Anwendungsdatenbank "))
-                   + qvp + QStringLiteral(" erstellt."),
-               mtInformation, {mbOK}, 0);
+    QString message = (DbType == dntDocument ? QStringLiteral("Dokumentdatenbank ") : QStringLiteral("Anwendungsdatenbank "))
+                   + qvp + QStringLiteral(" erstellt.");
+    if (onServer)
+        message += QStringLiteral("\n\nDie Arbeitsplätze, die diese Zugriffsdatei öffnen, teilen die gemeinsamen Dateien "
+                               "(admin.ini, Stoppwortlisten, Error.log) im Ordner \"")
+              + CommonFilesPath()
+              + QStringLiteral("\" ([CommonFiles] Path). Jeder Arbeitsplatz muss diesen Ordner unter demselben Pfad "
+                               "erreichen; sonst ändern Sie den Pfad in der Zugriffsdatei.");
+    MessageDlg(message, mtInformation, {mbOK}, 0);
     return true;
 }
 

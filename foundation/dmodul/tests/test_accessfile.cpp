@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -207,6 +208,61 @@ TEST_F(AccessFileForms, MissingParamsSectionIsReportedWithHelp)
     EXPECT_EQ(dm.DatabaseDoc.DriverName, QStringLiteral("INTRBASE"));
     EXPECT_EQ(CurrCfg.DocDbPath, QStringLiteral("/x/"));
     EXPECT_EQ(CurrCfg.Caption, QStringLiteral("p.qvp"));
+}
+
+TEST_F(AccessFileForms, AServerWithoutACommonFolderIsNotedOncePerAccessFile)
+{
+    // The user's home holds the common folder in use, as on a fresh account.
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+    ForceDirectories(path(QStringLiteral("home/.local/share/Quarvo/Gemeinsam")));
+    ForceDirectories(path(QStringLiteral("srv/gemeinsam")));
+    const auto access = [&](const QString &name, const QString &serverName, const QString &common) {
+        QString text = QStringLiteral("[DocDB]\nDriverName=INTRBASE\n[DocDB_Params]\nSERVER NAME=%1\n").arg(serverName);
+        if (!common.isEmpty())
+            text += QStringLiteral("[CommonFiles]\nPath=%1\n").arg(common);
+        writeFile(path(name), text.toUtf8());
+        return path(name);
+    };
+    struct Case
+    {
+        const char *label;
+        QString file;
+        QString machineCommon;   // the machine's common folder (options dialog)
+        int notes;               // boxes at the first and at a second opening
+    } cases[] = {
+        {"server, no common folder", access("buero.qvp", "dbhost/3050:/srv/quarvo.fdb", {}),
+         path("home/.local/share/Quarvo/Gemeinsam"), 1},
+        {"ODBC", QString(), path("home/.local/share/Quarvo/Gemeinsam"), 1},
+        {"server with common folder", access("mit.qvp", "dbhost:/srv/quarvo.fdb", path("srv/gemeinsam/")),
+         path("home/.local/share/Quarvo/Gemeinsam"), 0},
+        {"database file of this computer", access("lokal.qvp", "/srv/quarvo.fdb", {}),
+         path("home/.local/share/Quarvo/Gemeinsam"), 0},
+        {"machine's common folder outside the home", access("zweit.qvp", "dbhost:/srv/zweit.fdb", {}),
+         path("srv/gemeinsam"), 0},
+    };
+    cases[1].file = path("odbc.qvp");
+    writeFile(cases[1].file, "[DocDB]\nDriverName=ODBC\n[DocDB_Params]\nODBC DSN=DRIVER={PostgreSQL Unicode};SERVER=dbhost\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        DefaultCfg.CommonFilesPath = c.machineCommon;
+        for (int opening = 0; opening < 2; ++opening) {
+            DialogAnswerer dialogs;
+            dialogs.setFallback(mrOk);
+            dm.OpenDatabaseFile(c.file);
+            const qsizetype expected = opening == 0 ? c.notes : 0;
+            ASSERT_EQ(dialogs.requests().size(), expected) << dialogs.texts().join(u'|').toStdString();
+            if (expected) {
+                EXPECT_EQ(dialogs.requests().first().type, mtInformation);
+                const QString text = dialogs.texts().first();
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Die Zugriffsdatei \"") + c.file
+                                            + QStringLiteral("\" nennt einen Datenbankserver, aber keinen gemeinsamen Ordner")))
+                    << text.toStdString();
+                EXPECT_TRUE(text.contains(c.machineCommon)) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(AccessFileForms, TransIsolationByValueAndDriver)

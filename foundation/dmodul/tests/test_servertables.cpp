@@ -2,10 +2,12 @@
 // the program makes itself (compared by the server's own extract of the
 // structure), and a start on an access file whose server databases do not
 // open leaves no database open, creates none of the defaults and says in one
-// message which database failed and why.
+// message which database failed and why; a database the script made gets
+// the shipped layout and field descriptions.
 #include "dmodultest.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/firebird.h"
 #include "platform/db/tests/testservers.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -111,14 +114,16 @@ protected:
         EXPECT_EQ(created.exitCode, 0) << created.output.toStdString();
         return name;
     }
-    // An access file naming one server database for both sides.
-    QString accessFile(const QString &fileName, const QString &database)
+    // An access file naming one server database for both sides, the folder
+    // of its files given (or none, as in the README's example).
+    QString accessFile(const QString &fileName, const QString &database, bool withPath = true)
     {
         const QString file = dir.filePath(fileName);
         QByteArray text;
         for (const char *section : {"ApplDB", "DocDB"}) {
-            text += "[" + QByteArray(section) + "]\nCaption=Server\nDriverName=INTRBASE\nPath="
-                    + dir.path().toUtf8() + "/\n[" + section + "_Params]\nSERVER NAME=" + database.toUtf8()
+            text += "[" + QByteArray(section) + "]\nCaption=Server\nDriverName=INTRBASE\n"
+                    + (withPath ? "Path=" + dir.path().toUtf8() + "/\n" : QByteArray())
+                    + "[" + section + "_Params]\nSERVER NAME=" + database.toUtf8()
                     + "\nUSER NAME=SYSDBA\nPASSWORD=" + server->Password.toUtf8() + "\n";
         }
         writeFile(file, text);
@@ -224,6 +229,65 @@ TEST_F(ServerTables, AnAccessFileWhoseDatabasesDoNotOpenLeavesNoneOpenAndSaysWhy
     EXPECT_TRUE(report.contains(QStringLiteral("Dokumente: 0"))) << report.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("local"))).exists());
+    dm.CloseDocDB();
+    dm.CloseApplDB();
+}
+
+TEST_F(ServerTables, ADatabaseMadeByTheScriptGetsTheShippedLayoutAndFieldDescriptions)
+{
+    const QString share = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/");
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", share.toUtf8());
+    const auto restoreShare = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+    });
+    const QString database = scriptDatabase(QStringLiteral("buero.fdb"));
+    // The access file with the folder of its files, and without one (the
+    // files then lie in the folder named like the access file).
+    struct Case
+    {
+        const char *file;
+        bool withPath;
+        QString folder;
+    } cases[] = {
+        {"mitpfad.qvp", true, dir.path() + u'/'},
+        {"ohnepfad.qvp", false, dir.filePath(QStringLiteral("ohnepfad/"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        CurrCfg = TCurrConfigRec();
+        CurrCfg.ParamQvp = accessFile(QString::fromLatin1(c.file), database, c.withPath);
+        TDModul dm;
+        DialogAnswerer dialogs;
+        QStringList report;
+        ASSERT_TRUE(dm.OpenStartDatabases(report)) << report.join(u'\n').toStdString();
+        EXPECT_EQ(GetDocDbPath(), c.folder);
+        EXPECT_EQ(dm.FieldDescriptionFilePath(), c.folder + QStringLiteral("document.fld"));
+        EXPECT_EQ(readFile(dm.FieldDescriptionFilePath()), readFile(share + QStringLiteral("default.fld")));
+        EXPECT_EQ(readFile(dm.DocumentLayoutPath(false)), readFile(share + QStringLiteral("default.lay")));
+        // Every column of the table has its German description.
+        TQvDBFields descriptions;
+        descriptions.LoadFromFile(dm.FieldDescriptionFilePath());
+        for (const char *column : {"NAME", "PROJECT", "NUMBER", "CATEGORY", "STATE"}) {
+            const TQvDBField *field = descriptions.GetDBField(QString::fromLatin1(column));
+            ASSERT_TRUE(field) << column;
+            EXPECT_NE(field->Caption, QString::fromLatin1(column));
+        }
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        dm.CloseDocDB();
+        dm.CloseApplDB();
+    }
+    // A description the administrator changed is kept.
+    const QString changed = dir.filePath(QStringLiteral("ohnepfad/document.fld"));
+    writeFile(changed, "geändert");
+    CurrCfg = TCurrConfigRec();
+    CurrCfg.ParamQvp = dir.filePath(QStringLiteral("ohnepfad.qvp"));
+    TDModul dm;
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    QStringList report;
+    ASSERT_TRUE(dm.OpenStartDatabases(report));
+    EXPECT_EQ(readFile(changed), QByteArray("geändert"));
     dm.CloseDocDB();
     dm.CloseApplDB();
 }

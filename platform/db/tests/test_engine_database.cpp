@@ -136,6 +136,81 @@ TEST_P(EngineDatabase, LoginPromptAsksAndCancelRefuses)
     EXPECT_FALSE(db().Connected());
 }
 
+TEST_P(EngineDatabase, LoginPromptGivesThreeTriesAndAsksOncePerServerAndUser)
+{
+    if (!isFirebirdServer())
+        GTEST_SKIP() << "only the server checks the password";
+    db().Close();
+    const QString user = db().paramValue("USER NAME").isEmpty() ? QString("SYSDBA") : db().paramValue("USER NAME");
+    const QString right = db().paramValue("PASSWORD");
+    db().LoginPrompt = true;
+    // What the user types at each prompt, whether the database opens and how
+    // often the prompt came.
+    struct Case
+    {
+        QStringList typed;
+        bool opens;
+        int asked;
+    } cases[] = {
+        {{right}, true, 1},
+        {{"falsch", right}, true, 2},
+        {{"falsch", "auch falsch", right}, true, 3},
+        {{"falsch", "falsch", "falsch", right}, false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.join(", ").toStdString());
+        QStringList refusals;
+        db().OnLogin = [&](TDatabase &d, QStringList &login) {
+            refusals << d.loginRefusal();
+            login = QStringList{"USER NAME=" + user, "PASSWORD=" + c.typed.value(int(refusals.size()) - 1)};
+            return true;
+        };
+        if (c.opens) {
+            EXPECT_NO_THROW(db().Open());
+        } else {
+            try {
+                db().Open();
+                ADD_FAILURE() << "opened with a wrong password";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.message().contains("Benutzername oder Kennwort ist falsch")) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(db().Connected(), c.opens);
+        EXPECT_EQ(refusals.size(), c.asked);
+        // The first prompt is plain; each after it says why it came again.
+        for (qsizetype i = 0; i < refusals.size(); ++i)
+            EXPECT_EQ(refusals[i].contains("Benutzername oder Kennwort ist falsch"), i > 0) << refusals[i].toStdString();
+        db().Close();
+    }
+
+    // Two databases on one server as one user: one prompt. Another user, or
+    // the first database closed, is asked again.
+    int asked = 0;
+    const auto count = [&](TDatabase &, QStringList &login) {
+        ++asked;
+        login = QStringList{"USER NAME=" + user, "PASSWORD=" + right};
+        return true;
+    };
+    db().OnLogin = count;
+    db().Open();
+    auto second = secondConnection();
+    second->LoginPrompt = true;
+    second->OnLogin = count;
+    second->setParamValue("PASSWORD", "nicht verwendet");
+    second->Open();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(second->Connected());
+    second->Close();
+    second->setParamValue("USER NAME", "ANDERER");
+    second->Open();
+    EXPECT_EQ(asked, 2);
+    second->Close();
+    db().Close();
+    second->setParamValue("USER NAME", user);
+    second->Open();
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_P(EngineDatabase, SessionFindsDatabasesByAlias)
 {
     EXPECT_EQ(TSession::Default().FindDatabase("qvp_test"), &db());

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -242,6 +243,11 @@ TEST_P(SetupAssistant, CancellingKeepsWhatThePagesPassedWithWeiterStored)
         a->ActDocPathMyFiles->trigger();
         a->BtnNextClick();
         ASSERT_EQ(a->CurrentPage(), TFormSetupAssistent::PageDatabase);
+        // The page says where the settings go and how workstations share them.
+        EXPECT_TRUE(a->LabelCommonFiles->isVisible());
+        EXPECT_TRUE(a->LabelCommonFiles->text().contains(QStringLiteral("\"") + CommonFilesPath() + u'"'))
+            << a->LabelCommonFiles->text().toStdString();
+        EXPECT_TRUE(a->LabelCommonFiles->text().contains(QStringLiteral("[CommonFiles]")));
         // The administrator logs in meanwhile; closing restores the mode of the start.
         IsAdmin = true;
         a->BtnDBForBigNet->click();

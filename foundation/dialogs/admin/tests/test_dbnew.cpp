@@ -5,6 +5,7 @@
 // failures and a cancel that leave no access file; a program killed at the
 // commit points of the creation and a full disk.
 #include "foundation/dialogs/admin/dbnew.h"
+#include "dbnewtest.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
@@ -40,60 +41,6 @@
 namespace {
 
 const char *const DbNewChildFolder = "QV_DBNEW_CHILD_FOLDER";
-
-// A document database made by the program in folder with three documents
-// (the highest number 500), a protocol line, a task and a user column KUNDE;
-// an application database with one document type.
-void dbNewFillSources(TDModul &dm, const QString &folder, bool applInOwnFolder)
-{
-    dm.DatabaseDoc.Open();
-    ASSERT_TRUE(dm.CreateDocumentDatabase(dm.DatabaseDoc, folder));
-    dm.DatabaseDoc.execute("ALTER TABLE DOCUMENT ADD KUNDE CHAR(40)");
-    for (const char *row : {"(1, 'Brief', 'Meier')", "(7, 'Rechnung', 'Schulze')", "(500, 'Angebot', 'Wirth')"})
-        dm.DatabaseDoc.execute(QString("INSERT INTO DOCUMENT (DOCID, NAME, KUNDE) VALUES ") + row);
-    dm.DatabaseDoc.execute("INSERT INTO DOCPRTCL (DOCID, PROTOCOL, USERNAME) VALUES (7, 'Dokument erstellt', 'Meier')");
-    dm.DatabaseDoc.execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('angebot', 1)");
-    dm.DatabaseDoc.execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, 500)");
-    dm.DatabaseDoc.execute("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (3, 7, 'Prüfen')");
-    if (applInOwnFolder) {
-        QDir().mkpath(folder + "appl/");
-        SetParadoxParams(dm.DatabaseAppl, folder + "appl/");
-    } else {
-        dm.DatabaseAppl.DriverName = dm.DatabaseDoc.DriverName;
-        dm.DatabaseAppl.Params = dm.DatabaseDoc.Params;
-    }
-    dm.DatabaseAppl.Open();
-    ASSERT_TRUE(CreateApplicationTables(dm.DatabaseAppl, folder + "appl/"));
-    dm.DatabaseAppl.execute("INSERT INTO APPL (APPLNAME, DOCTYPE) VALUES ('Brief', 'D')");
-    dm.OpenApplDB();
-    dm.DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT"};
-    dm.DokSQL.Open();
-}
-
-QVariantList dbNewColumn(TDatabase &db, const QString &sql)
-{
-    QVariantList values;
-    TSqlResult q = db.execute(sql);
-    while (q.next())
-        values << QVariant(q.value(0).toString().trimmed());
-    return values;
-}
-
-// The program's settings pointing at a common files folder in root.
-void dbNewCommonFiles(const QString &root)
-{
-    CurrCfg = TCurrConfigRec();
-    CurrCfg.CommonFilesPath = root + "common/";
-    CurrCfg.DocDbFile = root + "doc.qvp";
-    CurrCfg.ApplDbFile = root + "appl.qvp";
-    QDir().mkpath(CurrCfg.CommonFilesPath);
-}
-
-QListWidgetItem *dbNewDriverItem(TFormDbNew &w, const QString &name)
-{
-    const auto found = w.ListBoxDriver->findItems(name, Qt::MatchFixedString);
-    return found.isEmpty() ? nullptr : found.constFirst();
-}
 
 // Type 0 on Paradox tables to Finish, the access file named by the caption.
 void dbNewToFinishOnTables(TFormDbNew &w, const QString &caption)
@@ -471,8 +418,15 @@ TEST_P(DbNew, DocumentDatabaseWithCopiedRecordsLeavesTheNextNumberAboveThem)
     {
         DialogAnswerer dialogs({mrOk});
         w->BtnFinishClick();
-        EXPECT_EQ(dialogs.texts(), QStringList{"Dokumentdatenbank " + qvp + " erstellt."});
+        // A server's workstations share the common folder: the message says which.
+        const QString shared = "\n\nDie Arbeitsplätze, die diese Zugriffsdatei öffnen, teilen die gemeinsamen Dateien "
+                               "(admin.ini, Stoppwortlisten, Error.log) im Ordner \"" + CurrCfg.CommonFilesPath
+                               + "\" ([CommonFiles] Path). Jeder Arbeitsplatz muss diesen Ordner unter demselben Pfad "
+                                 "erreichen; sonst ändern Sie den Pfad in der Zugriffsdatei.";
+        EXPECT_EQ(dialogs.texts(), QStringList{"Dokumentdatenbank " + qvp + " erstellt." + (server ? shared : QString())});
     }
+    // The access file names the common folder of a server's database.
+    EXPECT_EQ(TMemIniFile(qvp).ReadString("CommonFiles", "Path", {}), server ? CurrCfg.CommonFilesPath : QString());
     // Ready for the next job.
     EXPECT_FALSE(w->BtnFinish->isEnabled());
     EXPECT_FALSE(w->BtnClose->isHidden());
@@ -546,8 +500,15 @@ TEST_P(DbNew, SynchronousDatabaseCopiesTheSearchAndNamesItsSource)
         w->BtnNextClick();
         seen << w->ActivePage();
     }
-    // Both databases on this computer: no page for the shared files.
-    EXPECT_EQ(seen, (QStringList{"Main", "Driver", "FileName", "Finish"}));
+    // Both databases on this computer: no page for the shared files. A copy
+    // of a server's database gets it, ticked: away from the office the
+    // laptop has no server to ask for its document types and settings.
+    if (isFirebirdServer()) {
+        EXPECT_EQ(seen, (QStringList{"Main", "Driver", "FileName", "SyncDBEx", "Finish"}));
+        EXPECT_TRUE(w->CBSyncRunWithoutNet->isChecked());
+    } else {
+        EXPECT_EQ(seen, (QStringList{"Main", "Driver", "FileName", "Finish"}));
+    }
     EXPECT_TRUE(w->CBCopyData->isHidden());
     const QString qvp = folder() + "laptop/Unterwegs.qvp";
     {
@@ -576,6 +537,20 @@ TEST_P(DbNew, SynchronousDatabaseCopiesTheSearchAndNamesItsSource)
     EXPECT_EQ(copied.readAll(), "Briefinhalt");
     // The source: unchanged but for the lines saying where its documents went.
     EXPECT_EQ(dbNewColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCUMENT"), QVariantList{"3"});
+    // The copy of a server's database brings its document types and the
+    // shared files along.
+    const QString base = folder() + "laptop/Unterwegs/";
+    EXPECT_EQ(ini.ReadString("ApplDB", "Path", {}), isFirebirdServer() ? base + "appl/" : QString());
+    EXPECT_EQ(ini.ReadString("CommonFiles", "Path", {}), isFirebirdServer() ? base + "CommonFiles/" : QString());
+    if (isFirebirdServer()) {
+        TDatabase appl;
+        ReadDatabaseParams(appl, ini, "ApplDB");
+        EXPECT_EQ(appl.DriverName, "STANDARD");
+        appl.Open();
+        EXPECT_EQ(dbNewColumn(appl, "SELECT APPLNAME FROM APPL"), QVariantList{"Brief"});
+        appl.Close();
+        EXPECT_TRUE(QFileInfo::exists(base + "CommonFiles/admin.ini"));
+    }
 }
 
 TEST_P(DbNew, ACopyOfANetworkDatabaseTakesTheApplicationDatabaseAndSharedFilesAlong)
