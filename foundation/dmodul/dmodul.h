@@ -20,6 +20,7 @@
 //   dmodul_records.cpp document records: posting, deleting, rights
 #include "documents/placeholders/appexec.h"
 #include "foundation/dmodul/dmhost.h"
+#include "foundation/dmodul/docsearch.h"
 #include "foundation/base/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -209,6 +210,9 @@ public:
     int GetCurrentDocId();
     bool LocateDocId(int docId);
     bool HasSearchCondition();
+    // The WHERE line of a typed search on the fields of DokSQL, with the
+    // full-text index's condition for its words (docsearch.h).
+    TSearchWhere SearchWhere(const TDocumentSearch &search);
     QString SqlWithExtraDocId(int docId);
     QString SqlWithDocIds(const QString &idList);
     // Positions DokSQL on the document, widening a search with a condition

@@ -70,6 +70,18 @@ bool TDModul::HasSearchCondition()
     return !ExtractWhereClause(SearchSql.Text()).isEmpty();
 }
 
+TSearchWhere TDModul::SearchWhere(const TDocumentSearch &search)
+{
+    TSearchSources sources;
+    sources.fieldType = [this](const QString &field) {
+        const TField *f = DokSQL.FindField(field);
+        return f ? f->DataType() : ftUnknown;
+    };
+    sources.fullTextCondition = [this](const QString &words) { return BuildFullTextCondition(words, QStringLiteral("AND")); };
+    sources.noUppercase = AdminCfg.NoUppercase;
+    return BuildSearchWhere(search, sources);
+}
+
 QString TDModul::SqlWithExtraDocId(int docId)
 {
     QString sql = sqlText(DokSQL);

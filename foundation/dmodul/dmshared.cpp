@@ -84,10 +84,14 @@ QString SqlFieldCondition(const TField &field, const QString &value)
 
 QString SqlBooleanCondition(const TField &field, bool state)
 {
-    const QString name = field.FieldName();
-    if (isStringType(field.DataType()))
+    return SqlBooleanCondition(field.FieldName(), field.DataType(), state);
+}
+
+QString SqlBooleanCondition(const QString &name, TFieldType type, bool state)
+{
+    if (isStringType(type))
         return name + QStringLiteral(" = ") + QuoteSqlValue(state ? QStringLiteral("T") : QStringLiteral("F"));
-    if (field.DataType() == ftBoolean)
+    if (type == ftBoolean)
         return name + QStringLiteral(" = ") + QuoteSqlValue(state ? QStringLiteral("True") : QStringLiteral("False"));
     try {
         WriteErrorLog(QStringLiteral("Das logische Feld ") + name + QStringLiteral(" muss vom Typ BOOLEAN oder CHAR(1) sein."));

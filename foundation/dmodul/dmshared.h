@@ -6,6 +6,7 @@
 // built from list files and a one-value write into an ini file.
 // The dialogs the data module offers (document folder, program file, file
 // filters of a document type, file-name patterns) are members of TDModul.
+#include "platform/db/fieldtypes.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,7 @@ QString SqlFieldCondition(const TField &field, const QString &value);
 // columns; any other column type is logged and gives an empty condition (no
 // condition at all for that field).
 QString SqlBooleanCondition(const TField &field, bool state);
+QString SqlBooleanCondition(const QString &name, TFieldType type, bool state);
 // The rows whose date or timestamp column falls on day, on every engine:
 // "(<column> >= 'yyyy-MM-dd' AND <column> < '<next day>')": a timestamp of
 // any time of the day is found, and a date column (stored as midnight) too.

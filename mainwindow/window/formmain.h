@@ -44,6 +44,7 @@ class QTimer;
 class QToolButton;
 class TAction;
 class TDModul;
+struct TDocumentSearch;
 class TDocGridFree;
 class TQvDBField;
 class TQvTreeView;
@@ -163,8 +164,9 @@ public:
     void ClearRecentDocuments();
 
     // ---- search (formmain_search.cpp)
+    // The search the panel holds, and its WHERE line (the data module's).
+    TDocumentSearch PanelSearch();
     QString BuildSearchWhere();
-    QString FieldSearchTerm(const QString &fieldName, const QString &input);
     QString ProjectFilter();
     QString GetSelectedProject();
     // Runs SQL lines in the document query: mode 1 opens, 2 executes, 0 decides

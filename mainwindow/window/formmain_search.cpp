@@ -1,9 +1,10 @@
-// The search panel of the main window: building the WHERE line from its
-// controls, the live search, the search commands, and the one routine that
-// runs SQL in the document query.
+// The search panel of the main window: the search value filled from its
+// controls (the data module makes its WHERE line), the live search, the
+// search commands, and the one routine that runs SQL in the document query.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/window/searchsql.h"
+#include "foundation/dmodul/docsearch.h"
 #include "mainwindow/common/treecomb.h"
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -106,17 +108,6 @@ QWidget *TFormMain::SearchControl(const QString &fieldName) const
     return found;
 }
 
-QString TFormMain::FieldSearchTerm(const QString &fieldName, const QString &input)
-{
-    // A field the query does not have raises the database's field error.
-    const TField *field = m_dm.DokSQL.FieldByName(fieldName);
-    QString error;
-    const QString term = ::FieldSearchTerm(fieldName, field->DataType(), input, AdminCfg.NoUppercase, &error);
-    if (!error.isEmpty())
-        MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
-    return term;
-}
-
 QString TFormMain::GetSelectedProject()
 {
     QString path;
@@ -130,51 +121,53 @@ QString TFormMain::GetSelectedProject()
 
 QString TFormMain::ProjectFilter()
 {
-    return ::ProjectFilter(GetSelectedProject(), AdminCfg.PrjPreselect, AdminCfg.AllowAllProjects);
+    return ProjectCondition(GetSelectedProject(), OnlyWithoutProject(AdminCfg.PrjPreselect, AdminCfg.AllowAllProjects));
 }
 
-QString TFormMain::BuildSearchWhere()
+TDocumentSearch TFormMain::PanelSearch()
 {
-    QString where = QStringLiteral("WHERE ");
-    if (m_editFti->isVisible() || !m_editFti->isHidden()) {
-        const QString words = m_editFti->text().trimmed();
-        if (CurrCfg.FtiCreateMode != 0 && !words.isEmpty())
-            where += m_dm.BuildFullTextCondition(WildcardsToSql(words), QStringLiteral("AND")) + QStringLiteral(" AND ");
-    }
+    TDocumentSearch search;
+    if ((m_editFti->isVisible() || !m_editFti->isHidden()) && CurrCfg.FtiCreateMode != 0)
+        search.FullTextWords = m_editFti->text().trimmed();
     walkSearchPanel([&](QWidget *w) {
         const int type = LayoutType(w);
         const QString field = LayoutFieldName(w);
         if (type == 1 || type >= 500 || field.isEmpty())
             return;
+        TSearchCondition condition(field);
         if (auto *box = qobject_cast<QCheckBox *>(w)) {
             if (!box->isChecked())
                 return;
-            if (field == QLatin1String("USERNAME"))
-                where += QStringLiteral("UPPER(USERNAME) = ") + QuoteSqlValue(CurrentUserName.toUpper()) + QStringLiteral(" AND ");
-            else if (const TField *f = m_dm.DokSQL.FindField(field)) {
-                const QString condition = SqlBooleanCondition(*f, true);
-                if (!condition.isEmpty())
-                    where += condition + QStringLiteral(" AND ");
-            }
-            return;
-        }
-        if (isDatePicker(w)) {
+            condition.Operator = field == QLatin1String("USERNAME") ? TSearchOperator::CurrentUser : TSearchOperator::Ticked;
+            condition.Text = CurrentUserName;
+        } else if (isDatePicker(w)) {
             auto *tick = w->findChild<QCheckBox *>(QStringLiteral("Checked"));
-            auto *picker = w->findChild<QDateTimeEdit *>(QStringLiteral("Picker"));
-            if (tick && tick->isChecked())
-                where += DateSearchTerm(field, picker->date());
-            return;
+            if (!tick || !tick->isChecked())
+                return;
+            condition.Operator = TSearchOperator::FromDate;
+            condition.Date = w->findChild<QDateTimeEdit *>(QStringLiteral("Picker"))->date();
+        } else {
+            condition.Text = controlText(w);
         }
-        where += FieldSearchTerm(field, WildcardsToSql(controlText(w)));
+        search.Conditions << condition;
     });
-    if (!m_projectSearchControl)
-        where += ProjectFilter();
-    where = FinishSearchWhere(where);
+    if (!m_projectSearchControl) {
+        search.Project = GetSelectedProject();
+        search.OnlyWithoutProject = OnlyWithoutProject(AdminCfg.PrjPreselect, AdminCfg.AllowAllProjects);
+    }
+    return search;
+}
+
+QString TFormMain::BuildSearchWhere()
+{
+    const TSearchWhere built = m_dm.SearchWhere(PanelSearch());
+    for (const QString &error : built.Errors)
+        MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
     if (TAction *a = Action(QStringLiteral("ActSearchAll")))
         a->SetChecked(false);
     if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
         a->SetChecked(true);
-    return where;
+    return built.Where;
 }
 
 int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
@@ -199,13 +192,11 @@ int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     m_dm.PrevDocSql.Assign(q.SQL);
     q.SQL = sql;
     m_dm.SearchSql.Assign(sql);
-    const auto onChange = m_dm.DokDataSource.OnDataChange;
-    m_dm.DokDataSource.OnDataChange = nullptr;
-    m_runningQuery = true;
-    const auto restore = qScopeGuard([this, onChange] {
+    // The grid's handler of record changes hears nothing while the query runs.
+    const QScopedValueRollback quietRecords(m_dm.DokDataSource.OnDataChange, {});
+    const QScopedValueRollback running(m_runningQuery, true);
+    const auto restore = qScopeGuard([this] {
         QApplication::restoreOverrideCursor();
-        m_dm.DokDataSource.OnDataChange = onChange;
-        m_runningQuery = false;
         SetStatusText(QString());
     });
     SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
@@ -466,16 +457,20 @@ void TFormMain::SearchOtherFields(const QString &fieldName)
         || input.trimmed().isEmpty())
         return;
     input = WildcardsToSql(input);
-    // A number field with no number has shown its message: nothing is searched.
-    const QString term = FieldSearchTerm(fieldName, input);
-    if (term.isEmpty())
+    TDocumentSearch search;
+    search.Conditions << TSearchCondition(fieldName, TSearchOperator::Typed, input);
+    const TSearchWhere built = m_dm.SearchWhere(search);
+    // A number field with no number shows its message: nothing is searched.
+    for (const QString &error : built.Errors)
+        MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
+    if (built.Where.isEmpty())
         return;
     Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
     Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
     m_tableTitle = QStringLiteral("Tabelle: Suche nach ") + caption;
     if (input.size() < 20)
         m_tableTitle += QStringLiteral("=\"") + input + QLatin1Char('"');
-    QueryDocuments(QStringLiteral("WHERE ") + term.chopped(5));
+    QueryDocuments(built.Where);
 }
 
 namespace {

@@ -1014,18 +1014,8 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
 {
     switch (driverKind()) {
     case TDriverKind::Standard: {
-        // Inside a transaction no file can be attached or let go: the folder
-        // is looked at when it begins, not again for every statement.
-        // A stamp of -1 was not trusted (see attachFolder): looked at without asking.
-        if (Connected() && !m_inTransaction && !m_folder.isEmpty()
-            && (m_folderStamp == -1 || !m_tableFolder || m_tableFolder->changeTime() != m_folderStamp))
-            attachFolder();
-        const QString rewritten = rewriteStandardSql(sql, checkParams, [this](const QString &column) {
-            return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;
-        });
-        return addUpperLikeRanges(rewritten, checkParams, [this](const QString &column) {
-            return Connected() && embeddedUpperIndexed(connection(), column);
-        });
+        QList<TSqlToken> tokens;
+        return prepareSql(sql, checkParams, tokens);
     }
     case TDriverKind::InterBase:
         return rewriteInterBaseSql(sql, checkParams);
@@ -1035,6 +1025,29 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
         break;
     }
     return sql;
+}
+
+QString TDatabase::prepareSql(const QString &sql, bool checkParams, QList<TSqlToken> &tokens) const
+{
+    if (driverKind() != TDriverKind::Standard) {
+        const QString prepared = prepareSql(sql, checkParams);
+        tokens = TSqlTokenizer::tokenize(prepared, checkParams);
+        return prepared;
+    }
+    // Inside a transaction no file can be attached or let go: the folder
+    // is looked at when it begins, not again for every statement.
+    // A stamp of -1 was not trusted (see attachFolder): looked at without asking.
+    if (Connected() && !m_inTransaction && !m_folder.isEmpty()
+        && (m_folderStamp == -1 || !m_tableFolder || m_tableFolder->changeTime() != m_folderStamp))
+        attachFolder();
+    tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    rewriteStandardSql(tokens, [this](const QString &column) {
+        return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;
+    });
+    addUpperLikeRanges(tokens, [this](const QString &column) {
+        return Connected() && embeddedUpperIndexed(connection(), column);
+    });
+    return joinSqlTokens(tokens);
 }
 
 QStringList TDatabase::paramNames(const QString &sql)
@@ -1048,8 +1061,13 @@ QStringList TDatabase::paramNames(const QString &sql)
 
 QString TDatabase::positionalSql(const QString &sql, QStringList *names)
 {
+    return positionalSql(TSqlTokenizer::tokenize(sql, true), names);
+}
+
+QString TDatabase::positionalSql(const QList<TSqlToken> &tokens, QStringList *names)
+{
     QString out;
-    for (const TSqlToken &t : TSqlTokenizer::tokenize(sql, true)) {
+    for (const TSqlToken &t : tokens) {
         if (t.Kind == TSqlTokenKind::Param) {
             out += u'?';
             if (names)

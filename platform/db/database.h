@@ -35,6 +35,7 @@ class QFileInfo;
 using QFileInfoList = QList<QFileInfo>;
 
 class TSession;
+struct TSqlToken;
 class TTableFolder;
 class TUsersLock;
 class TSqliteReadHold;
@@ -117,6 +118,9 @@ public:
     // notices table files other connections created since the last look
     // (outside a transaction; a transaction looks once when it begins).
     QString prepareSql(const QString &sql, bool checkParams = true) const;
+    // The same, and the tokens of the statement it gives (read once on
+    // STANDARD: the rewrites work on the tokens).
+    QString prepareSql(const QString &sql, bool checkParams, QList<TSqlToken> &tokens) const;
 
     // Transactions. immediate: the first statement of the transaction takes
     // its lock at once, waiting a moment (300 ms, as long as another
@@ -171,6 +175,7 @@ public:
     static QStringList paramNames(const QString &sql);
     // A statement whose parameters have become "?" in order, and their names.
     static QString positionalSql(const QString &sql, QStringList *names);
+    static QString positionalSql(const QList<TSqlToken> &tokens, QStringList *names);
 
     // Tables.
     // Upper-case names, sorted. Fails (EDBEngineError) when a table file

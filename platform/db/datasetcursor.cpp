@@ -191,12 +191,13 @@ qint64 TRowCursor::lastInsertedRowid() const
 
 void TRowCursor::open()
 {
-    m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams);
+    QList<TSqlToken> tokens;
+    m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams, tokens);
     m_lazy = false;
     m_rowsAfterSql.clear();
     m_insertSql.clear();
     m_whereMade = false;
-    if (SplitSimpleSelect(m_plan.sql, m_parts)) {
+    if (SplitSimpleSelect(m_plan.sql, tokens, m_parts)) {
         m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;
         m_idColumns.clear();
         m_rowid = m_dbKey = false;

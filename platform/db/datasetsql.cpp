@@ -12,11 +12,13 @@ struct Token
 };
 
 // The code tokens of the shared tokenizer with their parenthesis depth.
-QList<Token> tokenize(const QString &s)
+QList<Token> codeTokensWithDepth(const QList<TSqlToken> &tokens)
 {
     QList<Token> out;
     int depth = 0;
-    for (const TSqlToken &t : TSqlTokenizer::codeTokens(s, true)) {
+    for (const TSqlToken &t : tokens) {
+        if (!t.isCode())
+            continue;
         Token::Kind k = Token::Symbol;
         switch (t.Kind) {
         case TSqlTokenKind::Word: k = Token::Word; break;
@@ -51,7 +53,12 @@ QString unquote(const QString &name)
 
 bool SplitSimpleSelect(const QString &sql, TSelectParts &parts)
 {
-    const QList<Token> t = tokenize(sql);
+    return SplitSimpleSelect(sql, TSqlTokenizer::tokenize(sql, true), parts);
+}
+
+bool SplitSimpleSelect(const QString &sql, const QList<TSqlToken> &tokens, TSelectParts &parts)
+{
+    const QList<Token> t = codeTokensWithDepth(tokens);
     if (t.isEmpty() || !isWord(t[0], "SELECT"))
         return false;
     static const char *const forbidden[] = {"DISTINCT", "FIRST", "SKIP", "JOIN", "GROUP", "HAVING", "UNION",

@@ -1,6 +1,7 @@
 #pragma once
 // The clauses of a plain one-table SELECT, which the lazy cursor rewrites into
 // its key, count and page statements.
+#include "platform/db/sqltokenizer.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,3 +21,5 @@ struct TSelectParts
 // false for anything else (joins, several tables, grouping, aggregates, DISTINCT, unions,
 // limits, positional ORDER BY items, NULLS FIRST/LAST, COLLATE, ...).
 bool SplitSimpleSelect(const QString &sql, TSelectParts &parts);
+// The same on the statement's tokens (positions in sql, as joinSqlTokens sets them).
+bool SplitSimpleSelect(const QString &sql, const QList<TSqlToken> &tokens, TSelectParts &parts);

@@ -5,6 +5,8 @@
 #include "platform/db/sqltokenizer.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <algorithm>
+
 TParam *TParams::FindParam(const QString &name)
 {
     for (TParam &p : m_items)
@@ -77,14 +79,16 @@ QList<Variant> TQuery::paramValues(const QStringList &names) const
 TCursorPlan TQuery::cursorPlan() const
 {
     const QString text = SQL.join(QLatin1Char('\n'));
-    const QList<TSqlToken> toks = TSqlTokenizer::codeTokens(text, ParamCheck);
-    if (toks.isEmpty() || !(toks[0].isWord("SELECT") || toks[0].isWord("WITH")))
+    // Read once: the first word, and the parameters that become "?".
+    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(text, ParamCheck);
+    const auto first = std::find_if(tokens.cbegin(), tokens.cend(), [](const TSqlToken &t) { return t.isCode(); });
+    if (first == tokens.cend() || !(first->isWord("SELECT") || first->isWord("WITH")))
         throw EDatabaseError(QStringLiteral("Die Abfrage liefert keine Datenmenge (SELECT erwartet)."));
     TCursorPlan plan;
     plan.checkParams = ParamCheck;
     if (ParamCheck) {
         QStringList names;
-        plan.sql = TDatabase::positionalSql(text, &names);
+        plan.sql = TDatabase::positionalSql(tokens, &names);
         plan.params = paramValues(names);
     } else {
         plan.sql = text;

@@ -2,6 +2,7 @@
 #include "sqlitefuncs.h"
 #include "sqltokenizer.h"
 #include <QHash>
+#include <algorithm>
 #include <QList>
 
 QString likeFixedPrefix(const QString &pattern, QChar escape)
@@ -89,7 +90,16 @@ QString addUpperLikeRanges(const QString &sql, bool checkParams, const TUpperInd
 {
     if (!upperIndexed || !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
         return sql;
-    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    if (!addUpperLikeRanges(tokens, upperIndexed))
+        return sql;
+    return joinSqlTokens(tokens);
+}
+
+bool addUpperLikeRanges(QList<TSqlToken> &tokens, const TUpperIndexLookup &upperIndexed)
+{
+    if (!upperIndexed || std::none_of(tokens.cbegin(), tokens.cend(), [](const TSqlToken &t) { return t.isWord("LIKE"); }))
+        return false;
     QList<TSqlToken> c;
     QList<int> tokenOf;   // index in tokens of each code token
     for (int i = 0; i < tokens.size(); ++i)
@@ -130,18 +140,11 @@ QString addUpperLikeRanges(const QString &sql, bool checkParams, const TUpperInd
         terms << TRangeTerm{k, last, range + u')'};
         k = last;
     }
-    if (terms.isEmpty())
-        return sql;
-    QString out;
-    out.reserve(sql.size() + terms.size() * 80);
-    int next = 0;
-    for (int i = 0; i < tokens.size(); ++i) {
-        const bool opens = next < terms.size() && tokenOf[terms[next].first] == i;
-        if (opens)
-            out += u'(';
-        out += tokens[i].Text;
-        if (next < terms.size() && tokenOf[terms[next].last] == i)
-            out += terms[next++].range;
+    // The opening bracket joins the text of UPPER, the range the text of the
+    // pattern: each a whole bracketed term with the words between them.
+    for (const TRangeTerm &term : terms) {
+        tokens[tokenOf[term.first]].Text.prepend(u'(');
+        tokens[tokenOf[term.last]].Text += term.range;
     }
-    return out;
+    return !terms.isEmpty();
 }

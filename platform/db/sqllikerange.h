@@ -8,6 +8,7 @@
 //   (UPPER(col) LIKE 'ABC%' AND qv_upper(col) >= 'ABC' AND qv_upper(col) < 'ABD')
 // Every value the LIKE matches lies in the range, and a null stays a null, so
 // the statement finds what it found before; the range only lets SQLite seek.
+#include "platform/db/sqltokenizer.h"
 #include <QString>
 #include <functional>
 
@@ -26,3 +27,6 @@ using TUpperIndexLookup = std::function<bool(const QString &column)>;
 // the like; an operand of a stronger operator or of BETWEEN stays as it is).
 // NOT LIKE, parameters and qualified columns stay as written.
 QString addUpperLikeRanges(const QString &sql, bool checkParams, const TUpperIndexLookup &upperIndexed);
+// The same on a statement's tokens, whose texts it widens (joinSqlTokens
+// makes the statement); false when it added no range.
+bool addUpperLikeRanges(QList<TSqlToken> &tokens, const TUpperIndexLookup &upperIndexed);

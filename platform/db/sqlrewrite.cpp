@@ -120,25 +120,26 @@ QString comparedColumn(const QList<TSqlToken> &c, int k)
 
 } // namespace
 
-QString rewriteStandardSql(const QString &sql, bool checkParams, const TColumnKindLookup &columnKind)
+void rewriteStandardSql(QList<TSqlToken> &tokens, const TColumnKindLookup &columnKind)
 {
-    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
     QList<TSqlToken> code;
     for (const TSqlToken &t : tokens)
         if (t.isCode())
             code.append(t);
     int codeIndex = -1;
-    QString out;
-    out.reserve(sql.size());
-    for (const TSqlToken &t : tokens) {
+    for (TSqlToken &t : tokens) {
         if (t.isCode())
             ++codeIndex;
         if (t.Kind == TSqlTokenKind::QuotedName) {
             const QString name = t.value();
             const QString bare = bareTableName(name);
             if (bare != name) {
-                out += isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
-                continue;
+                if (isPlainIdentifier(bare)) {
+                    t.Kind = TSqlTokenKind::Word;
+                    t.Text = bare;
+                } else {
+                    t.Text = TSqlTokenizer::quote(bare, u'"');
+                }
             }
         } else if (t.Kind == TSqlTokenKind::String) {
             const QString iso = isoFromLocaleDateLiteral(t.value());
@@ -146,14 +147,17 @@ QString rewriteStandardSql(const QString &sql, bool checkParams, const TColumnKi
             // (a document named "31.12.2023").
             const auto kind = iso.isEmpty() || !columnKind ? TColumnKind::Unknown
                                                            : columnKind(comparedColumn(code, codeIndex));
-            if (!iso.isEmpty() && kind != TColumnKind::Other) {
-                out += u'\'' + iso + u'\'';
-                continue;
-            }
+            if (!iso.isEmpty() && kind != TColumnKind::Other)
+                t.Text = u'\'' + iso + u'\'';
         }
-        out += t.Text;
     }
-    return out;
+}
+
+QString rewriteStandardSql(const QString &sql, bool checkParams, const TColumnKindLookup &columnKind)
+{
+    QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    rewriteStandardSql(tokens, columnKind);
+    return joinSqlTokens(tokens);
 }
 
 QString rewriteStandardSql(const QString &sql, bool checkParams)

@@ -2,6 +2,7 @@
 // The date rewrite of the STANDARD driver, told which columns hold dates: a
 // locale date literal becomes ISO text only where it does not meet a column
 // of another type, so a document named "31.12.2023" is found as typed.
+#include "platform/db/sqltokenizer.h"
 #include <QString>
 #include <functional>
 
@@ -15,3 +16,5 @@ using TColumnKindLookup = std::function<TColumnKind(const QString &column)>;
 // INSERT with a column list stays text when columnKind names that column
 // Other. Literals elsewhere become ISO text as before.
 QString rewriteStandardSql(const QString &sql, bool checkParams, const TColumnKindLookup &columnKind);
+// The same on a statement's tokens, whose texts it changes.
+void rewriteStandardSql(QList<TSqlToken> &tokens, const TColumnKindLookup &columnKind);

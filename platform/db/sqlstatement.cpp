@@ -162,7 +162,9 @@ TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams
     d->db = &db;
     d->text = sql;
     // ":NAME" parameters become "?" marks; marks written as such have no name.
-    for (const TSqlToken &t : TSqlTokenizer::tokenize(db.prepareSql(sql, checkParams), checkParams)) {
+    QList<TSqlToken> tokens;
+    db.prepareSql(sql, checkParams, tokens);
+    for (const TSqlToken &t : tokens) {
         if (t.Kind == TSqlTokenKind::Param) {
             d->preparedSql += u'?';
             d->names.append(t.value());

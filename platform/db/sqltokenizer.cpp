@@ -1,5 +1,7 @@
 #include "sqltokenizer.h"
 
+#include <atomic>
+
 namespace {
 
 bool isWordStart(QChar c)
@@ -63,8 +65,15 @@ bool TSqlToken::isWord(const char *upperKeyword) const
     return Kind == TSqlTokenKind::Word && Text.compare(QLatin1String(upperKeyword), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+std::atomic<qint64> tokenized{0};
+}
+
+qint64 TSqlTokenizer::tokenizedCount() { return tokenized.load(std::memory_order_relaxed); }
+
 QList<TSqlToken> TSqlTokenizer::tokenize(const QString &s, bool checkParams)
 {
+    tokenized.fetch_add(1, std::memory_order_relaxed);
     QList<TSqlToken> out;
     const int n = int(s.size());
     int i = 0;
@@ -144,6 +153,17 @@ QList<TSqlToken> TSqlTokenizer::codeTokens(const QString &sql, bool checkParams)
     QList<TSqlToken> all = tokenize(sql, checkParams);
     all.removeIf([](const TSqlToken &t) { return !t.isCode(); });
     return all;
+}
+
+QString joinSqlTokens(QList<TSqlToken> &tokens)
+{
+    QString out;
+    for (TSqlToken &t : tokens) {
+        t.Pos = int(out.size());
+        t.Length = int(t.Text.size());
+        out += t.Text;
+    }
+    return out;
 }
 
 QString TSqlTokenizer::quote(const QString &text, QChar q)

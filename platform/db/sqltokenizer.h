@@ -41,7 +41,15 @@ public:
     static QList<TSqlToken> codeTokens(const QString &sql, bool checkParams = true);
     // Quotes a name or a string value with the given quote character.
     static QString quote(const QString &text, QChar quoteChar);
+    // How many statements were tokenized since the program started (every
+    // thread): tests count how often one statement is read on its way.
+    static qint64 tokenizedCount();
 };
+
+// The statement the tokens stand for, after a rewrite changed their texts (a
+// rewrite may widen one token's text by a whole bracketed term): the texts
+// joined, and each token's position and length set anew to its place in it.
+QString joinSqlTokens(QList<TSqlToken> &tokens);
 
 // How sqlQuoteName quotes: always, or only a name that is no plain identifier
 // (letters, digits, _ and $, not starting with a digit).

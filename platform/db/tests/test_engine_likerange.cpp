@@ -3,7 +3,10 @@
 // capitals and must never change what the statement finds.
 #include "dbfixture.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/datasetsql.h"
 #include "platform/db/sqllikerange.h"
+#include "platform/db/sqlrewrite.h"
+#include "platform/db/sqlrewritecolumns.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/sqltokenizer.h"
 #include <QSqlDatabase>
@@ -189,4 +192,55 @@ TEST(EngineLikeRangeForeign, OldDatabasesGetTheIndexAndOtherProgramsCannotWriteA
     while (r.next())
         ids << r.value(0).toInt();
     EXPECT_EQ(ids, (QList<int>{1, 2}));
+}
+
+// The embedded engine reads a statement once to prepare it: the names, dates
+// and ranges are rewritten on its tokens, which then stand for the prepared
+// text as a fresh reading of it would, and the lazy cursor splits the
+// statement from them.
+TEST(EngineLikeRange, PreparedTokensStandForThePreparedStatement)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    db->CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 60, false}, {"CREATEDATE", ftDateTime, 0, false}},
+                    {"DOCID"});
+    const char *const cases[] = {
+        "SELECT *\nFROM DOCUMENT\nWHERE UPPER(NAME) LIKE 'RECH%' AND DOCID != 3 AND NAME LIKE 'Kunde%'",
+        "SELECT DOCID, NAME FROM \"DOCUMENT.DB\" D WHERE CREATEDATE >= '01.03.2024' AND (UPPER(NAME) LIKE 'O''B%' OR DOCID = ?) "
+        "ORDER BY NAME DESC, DOCID",
+        "SELECT * FROM DOCUMENT WHERE UPPER(NAME) LIKE 'A%' AND UPPER(NAME) LIKE 'AB%' ORDER BY UPPER(NAME)",
+        "SELECT * FROM DOCUMENT -- UPPER(NAME) LIKE 'A%'\nWHERE NAME = '31.12.2023'",
+        "SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'X%'",
+    };
+    for (const char *c : cases) {
+        const QString sql = text8(c);
+        QList<TSqlToken> tokens;
+        const qint64 before = TSqlTokenizer::tokenizedCount();
+        const QString prepared = db->prepareSql(sql, true, tokens);
+        EXPECT_EQ(TSqlTokenizer::tokenizedCount() - before, 1) << c;
+        // As the rewrites on the text, one after the other.
+        const TColumnKindLookup kinds = [](const QString &column) {
+            return column == text8("CREATEDATE") ? TColumnKind::DateTime
+                   : column.isEmpty()            ? TColumnKind::Unknown
+                                                 : TColumnKind::Other;
+        };
+        EXPECT_EQ(prepared, addUpperLikeRanges(rewriteStandardSql(sql, true, kinds), true, nameIndexed)) << c;
+        QString joined;
+        for (const TSqlToken &t : tokens) {
+            EXPECT_EQ(prepared.mid(t.Pos, t.Length), t.Text) << c;
+            joined += t.Text;
+        }
+        EXPECT_EQ(joined, prepared) << c;
+        TSelectParts fromTokens, fromText;
+        const bool split = SplitSimpleSelect(prepared, tokens, fromTokens);
+        EXPECT_EQ(split, SplitSimpleSelect(prepared, fromText)) << c;
+        EXPECT_EQ(fromTokens.selectList, fromText.selectList) << c;
+        EXPECT_EQ(fromTokens.tableRef, fromText.tableRef) << c;
+        EXPECT_EQ(fromTokens.alias, fromText.alias) << c;
+        EXPECT_EQ(fromTokens.where, fromText.where) << c;
+        EXPECT_EQ(fromTokens.orderItems, fromText.orderItems) << c;
+        EXPECT_EQ(fromTokens.orderDesc, fromText.orderDesc) << c;
+    }
 }
