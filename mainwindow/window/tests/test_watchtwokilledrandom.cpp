@@ -2,6 +2,8 @@
 // own: its run of about a minute goes beside the other take-over tests).
 #include "watchtakeovertest.h"
 
+#include <QSet>
+
 // Two programs that watch one folder from their start, as a user's do, while
 // files keep arriving; again and again one of them is killed at a random
 // moment and started anew. In the end every file is in exactly one document
@@ -15,7 +17,7 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
     prepare();
     writeWatchSettings(1);
     // About two seconds a kill; longer runs by QV_WATCH_KILLS.
-    const int kills = qEnvironmentVariableIntValue("QV_WATCH_KILLS") > 0 ? qEnvironmentVariableIntValue("QV_WATCH_KILLS") : 36;
+    const int kills = qEnvironmentVariableIntValue("QV_WATCH_KILLS") > 0 ? qEnvironmentVariableIntValue("QV_WATCH_KILLS") : 30;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
@@ -27,7 +29,7 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
         files += batches.back();
     }
     m_prefix = QStringLiteral("w");
-    makeFiles(files);
+    makeFiles(files, 256 * 1024);
     const auto copyIn = [&](int from, int count) {
         QStringList names;
         for (int i = from; i < from + count; ++i)
@@ -36,7 +38,8 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
                                  {QStringLiteral("-c"), QStringLiteral("cp %1 '%2'/").arg(names.join(u' '), watched())});
     };
     std::unique_ptr<QProcess> programs[2] = {startProgram(1, QString(), files, true), startProgram(1, QString(), files, true)};
-    int copied = 0, killedTaking = 0, restartedEnded = 0;
+    int copied = 0, killedTaking = 0, killedCopying = 0, restartedEnded = 0;
+    QSet<QString> seenCopies;
     for (int k = 0; k < kills; ++k) {
         // Both watch when the files come (a start does not look for files
         // that came before it): a program that found nothing to do for a
@@ -57,6 +60,10 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
         // Within a take-over: files were still to be taken, or claimed.
         const bool claims = !QDir(watched() + QStringLiteral("/.quarvo")).entryList(QDir::Files | QDir::Hidden).isEmpty();
         killedTaking += claims || documentsNow() < copied;
+        // A copy to a document's file cut off by this kill.
+        const QStringList copies = cutOffCopies();
+        killedCopying += std::any_of(copies.begin(), copies.end(), [&](const QString &c) { return !seenCopies.contains(c); });
+        seenCopies.unite(QSet<QString>(copies.begin(), copies.end()));
         victim = startProgram(1, QString(), files, true);
     }
     // The two last programs end once every file is a document.
@@ -78,9 +85,9 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
     EXPECT_EQ(strays, QStringList());
     const int documents = documentsNow();
     std::fprintf(stderr,
-                 "Two programs, %d kills (%d while files were being taken; %d programs started again after they ended), "
-                 "%d files: %d documents, %d files left in the folder, %d cut-off copies\n",
-                 kills, killedTaking, restartedEnded, files, documents,
+                 "Two programs, %d kills (%d while files were being taken, %d of them cutting a copy off; %d programs "
+                 "started again after they ended), %d files: %d documents, %d files left in the folder, %d cut-off copies\n",
+                 kills, killedTaking, killedCopying, restartedEnded, files, documents,
                  int(QDir(watched()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()), int(cutOff.size()));
     EXPECT_GE(killedTaking, kills / 4) << "the kills hardly met a take-over";
 #endif

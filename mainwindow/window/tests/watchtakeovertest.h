@@ -154,15 +154,18 @@ protected:
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }
-    // Files f0.pdf ... with contents of their own; their sha256 by name.
-    void makeFiles(int count)
+    // Files f0.pdf ... with contents of their own (random bytes of the
+    // size given: large files make copies a kill can cut off); their sha256
+    // by name.
+    void makeFiles(int count, int randomBytes = 64)
     {
         m_staging = std::make_unique<QTemporaryDir>();
         QDir().mkpath(watched());
         for (int i = 0; i < count; ++i) {
             QByteArray data = "%PDF-1.4\n" + QByteArray::number(i) + '\n';
-            for (int k = 0; k < 64; ++k)
-                data += char(QRandomGenerator::global()->bounded(256));
+            std::vector<quint32> random(size_t(randomBytes + 3) / 4);
+            QRandomGenerator::global()->fillRange(random.data(), random.size());
+            data.append(reinterpret_cast<const char *>(random.data()), randomBytes);
             const QString name = m_prefix + QString::number(i);
             QFile f(m_staging->filePath(name + QStringLiteral(".pdf")));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
