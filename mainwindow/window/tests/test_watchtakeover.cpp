@@ -32,10 +32,11 @@ TEST_F(WatchProgram, Runs)
 {
     start();
     if (m_job.value(6) == WatchAsAUser) {
-        // Watching since the window was made, by admin.ini; the record
-        // editor stays shut as in the tests' other programs.
+        // Watching the folder of admin.ini since the window was made, and
+        // taking files without the record editor, as admin.ini says.
         ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
-        AdminCfg.ShowPropDlg = false;
+        ASSERT_EQ(window().FolderTakeOver().DirWatchFolder(), QDir::cleanPath(m_job[1]));
+        ASSERT_FALSE(AdminCfg.ShowPropDlg);
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     } else {

@@ -90,5 +90,10 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
                  kills, killedTaking, killedCopying, restartedEnded, files, documents,
                  int(QDir(watched()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()), int(cutOff.size()));
     EXPECT_GE(killedTaking, kills / 4) << "the kills hardly met a take-over";
+    if (::testing::Test::HasFailure()) {
+        QFile log(dataFolder() + QStringLiteral("Gemeinsam/Error.log"));
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "The programs' error log:\n%s\n", log.readAll().right(6000).constData());
+    }
 #endif
 }
