@@ -26,6 +26,7 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileclaim.h"
+#include "platform/shell/fileops.h"
 #include "platform/shell/regularfile.h"
 
 #include <QApplication>
@@ -513,6 +514,9 @@ bool TFolderTakeOver::takeOverAbandonedClaim(shell::FileClaim &claim, const QStr
             return false;
         }
         writeErrorLogQuietly(QStringLiteral("Unterbrochene Übernahme von \"") + file + QStringLiteral("\" fortgesetzt"));
+        // A copy to the document's file that the kill cut off goes; the
+        // running copies of other programs hold theirs.
+        shell::removeUnfinishedCopies(QFileInfo(target).absolutePath(), false);
         bool moved = false;
         if (operation == 0 || operation == 1) {
             m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), target);

@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -47,6 +49,78 @@ bool failWith(int err, const QString &path)
 {
     setLastFileError(err, path);
     return false;
+}
+
+// A copy's temporary file, locked while the copy runs (until the file has its
+// name), so that removing what killed copies left spares the running ones.
+// The lock belongs to the open file description: a second descriptor of it
+// keeps the lock when the writing one is closed.
+class TCopyTemporary
+{
+public:
+    // Creates a new temporary file in folder, locked and still under its name
+    // (a cleanup may remove it between its creation and the lock).
+    bool create(const QString &folder)
+    {
+        const QByteArray tmpl = nativePath(folder) + "/.qvcopy-XXXXXX";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name.assign(tmpl.begin(), tmpl.end());
+            m_name.push_back('\0');
+            m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+            if (m_fd < 0)
+                return false;
+            // A file system without locks keeps every temporary file from removal.
+            if (::flock(m_fd, LOCK_EX) != 0)
+                return true;
+            struct stat opened, named;
+            if (::fstat(m_fd, &opened) == 0 && ::stat(m_name.data(), &named) == 0 && opened.st_dev == named.st_dev
+                && opened.st_ino == named.st_ino) {
+                m_lock = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+                return true;
+            }
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        errno = EEXIST;
+        return false;
+    }
+    ~TCopyTemporary()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    TCopyTemporary() = default;
+    TCopyTemporary(const TCopyTemporary &) = delete;
+    TCopyTemporary &operator=(const TCopyTemporary &) = delete;
+
+    int descriptor() const { return m_fd; }
+    const char *name() const { return m_name.data(); }
+    // Closes the writing descriptor (the lock stays): false with errno set
+    // when the last written bytes could not be stored.
+    bool closeWriting()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    std::vector<char> m_name;
+    int m_fd = -1;
+    int m_lock = -1;
+};
+
+// Removes a copy's temporary file unless a running copy holds it.
+bool removeAbandonedCopy(const QString &name)
+{
+    const QByteArray native = nativePath(name);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // Keeps the running byte count across the files of one operation.
@@ -88,12 +162,11 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
     }
 
     // Write under a temporary name in the destination folder, then rename.
-    QByteArray tmpl = nativePath(parentFolder(dest)) + "/.qvcopy-XXXXXX";
-    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-    tmpName.push_back('\0');
-    const int out = ::mkostemp(tmpName.data(), O_CLOEXEC);
-    if (out < 0)
+    TCopyTemporary temporary;
+    if (!temporary.create(parentFolder(dest)))
         return failWith(errno, dest);
+    const int out = temporary.descriptor();
+    const char *const tmpName = temporary.name();
     int err = 0;
     bool cancelled = false;
     // The kernel copies between the two files by itself (no bytes through
@@ -159,32 +232,32 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
     // source next, and a power cut must not leave an empty file behind.
     if (!err && !cancelled && durable && ::fsync(out) != 0)
         err = errno;
-    if (::close(out) != 0 && !err)
+    if (!temporary.closeWriting() && !err)
         err = errno;
     if (!err && !cancelled && !overwrite) {
         // link() refuses an existing name, so a file that appeared meanwhile
         // survives; file systems without hard links (FAT, some network shares)
         // take a no-replace rename instead, or a rename after a last test.
-        if (::link(tmpName.data(), dst.constData()) == 0) {
-            ::unlink(tmpName.data());
+        if (::link(tmpName, dst.constData()) == 0) {
+            ::unlink(tmpName);
         } else if (errno == EEXIST) {
             err = EEXIST;
-        } else if (::renameat2(AT_FDCWD, tmpName.data(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) != 0) {
+        } else if (::renameat2(AT_FDCWD, tmpName, AT_FDCWD, dst.constData(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST)
                 err = EEXIST;
             else if (::access(dst.constData(), F_OK) == 0)
                 err = EEXIST;
-            else if (::rename(tmpName.data(), dst.constData()) != 0)
+            else if (::rename(tmpName, dst.constData()) != 0)
                 err = errno;
         }
     } else if (!err && !cancelled) {
-        if (::rename(tmpName.data(), dst.constData()) != 0)
+        if (::rename(tmpName, dst.constData()) != 0)
             err = errno;
     }
     if (!err && !cancelled && durable)
         syncFolderOf(dst);
     if (err || cancelled) {
-        ::unlink(tmpName.data());
+        ::unlink(tmpName);
         if (cancelled) {
             t_lastError = feCancelled;
             t_lastErrno = ECANCELED;
@@ -306,15 +379,15 @@ bool syncFileSystem(const QString &path)
     return ok || failWith(err, path);
 }
 
-int removeUnfinishedCopies(const QString &folder)
+int removeUnfinishedCopies(const QString &folder, bool subfolders)
 {
     if (!QFileInfo(folder).isDir())
         return 0;
     int removed = 0;
     QDirIterator files(folder, {QStringLiteral(".qvcopy-??????")}, QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
+                       subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (files.hasNext())
-        if (QFile::remove(files.next()))
+        if (removeAbandonedCopy(files.next()))
             ++removed;
     return removed;
 }

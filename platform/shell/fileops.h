@@ -52,9 +52,10 @@ bool copyFileUnsynced(const QString &source, const QString &dest, bool overwrite
 // Writes every pending change of the file system that holds path to the disk.
 bool syncFileSystem(const QString &path);
 // Removes the temporary files that copies cut off by a kill or a power cut
-// left in folder and its subfolders (the copies above write under such a
-// name and rename it into place). The number of files removed.
-int removeUnfinishedCopies(const QString &folder);
+// left in folder (and its subfolders): the copies above write under such a
+// name, locked while they run, and rename it into place; a running copy's
+// file stays. The number of files removed.
+int removeUnfinishedCopies(const QString &folder, bool subfolders = true);
 
 // Moves a file or folder: a rename where possible, else copy and delete.
 bool moveFile(const QString &source, const QString &dest, bool overwrite,

@@ -32,10 +32,11 @@ TEST_F(WatchProgram, Runs)
 {
     start();
     if (m_job.value(6) == WatchAsAUser) {
-        // Watching since the window was made, by admin.ini; the record
-        // editor stays shut as in the tests' other programs.
+        // Watching the folder of admin.ini since the window was made, and
+        // taking files without the record editor, as admin.ini says.
         ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
-        AdminCfg.ShowPropDlg = false;
+        ASSERT_EQ(window().FolderTakeOver().DirWatchFolder(), QDir::cleanPath(m_job[1]));
+        ASSERT_FALSE(AdminCfg.ShowPropDlg);
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     } else {
@@ -73,7 +74,8 @@ TEST_F(WatchProgram, Runs)
 }
 
 // Killed at each step of a take-over, the next start finishes what was
-// begun: every file becomes one document with its bytes.
+// begun: every file being taken becomes one document with its bytes, and
+// nothing the killed program wrote halfway stays behind.
 TEST_F(WatchKilled, AKillAtAnyStepOfATakeOverLosesNoFileAndTakesNoneTwice)
 {
 #ifndef QV_KILLPOINT_LIB
@@ -100,12 +102,23 @@ TEST_F(WatchKilled, AKillAtAnyStepOfATakeOverLosesNoFileAndTakesNoneTwice)
         copyInWhenWatching(*killed);
         ASSERT_TRUE(killed->waitForFinished(120000));
         EXPECT_EQ(killed->exitStatus(), QProcess::CrashExit) << "not killed: " << killed->readAll().toStdString();
-        // The next start finishes the claims the killed program left.
-        auto next = startProgram(c.operation, QString(), 6);
+        const QStringList unfinished = unfinishedClaims();
+        EXPECT_FALSE(unfinished.isEmpty()) << "the kill left no take-over to finish";
+        // The next start, watching from its start as a user's program does,
+        // finishes the claims the killed program left.
+        writeWatchSettings(c.operation);
+        auto next = startProgram(c.operation, QString(), 6, true);
         ASSERT_TRUE(next->waitForFinished(120000));
         const QByteArray said = next->readAll();
         EXPECT_EQ(next->exitCode(), 0) << said.toStdString();
         checkEachFileOnce(c.operation, false);
+        // Each take-over the kill cut off is finished, and no copy it cut
+        // off is left behind.
+        for (const QString &name : unfinished)
+            EXPECT_EQ(watchSqliteQuery(database(), QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = '%1'").arg(name)),
+                      QStringLiteral("1"))
+                << qPrintable(name) << " was being taken when the program was killed";
+        EXPECT_EQ(cutOffCopies(), QStringList());
         if (::testing::Test::HasFailure())
             std::fprintf(stderr, "%s\n", said.right(3000).constData());
         taken += documentsNow();

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 #include <sys/stat.h>
 
@@ -125,6 +126,7 @@ protected:
         ASSERT_TRUE(QFile::exists(ini));
         const struct { const char *section, *key; QString value; } values[] = {
             {"DirWatch", "Watch", QStringLiteral("1")},
+            {"DirWatch", "PathPersonal", QStringLiteral("0")},   // the folder below, not "Eigene Dateien"
             {"DirWatch", "Path", watched() + u'/'},
             {"DirWatch", "FileOperation", QString::number(fileOperation)},
             {"DirWatch", "TimerInterval", QStringLiteral("100")},
@@ -152,15 +154,18 @@ protected:
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }
-    // Files f0.pdf ... with contents of their own; their sha256 by name.
-    void makeFiles(int count)
+    // Files f0.pdf ... with contents of their own (random bytes of the
+    // size given: large files make copies a kill can cut off); their sha256
+    // by name.
+    void makeFiles(int count, int randomBytes = 64)
     {
         m_staging = std::make_unique<QTemporaryDir>();
         QDir().mkpath(watched());
         for (int i = 0; i < count; ++i) {
             QByteArray data = "%PDF-1.4\n" + QByteArray::number(i) + '\n';
-            for (int k = 0; k < 64; ++k)
-                data += char(QRandomGenerator::global()->bounded(256));
+            std::vector<quint32> random(size_t(randomBytes + 3) / 4);
+            QRandomGenerator::global()->fillRange(random.data(), random.size());
+            data.append(reinterpret_cast<const char *>(random.data()), randomBytes);
             const QString name = m_prefix + QString::number(i);
             QFile f(m_staging->filePath(name + QStringLiteral(".pdf")));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -187,6 +192,35 @@ protected:
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
                                     {QStringLiteral("-c"), QStringLiteral("cp '%1'/*.pdf '%2'/").arg(m_staging->path(), watched())}),
                   0);
+    }
+    // The files whose take-over a killed program left unfinished (a claim
+    // beside them not marked done), by the name of their document.
+    QStringList unfinishedClaims() const
+    {
+        QStringList names;
+        const QDir claims(watched() + QStringLiteral("/.quarvo"));
+        for (const QString &claim : claims.entryList({QStringLiteral("*.claim")}, QDir::Files | QDir::Hidden)) {
+            QFile f(claims.filePath(claim));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            const bool done = std::any_of(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("done "); });
+            if (!done && !lines.isEmpty() && lines.first().startsWith("file "))
+                names << QFileInfo(QString::fromUtf8(lines.first().mid(5))).completeBaseName();
+        }
+        return names;
+    }
+    // Copies cut off by a kill before they got their name, anywhere in the
+    // test's folders.
+    QStringList cutOffCopies() const
+    {
+        QStringList found;
+        for (const QString &root : {m_dir.path(), m_watched->path()}) {
+            QDirIterator it(root, {QStringLiteral(".qvcopy-*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+        }
+        return found;
     }
     int documentsNow()
     {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -269,4 +270,57 @@ TEST(FileOps, AMoveAcrossFileSystemsSyncsTheCopyBeforeRemovingTheSource)
     ASSERT_GE(sourceRemoved, 0) << readFile(trace).toStdString();
     EXPECT_GE(firstSync, 0) << "the copy was never synced";
     EXPECT_LT(firstSync, sourceRemoved) << readFile(trace).toStdString();
+}
+
+// Run as a second program: copies slowly (a pause per step) and says when
+// its copy has begun.
+TEST(FileOpsCopyChild, CopiesSlowly)
+{
+    const QString from = qEnvironmentVariable("QV_TEST_COPY_FROM"), to = qEnvironmentVariable("QV_TEST_COPY_TO");
+    if (from.isEmpty())
+        GTEST_SKIP() << "only as the second program of a FileOps test";
+    const QString begun = to + QStringLiteral(".begonnen");
+    ASSERT_TRUE(copyFile(from, to, true, [&](qint64, qint64) {
+        if (!QFileInfo::exists(begun))
+            writeFile(begun, "1");
+        QThread::msleep(150);
+        return true;
+    })) << lastFileErrno();
+}
+
+// What killed copies left goes; the copy another program is making stays
+// and gets its name.
+TEST(FileOps, RemovingUnfinishedCopiesSparesTheRunningCopyOfAnotherProgram)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("quelle.pdf"), to = dir.filePath("ablage/ziel.pdf");
+    ASSERT_TRUE(makePath(dir.filePath("ablage/unter")));
+    QByteArray data(6 << 20, 'x');
+    for (int i = 0; i < data.size(); i += 4096)
+        data[i] = char(i / 4096);
+    writeFile(from, data);
+    const QString abandoned = dir.filePath("ablage/.qvcopy-Ab12Cd"), deeper = dir.filePath("ablage/unter/.qvcopy-Ef34Gh");
+    writeFile(abandoned, "halb");
+    writeFile(deeper, "halb");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_TEST_COPY_FROM"), from);
+    env.insert(QStringLiteral("QV_TEST_COPY_TO"), to);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FileOpsCopyChild.*")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(to + QStringLiteral(".begonnen")) && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(to + QStringLiteral(".begonnen"))) << child.readAll().toStdString();
+    // The folder alone: the abandoned copy beside the running one goes, the
+    // one in the subfolder stays.
+    EXPECT_EQ(removeUnfinishedCopies(dir.filePath("ablage"), false), 1);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(deeper));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_EQ(readFile(to), data);
+    EXPECT_EQ(removeUnfinishedCopies(dir.filePath("ablage")), 1);
+    EXPECT_EQ(QDir(dir.filePath("ablage")).entryList({QStringLiteral(".qvcopy-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
