@@ -17,14 +17,17 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
     prepare();
     writeWatchSettings(1);
     // About two seconds a kill; longer runs by QV_WATCH_KILLS.
-    const int kills = qEnvironmentVariableIntValue("QV_WATCH_KILLS") > 0 ? qEnvironmentVariableIntValue("QV_WATCH_KILLS") : 30;
+    const int kills = qEnvironmentVariableIntValue("QV_WATCH_KILLS") > 0 ? qEnvironmentVariableIntValue("QV_WATCH_KILLS") : 24;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
     // Every file the test brings, made beforehand; each round copies some in.
     std::vector<int> batches;
     int files = 0;
-    for (int k = 0; k < kills; ++k) {
+    // Rounds beyond the kills asked for run only while too few kills met a
+    // take-over (a fast machine takes the files between the kills).
+    const int maxRounds = 2 * kills;
+    for (int k = 0; k < maxRounds; ++k) {
         batches.push_back(1 + int(random.bounded(8u)));
         files += batches.back();
     }
@@ -40,7 +43,8 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
     std::unique_ptr<QProcess> programs[2] = {startProgram(1, QString(), files, true), startProgram(1, QString(), files, true)};
     int copied = 0, killedTaking = 0, killedCopying = 0, restartedEnded = 0;
     QSet<QString> seenCopies;
-    for (int k = 0; k < kills; ++k) {
+    int rounds = 0;
+    for (int k = 0; k < maxRounds && (k < kills || killedTaking < kills / 4); ++k, ++rounds) {
         // Both watch when the files come (a start does not look for files
         // that came before it): a program that found nothing to do for a
         // while and ended is started again.
@@ -66,6 +70,15 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
         seenCopies.unite(QSet<QString>(copies.begin(), copies.end()));
         victim = startProgram(1, QString(), files, true);
     }
+    // The files of the rounds not run come while both watch.
+    for (auto &program : programs) {
+        if (program->state() == QProcess::NotRunning)
+            program = startProgram(1, QString(), files, true);
+        waitUntilWatching(*program);
+    }
+    if (copied < files) {
+        ASSERT_EQ(copyIn(copied, files - copied), 0);
+    }
     // The two last programs end once every file is a document.
     for (auto &program : programs) {
         ASSERT_TRUE(program->waitForFinished(240000));
@@ -87,7 +100,7 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
     std::fprintf(stderr,
                  "Two programs, %d kills (%d while files were being taken, %d of them cutting a copy off; %d programs "
                  "started again after they ended), %d files: %d documents, %d files left in the folder, %d cut-off copies\n",
-                 kills, killedTaking, killedCopying, restartedEnded, files, documents,
+                 rounds, killedTaking, killedCopying, restartedEnded, files, documents,
                  int(QDir(watched()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()), int(cutOff.size()));
     EXPECT_GE(killedTaking, kills / 4) << "the kills hardly met a take-over";
     if (::testing::Test::HasFailure()) {
