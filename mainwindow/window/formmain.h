@@ -504,6 +504,9 @@ private:
     QList<QPair<QString, QString>> m_searchFields;
     QList<TuxBarItem *> m_sqlMenuButtons;   // owned by the bar manager
     QString m_tableTitle;
+    // The search fields changed since the hits shown were found (live
+    // search off): the table caption says so.
+    bool m_searchFieldsChanged = false;
     QString m_countText;
     bool m_countQueued = false;
     void countDocuments();

@@ -178,6 +178,7 @@ int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         sql << (expand ? ExpandMacroString(line) : line);
     ++m_searchCount;
     ++MyInfoRec.CountDocDBSearch;
+    m_searchFieldsChanged = false;
     TQuery &q = m_dm.DokSQL;
     if (mode == 0)
         mode = IsRowReturningSql(sql.join(QLatin1Char('\n'))) ? 1 : 2;
@@ -311,8 +312,14 @@ void TFormMain::SearchFieldChange(QWidget *sender)
             path = QStringLiteral("<<LEER>>");
         setControlText(m_projectSearchControl, path);
     }
-    if (!m_btnSearch->isChecked())
+    if (!m_btnSearch->isChecked()) {
+        // Live search is off: the hits shown belong to the last search.
+        if (!m_searchFieldsChanged && m_dm.DokSQL.Active()) {
+            m_searchFieldsChanged = true;
+            UpdateTableCaption();
+        }
         return;
+    }
     if (sender == m_editFti && m_editFti->text().trimmed().size() < FtiCfg.IgnoreLength)
         return;
     m_suchTimer->stop();

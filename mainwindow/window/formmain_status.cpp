@@ -25,7 +25,10 @@ QString TFormMain::TableCaption() const { return m_panelTableInfo->text(); }
 
 void TFormMain::UpdateTableCaption()
 {
-    m_panelTableInfo->setText(m_tableTitle + QStringLiteral(": ") + m_countText + m_selectionText);
+    QString caption = m_tableTitle + QStringLiteral(": ") + m_countText + m_selectionText;
+    if (m_searchFieldsChanged)
+        caption += QStringLiteral(" (Treffer der letzten Suche: Eingabetaste oder \u201ESuchen\u201C sucht neu)");
+    m_panelTableInfo->setText(caption);
 }
 
 void TFormMain::UpdateDocumentCount()

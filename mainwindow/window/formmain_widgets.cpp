@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,6 +115,15 @@ void TFormMain::buildWidgets()
     m_statusBar->addWidget(m_statusProgress);
     m_statusBar->addWidget(m_statusText, 1);
 
+    // Enter in a search field or the full-text box searches, as the button does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), m_panelSearchFields);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (!IsLayoutDesignerVisible())
+                ActSearchExecute();
+        });
+    }
     m_suchTimer = new QTimer(this);
     m_suchTimer->setSingleShot(true);
     m_suchTimer->setInterval(700);

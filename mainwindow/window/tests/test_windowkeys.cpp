@@ -171,3 +171,37 @@ TEST_F(WindowKeys, AltSOpensTheSearchMenu)
     closeMenus();
     ASSERT_TRUE(stop());
 }
+
+// With live search off, Enter in a search field or the full-text box runs the
+// search; until then the table caption says the hits are the last search's.
+TEST_F(WindowKeys, EnterSearchesAndTheCaptionTellsOfChangedFieldsWithoutLiveSearch)
+{
+    start();
+    activate();
+    if (window().Action(QStringLiteral("ActSearchLock"))->Checked())
+        window().ExecuteAction(QStringLiteral("ActSearchLock"));
+    QLineEdit *name = searchEdit("NAME");
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    ASSERT_EQ(docIds(), QList<int>{3});
+    EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("letzten Suche")));
+
+    name->setFocus();
+    name->setText(QStringLiteral("home"));
+    EXPECT_EQ(docIds(), QList<int>{3});
+    EXPECT_TRUE(window().TableCaption().contains(QStringLiteral("Treffer der letzten Suche"))) << qPrintable(window().TableCaption());
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(docIds(), QList<int>{3});
+    EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("letzten Suche"))) << qPrintable(window().TableCaption());
+
+    // The same from the full-text box, with the keypad's Enter.
+    name->setText(QStringLiteral("kurz"));
+    QLineEdit *fti = window().EditFTI();
+    fti->setFocus();
+    QTest::keyClick(fti, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(docIds(), QList<int>{3});
+    ASSERT_TRUE(stop());
+}
