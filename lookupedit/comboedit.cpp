@@ -58,6 +58,10 @@ TCustomComboEdit::TCustomComboEdit(QWidget *parent) : TCustomControl(parent)
     setFocusProxy(m_edit->Widget());
     m_edit->OnKeyDown = [this](TObject *, Word &key, TShiftState shift) { KeyDown(key, shift); };
     m_edit->OnKeyPress = [this](TObject *, QChar &key) { KeyPress(key); };
+    // While the list is open, Enter takes its entry and Esc closes it.
+    m_edit->OnKeepFromShortcuts = [this](int key) {
+        return m_popup && m_popup->IsPopupVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape);
+    };
     m_edit->OnChange = [this](TObject *) { TextChanged(); };
     m_edit->OnEnter = [this](TObject *) { DoEnter(); };
     m_edit->OnExit = [this](TObject *) { DoExit(); };
@@ -70,6 +74,7 @@ TCustomComboEdit::~TCustomComboEdit()
 {
     m_edit->OnKeyDown = nullptr;
     m_edit->OnKeyPress = nullptr;
+    m_edit->OnKeepFromShortcuts = nullptr;
     m_edit->OnChange = nullptr;
     m_edit->OnEnter = nullptr;
     m_edit->OnExit = nullptr;

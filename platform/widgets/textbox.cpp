@@ -356,6 +356,10 @@ bool TTextBox::eventFilter(QObject *watched, QEvent *e)
         // right arrows, when it can be edited. Those are kept here without
         // that comparison; everything else is the line edit's to answer.
         auto *ke = static_cast<QKeyEvent *>(e);
+        if (OnKeepFromShortcuts && OnKeepFromShortcuts(ke->key())) {
+            ke->accept();
+            return true;
+        }
         const Qt::KeyboardModifiers mods = ke->modifiers();
         if (m_line && !m_line->isReadOnly() && keptFromShortcutsWhenEditable(ke->key())
             && (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::KeypadModifier)) {

@@ -60,6 +60,9 @@ public:
 
     // Which keys the text box takes before focus navigation: DLGC_WANTTAB lets Tab in.
     std::function<unsigned()> OnGetDlgCode;
+    // Keys the owner keeps from the window's shortcuts for now (Enter and
+    // Esc while its drop-down list is open).
+    std::function<bool(int key)> OnKeepFromShortcuts;
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
     TKeyEvent OnKeyUp;
