@@ -199,7 +199,8 @@ void TDocumentCreation::openFile()
     try {
         const QString file = m_dm.GetDocFileName();
         const bool posting = isEditing(doc);
-        if (!file.isEmpty() && FileExists(file) && AdminCfg.DefaultForExistingFile) {
+        const bool exists = !file.isEmpty() && FileExists(file);
+        if (exists && AdminCfg.DefaultForExistingFile) {
             // Stored first: the post moves the existing file to the
             // automatic name, and the file is opened under its new key.
             if (posting) {
@@ -211,7 +212,7 @@ void TDocumentCreation::openFile()
         } else {
             // The existing file is opened where it is, or the type's program
             // makes a new one; the executor stores the row after it.
-            const QString verb = !file.isEmpty() && FileExists(file) ? QStringLiteral("open") : QStringLiteral("new");
+            const QString verb = exists ? QStringLiteral("open") : QStringLiteral("new");
             ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), verb);
             if (isEditing(doc))
                 doc.Post();
