@@ -1341,6 +1341,11 @@ bool TDatabase::runTransactionStatement(const QString &sql, QSqlError &error) co
     return sqliteStepAll(st, {}, &error) == SQLITE_DONE;
 }
 
+void LockRetryPause(int attempt)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 10 * std::min(attempt, 20)));
+}
+
 void TDatabase::setBusyWait(bool on) const
 {
     // The first statement of an immediate transaction waits a moment only, as

@@ -2,6 +2,7 @@
 // Errors of the database engine layer. An EDBEngineError carries the engine's
 // list of (code, message) entries; the first entry is the main one.
 #include "platform/runtime/exception.h"
+#include <QDeadlineTimer>
 #include <QList>
 
 // Engine error codes the program tests for.
@@ -42,3 +43,25 @@ public:
 private:
     QList<TDBError> m_errors;
 };
+
+// Runs step again while another connection holds what it writes (DBIERR_LOCKED),
+// for at most patienceMs, with short pauses between: a lock held longer than a
+// statement's own wait (another program's long commit, this program's index
+// thread on a busy machine) is waited out before the error is the user's.
+void LockRetryPause(int attempt);   // 20 ms, growing to 220 ms
+
+template <class Step>
+auto RetryWhileLocked(int patienceMs, Step &&step) -> decltype(step())
+{
+    const QDeadlineTimer patience(patienceMs);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return step();
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_LOCKED || patience.hasExpired())
+                throw;
+            LockRetryPause(attempt);
+        }
+    }
+}
+

@@ -263,7 +263,7 @@ void TFormIndexerInfo::openQuery()
         RefreshIndexerQuery();
     } catch (const Exception &) {
         ShowErrorMessage(QStringLiteral("Volltextindex-Tabelle INDEXER nicht vorhanden, wird erstellt..."));
-        m_dm.CreateIndexerTable(m_dm.DatabaseDoc);
+        RetryWhileLocked(JobTablePatienceMs, [&] { m_dm.CreateIndexerTable(m_dm.DatabaseDoc); });
         RefreshIndexerQuery();
     }
 }

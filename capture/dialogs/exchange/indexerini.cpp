@@ -80,11 +80,15 @@ void WriteIndexerIni(TDModul &dm, const QString &fileName, bool ask, const TInde
 void AddIndexerJob(TDModul &dm, int docId, int operation, int errorCount, const QString &fileName, const QDateTime &postDate)
 {
     dm.QueryFtiIndexer.Close();
-    dm.DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE, ERRORCOUNT, FILENAME) "
-                                          "VALUES (:DOCID, :OPERATION, :POSTDATE, :ERRORCOUNT, :FILENAME)"),
-                           {{QStringLiteral("DOCID"), docId},
-                            {QStringLiteral("OPERATION"), operation},
-                            {QStringLiteral("POSTDATE"), postDate},
-                            {QStringLiteral("ERRORCOUNT"), errorCount},
-                            {QStringLiteral("FILENAME"), fileName}});
+    // The index (of this program or another) holds the job table for a
+    // moment after its commits: the job waits for it.
+    RetryWhileLocked(JobTablePatienceMs, [&] {
+        dm.DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE, ERRORCOUNT, FILENAME) "
+                                              "VALUES (:DOCID, :OPERATION, :POSTDATE, :ERRORCOUNT, :FILENAME)"),
+                               {{QStringLiteral("DOCID"), docId},
+                                {QStringLiteral("OPERATION"), operation},
+                                {QStringLiteral("POSTDATE"), postDate},
+                                {QStringLiteral("ERRORCOUNT"), errorCount},
+                                {QStringLiteral("FILENAME"), fileName}});
+    });
 }

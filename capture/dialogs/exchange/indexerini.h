@@ -23,4 +23,7 @@ void WriteIndexerIni(TDModul &dm, const QString &fileName, bool ask, const TInde
 QString IndexerIniFileName();
 // A job for the index server (201: information into its log, 202: create the
 // file named). The values are bound, never written into the statement.
+// How long the window waits for the job table another connection holds.
+constexpr int JobTablePatienceMs = 10000;
+
 void AddIndexerJob(TDModul &dm, int docId, int operation, int errorCount, const QString &fileName, const QDateTime &postDate);

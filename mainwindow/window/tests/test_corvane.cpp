@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -142,6 +144,34 @@ TEST_F(Corvane, TheWindowMakesAMissingJobTableAndAddsManualJobsAtOnce)
     EXPECT_EQ(form->BtnOptions->text(), QStringLiteral("Optionen <<"));
     form->resize(1000, 560);
     form->grab().save(QDir::currentPath() + QStringLiteral("/screenshots/corvane-window.png"));
+    form->close();
+    QApplication::processEvents();
+}
+
+// Another program (or this one's index) holding the job table for longer
+// than a statement waits: the job goes in once the table is free again.
+TEST_F(Corvane, AJobWaitsForAnotherProgramHoldingTheJobTable)
+{
+    start();
+    m_dialogs->setFallback(mrOk);
+    TFormIndexerInfo *form = open();
+    ASSERT_TRUE(form);
+    const QString table = CurrCfg.DocDbPath + QStringLiteral("INDEXER.DB");
+    ASSERT_TRUE(QFileInfo::exists(table));
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {table});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE;\nSELECT 'gesperrt';\n.shell sleep 3\nROLLBACK;\n.quit\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    QElapsedTimer held;
+    held.start();
+    EXPECT_NO_THROW(form->Execute(QStringLiteral("ActIdxSrvcGetInfos")));
+    EXPECT_GE(held.elapsed(), 2000) << "the table was free before the job was written";
+    holder.waitForFinished(10000);
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM INDEXER WHERE OPERATION = 201"));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toInt(), 1);
     form->close();
     QApplication::processEvents();
 }
