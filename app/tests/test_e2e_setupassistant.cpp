@@ -78,10 +78,12 @@ TEST(EndToEnd, TheFirstStartSetsTheInstallationUpThroughTheAssistant)
         return !program.waitForActiveWindow(QStringLiteral("Einrichtungsassistent"), 10000).isEmpty();
     };
     const auto page = [&](const QString &title, const QString &picture, bool withHelp) {
-        EXPECT_FALSE(program.waitForWindow(title, 20000).isEmpty())
+        // On a machine busy with other tests a page or its help can take
+        // long to come: keys sent before would go to the help window.
+        EXPECT_FALSE(program.waitForWindow(title).isEmpty())
             << qPrintable(title) << ", windows: " << program.windows().size() << ", active: " << qPrintable(program.activeWindowTitle());
         if (withHelp) {
-            EXPECT_FALSE(program.waitForWindow(QStringLiteral("Hilfe"), 20000).isEmpty()) << qPrintable(title);
+            EXPECT_FALSE(program.waitForWindow(QStringLiteral("Hilfe")).isEmpty()) << qPrintable(title);
         }
         EXPECT_TRUE(activate());
         EXPECT_TRUE(program.settledScreenshot(assistantPng(picture), assistant));
