@@ -176,6 +176,12 @@ int runOurs(int rows)
     qputenv("XDG_DATA_HOME", QFile::encodeName(copy));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(benchHome(rows) + QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(benchHome(rows) + QStringLiteral("cache")));
+    // Nothing may wait for a user: a question the start asks (the first
+    // start's set-up assistant on a fresh machine) is answered as Enter would.
+    SetDialogHandler([](const DialogRequest &r) {
+        std::fprintf(stderr, "asked at the start: %s\n", qPrintable((r.caption + u' ' + r.text).left(200)));
+        return r.defaultResult;
+    });
     RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
     TDModul dm;
     DModul = &dm;
