@@ -4,15 +4,19 @@
 # without header objects), header values decoded by decode_header, the date by
 # parsedate_to_datetime, the text and HTML bodies decoded by their charsets.
 # Takes out what the program takes out of every DIR/*.eml and prints the
-# seconds it took.
+# seconds it took, timed by the corpus script's own loop (the default
+# policy's side of the benchmark), which walks the parts as it does.
 #   mailparse_compat32.py DIR
 import email
 import email.utils
 import os
 import sys
-import time
 from email import policy
 from email.header import decode_header, make_header
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'capture', 'dialogs', 'mail', 'tests'))
+import mailcorpus  # noqa: E402
+from mailcorpus import leaves  # noqa: E402
 
 
 def header_text(msg, name):
@@ -44,14 +48,6 @@ def body_text(part):
         return data.decode('latin-1')
 
 
-def leaves(part):
-    if part.get_content_maintype() == 'multipart' and part.is_multipart():
-        for p in part.get_payload():
-            yield from leaves(p)
-    else:
-        yield part
-
-
 def read(raw):
     msg = email.message_from_bytes(raw, policy=policy.compat32)
     values = [header_text(msg, 'Subject'), header_text(msg, 'From'), header_text(msg, 'To'), date_of(msg)]
@@ -63,14 +59,6 @@ def read(raw):
     return values
 
 
-def main(folder):
-    files = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith('.eml'))
-    start = time.perf_counter()
-    for name in files:
-        with open(name, 'rb') as f:
-            read(f.read())
-    print('%.3f' % (time.perf_counter() - start))
-
-
 if __name__ == '__main__':
-    main(sys.argv[1])
+    mailcorpus.read_like_program = read
+    mailcorpus.time_reading(sys.argv[1])
