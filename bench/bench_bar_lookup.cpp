@@ -5,12 +5,11 @@
 // QSqlQueryModel of the same table (all rows fetched beforehand, or it would
 // complete from the first 256 only; told that the model is sorted, so that it
 // searches by halving), on the same SQLite file in one run. Each keystroke is
-// timed alone (wall and CPU time). The first round is the figure a user
+// timed alone (wall and CPU time), with the event loop that runs after it
+// as between a user's keys (the editor painted); that work is also reported
+// apart. The first round is the figure a user
 // feels (later rounds find QCompleter's cache of earlier prefixes); medians
-// over the rounds stand beside it. As between a user's keys, the event loop
-// runs after each key on both sides (the editor painted); that work is
-// reported beside the keys and, on our side, counts with the first
-// keystroke. Before the first key the event loop runs once on each side, as
+// over the rounds stand beside it. Before the first key the event loop runs once on each side, as
 // it does before a window gets a key (timed with the setup), the glyphs
 // of the names' letters are loaded for both editors' fonts, and the keys are
 // typed once into a plain line edit of the form (both editors are line
@@ -23,8 +22,8 @@
 //
 // What each side does:
 //   ours   the key into the combo's focused editor: Locate on the open table, the text completed
-//   Qt     the key into the QComboBox's focused line edit, QCompleter's sorted search,
-//          the match put into the text
+//   Qt     the key into the QComboBox's focused line edit, whose inline completion
+//          runs QCompleter's sorted search and puts the match into the text
 //
 //   bench_bar_lookup            build the table if needed and print the figures
 //   bench_bar_lookup --rows N   use a table of N rows instead
@@ -325,13 +324,14 @@ int main(int argc, char **argv)
             collect.toggle("ours", r, k);
             typeKey(editor, keys[k]);
             collect.toggle("ours", r, k);
-            ours[k].add(sw.lap());
+            const BenchLap key = sw.lap();
             ourTexts[k] = control->Editor()->Text();
-            BenchStopwatch idle;
             collect.toggle("ouridle", r, k);
             QCoreApplication::processEvents();
             collect.toggle("ouridle", r, k);
-            ourIdle[k].add(idle.lap());
+            const BenchLap all = sw.lap();
+            ours[k].add(all);
+            ourIdle[k].add(BenchLap{all.wall - key.wall, all.cpu - key.cpu});
         }
         focusOn(line);
         line->clear();
@@ -339,27 +339,15 @@ int main(int argc, char **argv)
             BenchStopwatch sw;
             collect.toggle("qt", r, k);
             typeKey(line, keys[k]);
-            // What the line edit's inline completion does for a typed
-            // character (offscreen it does not run by itself): the prefix to
-            // the completer, its first match into the text, the rest selected.
-            if (keys[k].unicode() != 8) {
-                const QString typed = line->hasSelectedText() ? line->text().left(line->selectionStart()) : line->text();
-                QCompleter *c = qcombo.completer();
-                c->setCompletionPrefix(typed);
-                const QString match = c->currentCompletion();
-                if (match.size() > typed.size()) {
-                    line->setText(match);
-                    line->setSelection(int(typed.size()), int(match.size() - typed.size()));
-                }
-            }
             collect.toggle("qt", r, k);
-            qt[k].add(sw.lap());
+            const BenchLap key = sw.lap();
             qtTexts[k] = line->text();
-            BenchStopwatch idle;
             collect.toggle("qtidle", r, k);
             QCoreApplication::processEvents();
             collect.toggle("qtidle", r, k);
-            qtIdle[k].add(idle.lap());
+            const BenchLap all = sw.lap();
+            qt[k].add(all);
+            qtIdle[k].add(BenchLap{all.wall - key.wall, all.cpu - key.cpu});
         }
     }
 
@@ -379,7 +367,7 @@ int main(int argc, char **argv)
     std::printf("lookup table: %d rows; the first round and medians of %d rounds per keystroke\n", rows, rounds);
     std::printf("  setup: ours %.1f ms, then the event loop %.2f ms; Qt (all rows fetched) %.1f ms, then the event loop %.2f ms\n",
                 ourSetupMs, ourSettleLap.wall, qtSetupMs, qtSettleLap.wall);
-    std::printf("  times in ms, wall / CPU\n");
+    std::printf("  times in ms, wall / CPU, each key with the event loop after it\n");
     std::printf("  %-10s %16s %16s %8s %16s %16s   %-16s %-16s\n", "key", "ours", "Qt", "ratio", "ours 1st", "Qt 1st",
                 "our editor", "Qt editor");
     bool met = true;
@@ -391,14 +379,14 @@ int main(int argc, char **argv)
                     ours[k].cpu.front(), qt[k].wall.front(), qt[k].cpu.front(), ourTexts[k].toUtf8().constData(),
                     qtTexts[k].toUtf8().constData());
     }
-    const double firstWithIdle = ours[0].wall.front() + ourIdle[0].wall.front();
+    const double firstWithIdle = ours[0].wall.front();
     std::printf("  in this process: every keystroke, the first round and the median, no slower than the sorted completer: %s\n",
                 met ? "yes" : "NO");
     std::printf("  in this process: the first keystroke with the event loop after it under 20 ms: %.2f ms, %s\n",
                 firstWithIdle, firstWithIdle < 20 ? "yes" : "NO");
     std::printf("  opening the grid after \"M\" (the dataset placed on the row found, the rows painted): %.2f / %.2f ms%s\n",
                 openLap.wall, openLap.cpu, openedOnRow ? "" : " (NOT opened on the row)");
-    std::printf("  the event loop after each key, wall / CPU: ours; Qt\n");
+    std::printf("  of which the event loop after each key, wall / CPU: ours; Qt\n");
     for (int k = 0; k < keyCount; ++k)
         std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f;   median %7.3f / %6.3f   1st %7.2f / %6.2f\n",
                     keyNames[k], median(ourIdle[k].wall), median(ourIdle[k].cpu), ourIdle[k].wall.front(),

@@ -3,6 +3,9 @@
 // without index (NAME), warm and with the file's pages evicted first; Locate
 // in the middle against SQLite's built-in functions and against the model
 // used competently (the row's place found with SQL, then fetchMore to it).
+// Searches without case use our index on the name in capitals on our side
+// and, on SQLite's, the index a competent user adds for them: NAME COLLATE
+// NOCASE (which serves = and LIKE without case).
 //
 // The STANDARD database (DOCUMENT.DB with 1,000,000 DOCUMENT rows) is built
 // once with plain SQLite inserts in one transaction and kept in the temporary
@@ -68,6 +71,23 @@ std::unique_ptr<TDatabase> openDatabase(const QString &folder)
     return db;
 }
 
+// SQLite's index for the searches without case, also in a table built before
+// it was added.
+void addNoCaseIndex(const QString &folder)
+{
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_index"));
+        raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+        if (!raw.open())
+            qFatal("cannot open DOCUMENT.DB");
+        registerSqliteFunctions(sqliteHandle(raw));
+        QSqlQuery q(raw);
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS PLAIN_NAME_NOCASE ON DOCUMENT (NAME COLLATE NOCASE)")))
+            qFatal("cannot make the name index without case: %s", qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_index"));
+}
+
 // The DOCUMENT table of the STANDARD driver, filled with plain inserts.
 void buildDatabase(const QString &folder, int rows)
 {
@@ -76,8 +96,12 @@ void buildDatabase(const QString &folder, int rows)
         auto db = openDatabase(folder);
         if (db->TableExists(QStringLiteral("DOCUMENT"))) {
             TSqlResult q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
-            if (q.next() && q.value(0).toInt() == rows)
+            if (q.next() && q.value(0).toInt() == rows) {
+                q.finish();
+                db->Close();
+                addNoCaseIndex(folder);
                 return;
+            }
             q.finish();
             db->execute(QStringLiteral("DROP TABLE DOCUMENT"));
         }
@@ -124,6 +148,7 @@ void buildDatabase(const QString &folder, int rows)
     raw.close();
     raw = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_build"));
+    addNoCaseIndex(folder);
 }
 
 // Reads every column of the current screen row as text (what a grid does).
@@ -380,7 +405,7 @@ int runLocate(const QString &folder)
         } searches[] = {
             {name, 0, "SELECT rowid FROM DOCUMENT WHERE NAME = ? ORDER BY NAME, rowid LIMIT 1", name},
             {name.toUpper(), loCaseInsensitive,
-             "SELECT rowid FROM DOCUMENT WHERE UPPER(NAME) = UPPER(?) ORDER BY NAME, rowid LIMIT 1", name.toLower()},
+             "SELECT rowid FROM DOCUMENT WHERE NAME = ? COLLATE NOCASE ORDER BY NAME, rowid LIMIT 1", name.toLower()},
             {name.left(22).toLower(), loCaseInsensitive | loPartialKey,
              "SELECT rowid FROM DOCUMENT WHERE NAME LIKE ? ORDER BY NAME, rowid LIMIT 1", name.left(22).toLower() + u'%'},
         };
@@ -611,7 +636,7 @@ void locateFigures(const QString &folder, int rows, bool withModel)
     std::printf("\nLocate in the middle of ORDER BY NAME, %d rows (ms, best of 3 taking turns)\n", rows);
     std::printf("%-34s %10s %16s %16s\n", "", "exact", "without case", "case, beginning");
     std::printf("%-34s %10.1f %16.1f %16.1f\n", "TQuery.Locate", l[0], l[1], l[2]);
-    std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite built-ins (=, UPPER, LIKE)", l[3], l[4], l[5]);
+    std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite, NOCASE index (=, =, LIKE)", l[3], l[4], l[5]);
     if (withModel)
         std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[0]);
     std::printf("targets: without case <= 1.5 x the built-ins: %s (%.2f x, %.2f x); without case under 500 ms: %s\n",

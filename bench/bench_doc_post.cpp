@@ -9,14 +9,17 @@
 // update thread, timed until the thread has written them all), against a
 // plain program writing the same rows, protocol lines and words through
 // SQLite (bench/plainposter.h: the key from the counter, the row, its
-// protocol line, the new words and the document's word pairs). A third posts
+// protocol line, the new words and the document's word pairs, one
+// transaction per document). A third posts
 // into a DOCUMENT table that already holds 1,000,000 rows (against plain
 // SQLite inserts into as many): a post must cost what it costs in an empty
 // table.
 //
 // The disk's speed drifts between rounds, so every ratio is taken within its
 // round; each round runs on the disk (the temporary folder) and on tmpfs
-// (/dev/shm), where commits are cheap and the program's own work shows.
+// (/dev/shm), where commits are cheap and the program's own work shows. The
+// disk's speed swings tenfold between rounds here: the ratios on tmpfs are
+// the ones to quote.
 //
 //   bench_doc_post                 10,000 documents, 2 rounds
 //   bench_doc_post --rows N        N documents
@@ -252,7 +255,7 @@ BenchLap postWithPlainSqliteAndWords(const QString &folder, int rows)
         createDocumentDatabase(db, folder);
     }
     BenchStopwatch t;
-    if (!plainpost::postPlain(place, rows, 0))
+    if (!plainpost::postPlain(place, rows, 0, plainpost::Commits::PerDocument))
         std::fprintf(stderr, "plain SQLite with words: stopped early\n");
     return t.lap();
 }

@@ -10,11 +10,13 @@
 // key arrives, the letters and digits of the names are laid out once in
 // each editor's font before the first key.
 //
-// What each side does:
+// What each side does (the keys typed into the focused editor, each followed
+// by the event loop, as between a user's keys: the editor painted):
 //   floor      one indexed range query per keystroke, the first name read
 //   ours       the key into the edit: Locate on the open dataset, the text completed
-//   Qt         the key into a QLineEdit, QCompleter's sorted search over all
-//              rows fetched beforehand, the match put into the text
+//   Qt         the key into a QLineEdit, whose inline completion runs
+//              QCompleter's sorted search over all rows fetched beforehand
+//              and puts the match into the text
 //
 //   bench_lookup_edit            build the table if needed and print the figures
 //   bench_lookup_edit --rows N   use a table of N rows instead
@@ -123,12 +125,23 @@ int main(int argc, char **argv)
     // The statements the keys send (the searches that did not answer from
     // the candidates kept in memory).
     TStatementLog statements(db.get());
+    // The user types into the editor that has the focus, on both sides (a
+    // focused line edit's inline completion is connected to its completer).
+    const auto focusOn = [](QWidget *w) {
+        w->setFocus();
+        QCoreApplication::processEvents();
+        if (!w->hasFocus())
+            qFatal("the editor about to be typed into has no focus");
+    };
+    focusOn(text);
     for (int round = 0; round < rounds; ++round)
     for (const QString &p : prefixes) {
         edit->SetText(QString());
         BenchStopwatch sw;
-        for (QChar c : p)
+        for (QChar c : p) {
             typeKey(text, c);
+            QCoreApplication::processEvents();
+        }
         const BenchLap lap = sw.lap();
         editMs += lap.wall;
         editCpu += lap.cpu;
@@ -161,11 +174,14 @@ int main(int argc, char **argv)
     completer.setCompletionMode(QCompleter::InlineCompletion);
     line.setCompleter(&completer);
     const double completerSetupMs = ms(t);
+    // Shown below ours, so that the event loop after its keys paints it as it paints ours.
+    line.setGeometry(0, 30, 200, 21);
+    line.show();
+    QCoreApplication::processEvents();
+    focusOn(&line);
     double completerMs = 0, completerCpu = 0, firstKeyMs = 0;
     int completerHits = 0;
     bool first = true;
-    // What the line edit's inline completion does per keystroke: the prefix
-    // to the completer, its first match into the text with the rest selected.
     for (int round = 0; round < rounds; ++round)
     for (const QString &p : prefixes) {
         line.clear();
@@ -174,13 +190,7 @@ int main(int argc, char **argv)
             QElapsedTimer one;
             one.start();
             typeKey(&line, c);
-            const QString typed = line.text().left(line.selectionStart() < 0 ? line.text().size() : line.selectionStart());
-            completer.setCompletionPrefix(typed);
-            const QString match = completer.currentCompletion();
-            if (match.size() > typed.size()) {
-                line.setText(match);
-                line.setSelection(int(typed.size()), int(match.size() - typed.size()));
-            }
+            QCoreApplication::processEvents();
             if (first) {
                 firstKeyMs = ms(one);
                 first = false;

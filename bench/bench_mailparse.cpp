@@ -2,7 +2,10 @@
 // mails made by the package (capture/dialogs/mail/tests/mailcorpus.py): each side
 // reads every file and takes out the header values, the date, the text and
 // HTML bodies and the attachment names. Ours is the median of three runs;
-// Python's time is measured inside Python (without its start).
+// Python's time is measured inside Python (without its start). The ratio is
+// taken against the package as one writes it for speed: the compat32 policy
+// with decode_header (bench/mailparse_compat32.py); the default policy, which
+// builds header objects, is printed beside it.
 //
 //   bench_mailparse [MAILS (10000)] [FOLDER (a new temporary one)]
 #include "capture/dialogs/mail/mailparse.h"
@@ -24,10 +27,15 @@ QString corpusScript()
     return QStringLiteral(QV_SOURCE_ROOT "/capture/dialogs/mail/tests/mailcorpus.py");
 }
 
-QString runPython(const QStringList &arguments)
+QString compat32Script()
+{
+    return QStringLiteral(QV_SOURCE_ROOT "/bench/mailparse_compat32.py");
+}
+
+QString runPython(const QStringList &arguments, const QString &script = corpusScript())
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{corpusScript()} + arguments);
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
     python.waitForFinished(-1);
     return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
 }
@@ -69,9 +77,12 @@ int main(int argc, char **argv)
         ours << t.nsecsElapsed() / 1e9;
     }
     std::sort(ours.begin(), ours.end());
-    const double python = runPython({QStringLiteral("time"), folder}).toDouble();
+    const double python = runPython({folder}, compat32Script()).toDouble();
+    const double pythonDefault = runPython({QStringLiteral("time"), folder}).toDouble();
     std::printf("ours %.3f s (runs %.3f %.3f %.3f, checksum %lld)\n", ours[1], ours[0], ours[1], ours[2], checksum);
-    std::printf("Python's email package %.3f s\n", python);
-    std::printf("ours is %.1f times faster (target: 10)\n", ours[1] > 0 ? python / ours[1] : 0.0);
+    std::printf("Python's email package, compat32 policy and decode_header %.3f s (default policy %.3f s)\n", python,
+                pythonDefault);
+    std::printf("ours is %.1f times faster than compat32 (target: 10); %.1f times the default policy\n",
+                ours[1] > 0 ? python / ours[1] : 0.0, ours[1] > 0 ? pythonDefault / ours[1] : 0.0);
     return 0;
 }

@@ -2,11 +2,18 @@
 // embedded default, against two minimal Qt programs on the same SQLite files
 // with the same filters: Qt's stock model (QSqlTableModel and QTableView,
 // which fetches every row on the way to the last) and a windowed model
-// (QTableView over a model that counts the rows and reads the pages it is
-// asked for with LIMIT/OFFSET). Both Qt programs search the name through an
+// (QTableView over a model that reads the pages it is asked for by their key,
+// DOCID > the last one read, and counts the rows when idle, as ours does).
+// Both Qt programs search the name through an
 // index a competent user adds (NAME COLLATE NOCASE, searched with
 // NAME LIKE 'x%'); the stock model's line also gives the search without it
-// (UPPER(NAME) LIKE, the whole table read). Measured: start to the
+// (UPPER(NAME) LIKE, the whole table read). A full-text search takes at most
+// as many documents on the Qt side as on ours ([FullTextIndex] MaxResult).
+// Grouping by project, in the default mode, has the windowed program's
+// grouping beside it: the groups and their counts read with GROUP BY into a
+// QTreeView, open as ours shows them, each with the rows of its first page
+// (a competent program reads the rest as the view scrolls to them).
+// Measured: start to the
 // first painted screen (the whole window on both sides), a name-prefix search,
 // a full-text word search and scrolling to the last document, each to its
 // painted table (our grid, Qt's table view: the same kind of widget grabbed
@@ -72,8 +79,11 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QAbstractTableModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 #include <cstdio>
@@ -293,8 +303,8 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
     const char *qtDoes[] = {
         "database opened, model selected, table view shown and grabbed (its whole window)",
         "filter NAME LIKE 'x%' through the index NAME COLLATE NOCASE, the table view grabbed",
-        "filter DOCID IN (the word's documents), the table view grabbed",
-        "stock: every row fetched, windowed: none; scrolled to the bottom, the table view grabbed"};
+        "filter DOCID IN (the word's documents, at most MaxResult), the table view grabbed",
+        "stock: every row fetched, windowed: the last page by key; scrolled to the bottom, the table view grabbed"};
     std::printf("%s: medians of %lld runs (wall, CPU of the main thread), against the faster Qt program of each step "
                 "(stock model / windowed model, both with the name index):\n",
                 mode, qlonglong(ours.rows.size()));
@@ -335,8 +345,11 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
         const double loaded = ours.median(9), group = ours.median(11);
         std::printf("  %-16s ours %7.1f (%7.1f) ms: within 5 s: %s\n", "all loaded", loaded, ours.median(10),
                     loaded < 5000 ? "yes" : "NO");
-        std::printf("  %-16s ours %7.1f (%7.1f) ms (compare bench_dbgrid_group's Qt side)\n", "group by project", group,
-                    ours.median(12));
+        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt windowed %7.1f (%7.1f) ms: at most Qt's: wall %s [ours: every "
+                    "record loaded grouped, the open groups painted | Qt: GROUP BY, the groups and counts in a QTreeView, "
+                    "each open with its first 256 rows]\n",
+                    "group by project", group, ours.median(12), qtWindowed.median(11), qtWindowed.median(12),
+                    group <= qtWindowed.median(11) ? "yes" : "NO");
     }
     const double peak = ours.median(8), limit = loadAll ? 400 : 200;
     std::printf("  %-16s ours %5.0f MB, Qt stock %5.0f MB, Qt windowed %5.0f MB: under %.0f MB: %s\n", "peak memory", peak,
@@ -508,8 +521,11 @@ int runOurs(int rows, TOurRun what)
 }
 
 // A table model as a competent Qt programmer writes it for a large table:
-// the rows counted, and only the pages the view asks for read, by LIMIT and
-// OFFSET, the last few kept.
+// the pages the view asks for read by their key (DOCID after the previous
+// page's last, or before the next page's first; OFFSET only for a page far
+// from every page read), the last few kept. A new filter shows its first page
+// at once; the rows are counted when the program is idle (with a first page
+// that is not full there is nothing to count).
 class WindowedModel : public QAbstractTableModel
 {
 public:
@@ -518,6 +534,7 @@ public:
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
         m_columns = q.record().count();
+        m_key = q.record().indexOf(QStringLiteral("DOCID"));
     }
     QString filter() const { return m_where; }
     void setFilter(const QString &where)
@@ -525,11 +542,17 @@ public:
         beginResetModel();
         m_where = where;
         m_pages.clear();
-        QSqlQuery c(m_db);
-        c.exec(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_table, whereClause()));
-        m_rows = c.next() ? c.value(0).toInt() : 0;
+        QList<QVariantList> first = select(QString(), QStringLiteral("DOCID"), PageRows);
+        m_rows = int(first.size());
+        m_counted = m_rows < PageRows;
+        m_pages.emplace_back(0, std::move(first));
         endResetModel();
+        const int generation = ++m_generation;
+        if (!m_counted)
+            QTimer::singleShot(0, this, [this, generation] { count(generation); });
     }
+    // Whether the rows are counted (the program was idle since the filter).
+    bool counted() const { return m_counted; }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
     QVariant data(const QModelIndex &index, int role) const override
@@ -543,34 +566,85 @@ public:
 
 private:
     static constexpr int PageRows = 256;
-    QString whereClause() const { return m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where; }
-    const QList<QVariantList> &pageOf(int number) const
+    void count(int generation)
     {
-        for (const auto &[n, rows] : m_pages)
-            if (n == number)
-                return rows;
-        if (m_pages.size() >= 8)
-            m_pages.erase(m_pages.begin());
-        QList<QVariantList> rows;
+        if (generation != m_generation || m_counted)
+            return;
+        QSqlQuery c(m_db);
+        c.exec(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_table, m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where));
+        const int rows = c.next() ? c.value(0).toInt() : m_rows;
+        if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+        m_counted = true;
+    }
+    // The rows of the filter (and the key's bound, if any) in that order.
+    QList<QVariantList> select(const QString &bound, const QString &order, int limit, qint64 offset = 0) const
+    {
+        QStringList where;
+        if (!m_where.isEmpty())
+            where << QLatin1Char('(') + m_where + QLatin1Char(')');
+        if (!bound.isEmpty())
+            where << bound;
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM %1%2 LIMIT %3 OFFSET %4")
-                   .arg(m_table, whereClause())
-                   .arg(PageRows)
-                   .arg(qint64(number) * PageRows));
+        q.exec(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT %4%5")
+                   .arg(m_table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                        order)
+                   .arg(limit)
+                   .arg(offset > 0 ? QStringLiteral(" OFFSET %1").arg(offset) : QString()));
+        QList<QVariantList> rows;
         while (q.next()) {
             QVariantList row;
             for (int c = 0; c < m_columns; ++c)
                 row << q.value(c);
             rows << row;
         }
+        return rows;
+    }
+    const QList<QVariantList> *cached(int number) const
+    {
+        for (const auto &[n, rows] : m_pages)
+            if (n == number)
+                return &rows;
+        return nullptr;
+    }
+    // A page: after the one before it, before the one after it, the last one
+    // from the end, or (far from every page read) by OFFSET.
+    QList<QVariantList> readPage(int number) const
+    {
+        const int want = std::min(PageRows, m_rows - number * PageRows);
+        const QString up = QStringLiteral("DOCID"), down = QStringLiteral("DOCID DESC");
+        const QList<QVariantList> *before = cached(number - 1), *after = cached(number + 1);
+        QList<QVariantList> rows;
+        if (before && !before->isEmpty())
+            return select(QStringLiteral("DOCID > %1").arg(before->last().value(m_key).toLongLong()), up, want);
+        if (after && !after->isEmpty())
+            rows = select(QStringLiteral("DOCID < %1").arg(after->first().value(m_key).toLongLong()), down, want);
+        else if ((number + 1) * PageRows >= m_rows)
+            rows = select(QString(), down, want);
+        else
+            return select(QString(), up, want, qint64(number) * PageRows);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    const QList<QVariantList> &pageOf(int number) const
+    {
+        if (const QList<QVariantList> *rows = cached(number))
+            return *rows;
+        QList<QVariantList> rows = readPage(number);
+        if (m_pages.size() >= 8)
+            m_pages.erase(m_pages.begin());
         m_pages.emplace_back(number, std::move(rows));
         return m_pages.back().second;
     }
 
     QSqlDatabase m_db;
     QString m_table, m_where;
-    int m_rows = 0, m_columns = 0;
+    int m_rows = 0, m_columns = 0, m_key = 0, m_generation = 0;
+    bool m_counted = false;
     mutable std::vector<std::pair<int, QList<QVariantList>>> m_pages;
 };
 
@@ -586,8 +660,11 @@ QSqlDatabase openQtDatabase()
 
 QString qtNameFilterOf(const QString &prefix) { return QStringLiteral("NAME LIKE '") + prefix + QStringLiteral("%'"); }
 const QString qtNameFilter = qtNameFilterOf(namePrefix);
+// As many documents as our search takes at most.
 const QString qtFtiFilter = QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
-                                           "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord);
+                                           "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1') LIMIT %2)")
+                                .arg(ftiWord)
+                                .arg(TFtiCfgRec().MaxResult);
 
 int runQtWindowed()
 {
@@ -603,33 +680,75 @@ int runQtWindowed()
     view.grab();
     f.start = t.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY")) {
-        print("Qt windowed model (LIMIT/OFFSET pages)", f, true);
+        print("Qt windowed model (pages by key)", f, true);
         std::_Exit(0);   // for profiling the start alone
     }
+    // The rows are counted when the program is idle, after the first screen,
+    // as ours counts them; it is waited for outside the measured steps.
+    const auto countWhenIdle = [&model] {
+        while (!model.counted())
+            QApplication::processEvents();
+        return model.rowCount();
+    };
+    countWhenIdle();
 
     t.restart();
     model.setFilter(qtNameFilter);
     view.grab();
     f.nameSearch = t.lap();
-    f.nameHits = model.rowCount();
+    f.nameHits = countWhenIdle();
     f.nameSearchAgain = repeatedSearches([&](const QString &prefix) {
         model.setFilter(qtNameFilterOf(prefix));
         view.grab();
     });
+    countWhenIdle();
 
     t.restart();
     model.setFilter(qtFtiFilter);
     view.grab();
     f.ftiSearch = t.lap();
-    f.ftiHits = model.rowCount();
+    f.ftiHits = countWhenIdle();
 
     model.setFilter(QString());
     view.grab();
+    countWhenIdle();
     t.restart();
     view.scrollToBottom();
     view.grab();
     f.scrollLast = t.lap();
-    print("Qt windowed model (LIMIT/OFFSET pages)", f);
+
+    // Grouping by project, the groups open as ours shows them: the groups
+    // and their counts, and in each group the rows of its first page.
+    t.restart();
+    QStandardItemModel groups;
+    {
+        QSqlQuery g(db), rows(db);
+        g.setForwardOnly(true);
+        rows.setForwardOnly(true);
+        g.exec(QStringLiteral("SELECT PROJECT, COUNT(*) FROM DOCUMENT GROUP BY PROJECT ORDER BY PROJECT"));
+        rows.prepare(QStringLiteral("SELECT * FROM DOCUMENT WHERE PROJECT = ? ORDER BY DOCID LIMIT 256"));
+        while (g.next()) {
+            auto *group = new QStandardItem(QStringLiteral("%1 (%2)").arg(g.value(0).toString(), g.value(1).toString()));
+            rows.addBindValue(g.value(0));
+            rows.exec();
+            const int columns = rows.record().count();
+            while (rows.next()) {
+                QList<QStandardItem *> row;
+                for (int c = 0; c < columns; ++c)
+                    row << new QStandardItem(rows.value(c).toString());
+                group->appendRow(row);
+            }
+            groups.appendRow(group);
+        }
+    }
+    QTreeView tree;
+    tree.setModel(&groups);
+    tree.expandAll();
+    tree.resize(1000, 700);
+    tree.show();
+    tree.grab();
+    f.group = t.lap();
+    print("Qt windowed model (pages by key)", f);
     return 0;
 }
 

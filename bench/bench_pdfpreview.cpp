@@ -1,8 +1,12 @@
-// A PDF of 500 pages in the preview's page view until its first page is
-// painted, against `pdftoppm -f 1 -l 1 -r 96` of the same page (the program
-// started, the page rendered and written). Target: no slower than pdftoppm.
-// The first run of ours includes loading the page library (poppler-qt6); the
-// later runs show a PDF as the preview shows every further one.
+// A PDF of 500 pages in the preview's page view (400 x 600 pixels) until the
+// pages in sight (two: the first and the top of the second) are painted,
+// against `pdftoppm -r 96` of the same pages (the program started, the pages
+// rendered at the view's resolution and written uncompressed as PPM), and
+// against poppler-qt6 called in one process as the floor (bench_pdffloor:
+// the file opened, the same pages rendered). Target: no slower than
+// pdftoppm. The first run of ours includes loading the page library
+// (poppler-qt6); the later runs show a PDF as the preview shows every further
+// one.
 //
 //   bench_pdfpreview            5 runs of each, medians
 //   bench_pdfpreview --runs N   N runs
@@ -17,6 +21,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sys/resource.h>
 #include <cstdio>
@@ -90,6 +95,7 @@ int main(int argc, char **argv)
 
     QList<double> ours, oursCpu, theirs, theirsCpu;
     double first = 0;
+    int shown = 0;   // the pages in sight
     for (int run = 0; run <= runs; ++run) {
         {
             // The docked preview's page view: 400 pixels wide.
@@ -102,9 +108,18 @@ int main(int argc, char **argv)
                 return 1;
             }
             view.show();
-            // The first paint asks for the page, rendered on the page thread.
+            // The first paint asks for the pages in sight, rendered on the page thread.
             view.viewport()->grab();
-            while (!view.PageReady(0))
+            shown = 0;
+            while (shown < view.PageCount() && view.PageTop(shown) < view.viewport()->height())
+                ++shown;
+            const auto allReady = [&view, shown] {
+                for (int page = 0; page < shown; ++page)
+                    if (!view.PageReady(page))
+                        return false;
+                return true;
+            };
+            while (!allReady())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const QImage painted = view.viewport()->grab().toImage();
             const BenchLap lap = t.lap();
@@ -120,26 +135,33 @@ int main(int argc, char **argv)
         if (run == 0)
             continue;
         {
-            const QString out = QDir::tempPath() + QStringLiteral("/quarvo_bench_pdftoppm");
+            QTemporaryDir out;
             BenchStopwatch t;
             const double cpu0 = childrenCpuMs();
             QProcess p;
-            p.start(pdftoppm, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                               QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                               pdf, out});
+            p.start(pdftoppm, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QString::number(shown),
+                               QStringLiteral("-r"), QStringLiteral("96"), pdf,
+                               out.filePath(QStringLiteral("page"))});
             p.waitForFinished(-1);
             theirs << t.lap().wall;
             theirsCpu << childrenCpuMs() - cpu0;
-            if (p.exitCode() != 0)
+            if (p.exitCode() != 0 || QDir(out.path()).entryList(QDir::Files).size() != shown)
                 qFatal("pdftoppm failed");
-            QFile::remove(out + QStringLiteral(".png"));
         }
     }
+    // The floor: poppler-qt6 in a process of its own, timed inside it.
+    QProcess floorProcess;
+    floorProcess.start(QStringLiteral(QV_PDF_FLOOR), {pdf, QString::number(shown), QString::number(runs)});
+    floorProcess.waitForFinished(-1);
+    const double floor = floorProcess.exitCode() == 0 ? floorProcess.readAllStandardOutput().trimmed().toDouble() : -1;
     const double o = benchMedian(ours), th = benchMedian(theirs);
-    std::printf("500 pages to the first painted page, medians of %d runs:\n", runs);
-    std::printf("  ours (page view, 400 px wide)  %7.1f ms wall (%7.1f ms CPU); the first PDF with loading the library %7.1f ms\n",
+    std::printf("500 pages to the %d pages in sight painted, medians of %d runs:\n", shown, runs);
+    std::printf("  ours (page view, 400 x 600)     %7.1f ms wall (%7.1f ms CPU); the first PDF with loading the library %7.1f ms\n",
                 o, benchMedian(oursCpu), first);
-    std::printf("  pdftoppm -f 1 -l 1 -r 96       %7.1f ms wall (%7.1f ms CPU)\n", th, benchMedian(theirsCpu));
+    std::printf("  pdftoppm -f 1 -l %d -r 96 (PPM) %7.1f ms wall (%7.1f ms CPU); ours %.2f times\n", shown, th,
+                benchMedian(theirsCpu), th > 0 ? o / th : 0.0);
+    std::printf("  floor: poppler-qt6 in one process, opened and %d pages rendered at 96 dpi %7.1f ms; ours %.2f times\n",
+                shown, floor, floor > 0 ? o / floor : 0.0);
     std::printf("  no slower than pdftoppm: wall %s, CPU %s (first PDF: %s)\n", o <= th ? "yes" : "NO",
                 benchMedian(oursCpu) <= benchMedian(theirsCpu) ? "yes" : "NO", first <= th ? "yes" : "NO");
     return 0;

@@ -3,7 +3,8 @@
 // press until the window has painted it, must stay under 16 ms, because the
 // preview loads only 700 ms after the last move. Beside it the same steps in
 // a QTableView over a QStandardItemModel with a QLabel beside it that shows
-// each row's picture at once (what a preview without the delay would cost).
+// the current row's picture as a Qt program with the same delay does: a
+// single-shot timer of 700 ms, started again by every move, decodes it.
 //
 //   bench_previewgrid            the 100 steps down, then back up; figures
 //   bench_previewgrid --runs N   N passes
@@ -162,6 +163,7 @@ int main(int argc, char **argv)
     dm.DModulCreate({});
     Steps ours, qt;
     int loadsAfterMoves = -1;
+    int qtLoads = 0, qtLoadsAfterMoves = -1;
     {
         TFormMain window(dm);
         window.resize(1200, 700);
@@ -219,7 +221,8 @@ int main(int argc, char **argv)
     DModul = nullptr;
 
     {
-        // Qt: a table and a label that shows each row's picture at once.
+        // Qt: a table and a label that shows the current row's picture 700 ms
+        // after the last move.
         QWidget window;
         window.resize(1200, 700);
         QSplitter splitter(&window);
@@ -237,27 +240,41 @@ int main(int argc, char **argv)
         splitter.addWidget(table);
         splitter.addWidget(label);
         splitter.setSizes({800, 400});
-        QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, label,
-                         [&](const QModelIndex &current) {
-                             const QString file = files.value(current.row());
-                             const QImage image(file);
-                             label->setPixmap(image.isNull() ? QPixmap()
-                                                             : QPixmap::fromImage(image.scaled(400, 600, Qt::KeepAspectRatio)));
-                             label->setText(image.isNull() ? QFileInfo(file).fileName() : QString());
-                         });
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.setInterval(700);
+        QObject::connect(&delay, &QTimer::timeout, label, [&] {
+            const QString file = files.value(table->currentIndex().row());
+            const QImage image(file);
+            label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(400, 600, Qt::KeepAspectRatio)));
+            label->setText(image.isNull() ? QFileInfo(file).fileName() : QString());
+            ++qtLoads;
+        });
+        QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, &delay,
+                         [&delay] { delay.start(); });
         window.show();
         table->setFocus();
         table->setCurrentIndex(model.index(0, 0));
-        QApplication::processEvents();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int loadsBefore = qtLoads;
         for (int pass = 0; pass < passes; ++pass)
             for (int s = 0; s < files.size() - 1; ++s)
                 qt.add(step(table, &window, pass % 2 ? Qt::Key_Up : Qt::Key_Down));
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 1200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        qtLoadsAfterMoves = qtLoads - loadsBefore;
     }
     std::printf("each step, key press to painted window (wall, and CPU of the main thread):\n");
     report("ours: grid with the preview docked", ours);
-    report("Qt: table with a picture shown at once", qt);
+    report("Qt: table, picture 700 ms after a move", qt);
     std::printf("  every step under 16 ms: wall %s, CPU %s; loaded once after the last move: %s (%d)\n",
                 Steps::over(ours.wall, 16.0) == 0 ? "yes" : "NO", Steps::over(ours.cpu, 16.0) == 0 ? "yes" : "NO",
                 loadsAfterMoves == 1 ? "yes" : "NO", loadsAfterMoves);
+    std::printf("  Qt's side loaded %d times after the last move\n", qtLoadsAfterMoves);
     return 0;
 }

@@ -114,8 +114,8 @@ void print(const char *who, const TFigures &f)
                 "replace %d: %8.1f (%8.1f) ms\n",
                 who, f.editor.wall, f.editor.cpu, f.protocol.wall, f.protocol.cpu, f.protocolRows, f.versions.wall,
                 f.versions.cpu, f.versionRows, f.replaced, f.replace.wall, f.replace.cpu);
-    std::printf("#figures %f %f %f %f %f %f %f %f\n", f.editor.wall, f.editor.cpu, f.protocol.wall, f.protocol.cpu,
-                f.versions.wall, f.versions.cpu, f.replace.wall, f.replace.cpu);
+    std::printf("#figures %f %f %f %f %f %f %f %f %d\n", f.editor.wall, f.editor.cpu, f.protocol.wall, f.protocol.cpu,
+                f.versions.wall, f.versions.cpu, f.replace.wall, f.replace.cpu, f.replaced);
     std::fflush(stdout);
 }
 
@@ -165,9 +165,15 @@ void printVerdict(const TRuns &qt, const TRuns &ours)
         std::printf("  %-10s ours %7.1f (%7.1f) ms, Qt %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s; under 100 ms: %s\n",
                     steps[i], w, c, qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO", w < 100 ? "yes" : "NO");
     }
+    // A replacement that changed other documents than the UPDATE (or none)
+    // has no figure to compare.
     const double r = ours.median(6), u = qt.median(6);
+    const bool same = ours.median(8) > 0 && ours.median(8) == qt.median(8);
     std::printf("  %-10s ours %8.1f ms, one UPDATE %7.1f ms: %.1f times; at most 20 times: %s\n", "replace", r, u,
-                u > 0 ? r / u : 0.0, r <= 20 * u ? "yes" : "NO");
+                u > 0 ? r / u : 0.0, same && r <= 20 * u ? "yes" : "NO");
+    if (!same)
+        std::printf("  %-10s NOT the same documents replaced: ours %.0f, the UPDATE %.0f (medians)\n", "", ours.median(8),
+                    qt.median(8));
 }
 
 int runOurs(int rows)
@@ -176,6 +182,12 @@ int runOurs(int rows)
     qputenv("XDG_DATA_HOME", QFile::encodeName(copy));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(benchHome(rows) + QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(benchHome(rows) + QStringLiteral("cache")));
+    // Nothing may wait for a user: a question the start asks (the first
+    // start's set-up assistant on a fresh machine) is answered as Enter would.
+    SetDialogHandler([](const DialogRequest &r) {
+        std::fprintf(stderr, "asked at the start: %s\n", qPrintable((r.caption + u' ' + r.text).left(200)));
+        return r.defaultResult;
+    });
     RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
     TDModul dm;
     DModul = &dm;

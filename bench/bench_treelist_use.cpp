@@ -6,8 +6,9 @@
 //   - moving the focus to the last node,
 //   - 1,000 inserts and deletes of a child in the middle of the shown tree,
 //   - saving and loading the nodes (our node file against QDataStream with the
-//     same texts), each into a buffer whose memory is in place (see placedRoom),
-//     the sides taking turns, medians of the rounds.
+//     same texts, little-endian as ours, loaded into a new QStandardItemModel
+//     as ours loads into a new tree list), each into a buffer whose memory is
+//     in place (see placedRoom), the sides taking turns, medians of the rounds.
 // Every figure is wall time beside the CPU time of this thread (the machine
 // may be busy with other work); the targets are checked on both.
 //
@@ -188,7 +189,8 @@ QStandardItemModel *buildQt(int roots, int children)
     return model;
 }
 
-// One round: the same texts written with QDataStream and read back.
+// One round: the same texts written with QDataStream, little-endian as our
+// file, and read back into a new model of the same tree.
 void qtFileRound(QStandardItemModel *model, const Options &o, std::vector<BenchLap> &saves,
                  std::vector<BenchLap> &loads)
 {
@@ -199,6 +201,7 @@ void qtFileRound(QStandardItemModel *model, const Options &o, std::vector<BenchL
     BenchStopwatch t;
     {
         QDataStream out(&buffer);
+        out.setByteOrder(QDataStream::LittleEndian);
         out << qint32(roots);
         for (int r = 0; r < roots; ++r) {
             QStandardItem *root = model->item(r, 0);
@@ -212,29 +215,36 @@ void qtFileRound(QStandardItemModel *model, const Options &o, std::vector<BenchL
     }
     saves.push_back(ms(t));
     buffer.seek(0);
+    std::unique_ptr<QStandardItemModel> loaded;
     {
         QDataStream in(&buffer);
+        in.setByteOrder(QDataStream::LittleEndian);
+        loaded = std::make_unique<QStandardItemModel>(0, 3);
         qint32 count = 0;
         in >> count;
-        std::vector<QString> texts;
-        texts.reserve(size_t(count) * size_t(children + 1) * 3);
+        QString s;
         for (int r = 0; r < count; ++r) {
-            QString s;
+            QList<QStandardItem *> row;
             for (int c = 0; c < 3; ++c) {
                 in >> s;
-                texts.push_back(s);
+                row << new QStandardItem(s);
             }
             qint32 n = 0;
             in >> n;
-            for (int i = 0; i < n * 3; ++i) {
-                in >> s;
-                texts.push_back(s);
+            for (int i = 0; i < n; ++i) {
+                QList<QStandardItem *> child;
+                for (int c = 0; c < 3; ++c) {
+                    in >> s;
+                    child << new QStandardItem(s);
+                }
+                row[0]->appendRow(child);
             }
+            loaded->appendRow(row);
         }
-        if (texts.size() != size_t(roots) * size_t(children + 1) * 3)
-            std::fprintf(stderr, "Qt: wrong text count\n");
     }
     loads.push_back(ms(t));
+    if (loaded->rowCount() != roots || loaded->item(0)->rowCount() != children)
+        std::fprintf(stderr, "Qt: wrong tree after loading\n");
 }
 
 void qtViewSteps(QStandardItemModel *model, int roots, int children, Figures &f)

@@ -3,17 +3,19 @@
 //   1. The main window watches a folder with FileOperation 1 (move into the
 //      store) and no record editor, on a database that holds D documents
 //      already; cp writes N files in; the time until the last is a document
-//      and the folder is empty. Against what the same
-//      needs at the least from the shell: `mv` of each file into a folder,
-//      plus one sqlite3 INSERT per file (each its own transaction) into a
-//      copy of the same document database (its triggers and indexes that
-//      call the program's own SQL functions dropped for sqlite3). Targets: at least 300 files/s and
-//      at most 3 times the shell's time.
+//      and the folder is empty. The folder is looked at as the program
+//      ships it: every TimerInterval (2,000 ms) after a change. Against what
+//      the same needs at the least from the shell: one `mv` of all files into
+//      a folder, plus one sqlite3 INSERT per file, all in one transaction,
+//      into a copy of the same document database (its triggers and indexes
+//      that call the program's own SQL functions dropped for sqlite3).
+//      Targets: at least 300 files/s and at most 3 times the shell's time.
 //   2. The index server's window ("Corvane") opened on an INDEXER table of
 //      1,000,000 rows: the time from creating it to its first painted picture.
 //      Target: 300 ms.
 //
-//   bench_watchtakeover [--files N] [--docs D] [--jobs N]   (1000, 0, 1000000)
+//   bench_watchtakeover [--files N] [--docs D] [--jobs N] [--interval MS]
+//                                               (1000, 0, 1000000, 2000)
 // With D in the hundred thousands each new document costs more: the open
 // document query places every posted row among all its rows.
 #include "bench/benchhome.h"
@@ -84,6 +86,7 @@ int main(int argc, char **argv)
     const int files = argumentValue(args, "--files", 1000);
     const int jobs = argumentValue(args, "--jobs", 1000000);
     const int docs = argumentValue(args, "--docs", 0);
+    const int interval = argumentValue(args, "--interval", TAdminCfgRec().TimerInterval);
     QTemporaryDir root(QStringLiteral("/dev/shm/qv-bench-watch-XXXXXX"));
     if (!root.isValid()) {
         std::fprintf(stderr, "/dev/shm is not writable\n");
@@ -125,16 +128,14 @@ int main(int argc, char **argv)
     QDir().mkpath(home + QStringLiteral("shell-store"));
     QFile script(home + QStringLiteral("inserts.sql"));
     script.open(QIODevice::WriteOnly);
+    script.write("BEGIN;\n");
     for (int i = 0; i < files; ++i)
         script.write(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (%1, 'beleg%2', '%3shell-store/beleg%2.pdf');\n")
                          .arg(900000000 + i).arg(i).arg(home).toUtf8());
+    script.write("COMMIT;\n");
     script.close();
-    const double mvMs = shellMs(QStringLiteral("cd '%1shell-scan' && for f in *; do mv \"$f\" ../shell-store/; done").arg(home));
+    const double mvMs = shellMs(QStringLiteral("cd '%1shell-scan' && mv -- * ../shell-store/").arg(home));
     const double insertMs = shellMs(QStringLiteral("sqlite3 '%1' < '%2'").arg(shellDb, script.fileName()));
-    // For scale: one mv of every file (one process instead of one per file).
-    makeFiles(home + QStringLiteral("shell-scan2"), files);
-    QDir().mkpath(home + QStringLiteral("shell-store2"));
-    const double oneMvMs = shellMs(QStringLiteral("cd '%1shell-scan2' && mv * ../shell-store2/").arg(home));
 
     // Ours: the watcher, the timer and the batch, as in the program.
     const QString watched = home + QStringLiteral("scan");
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     AdminCfg.ShowPropDlg = false;
     AdminCfg.Watch = true;
     AdminCfg.Path = watched + u'/';
-    AdminCfg.TimerInterval = 50;
+    AdminCfg.TimerInterval = interval;
     window.ApplyOptions();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
@@ -170,13 +171,14 @@ int main(int argc, char **argv)
     const BenchLap ours = t.lap();
     const double perSecond = ours.wall > 0 ? files * 1000.0 / ours.wall : 0;
     const double shell = mvMs + insertMs;
-    std::printf("take-over of %d files on /dev/shm (FileOperation 1, no record editor, %d documents before): %d taken\n", files,
-                docs, taken);
+    std::printf("take-over of %d files on /dev/shm (FileOperation 1, no record editor, TimerInterval %d ms, %d documents "
+                "before): %d taken\n",
+                files, interval, docs, taken);
     std::printf("  ours (cp in, until the last is a document): %8.1f ms wall, %8.1f ms CPU: %.0f files/s; at least 300: %s\n",
                 ours.wall, ours.processCpu, perSecond, perSecond >= 300 ? "yes" : "NO");
-    std::printf("  shell: mv each %8.1f ms + sqlite3 INSERT each %8.1f ms = %8.1f ms; ours %.2f times; at most 3: %s\n", mvMs,
-                insertMs, shell, shell > 0 ? ours.wall / shell : 0.0, ours.wall <= 3 * shell ? "yes" : "NO");
-    std::printf("  (for scale: one mv of all %d files %.1f ms)\n", files, oneMvMs);
+    std::printf("  shell: one mv of all %8.1f ms + sqlite3 INSERTs in one transaction %8.1f ms = %8.1f ms; ours %.2f times; "
+                "at most 3: %s\n",
+                mvMs, insertMs, shell, shell > 0 ? ours.wall / shell : 0.0, ours.wall <= 3 * shell ? "yes" : "NO");
     std::fflush(stdout);
     AdminCfg.Watch = false;
     window.ApplyOptions();
@@ -214,5 +216,8 @@ int main(int argc, char **argv)
     }
     std::printf("Corvane window at %d jobs: best %.1f ms; within 300 ms: %s\n", rows, best, best <= 300 ? "yes" : "NO");
     std::fflush(stdout);
+    // The process ends without tearing the window down (a million jobs); its
+    // folder in memory is removed first.
+    root.remove();
     std::_Exit(0);
 }

@@ -40,16 +40,23 @@ inline QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1"
 inline QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
 
 // The same rows through the engine's client, as a plain program writes them:
-// the document key drawn from the counter row (a commit of its own, tried
-// again while another process holds the row), the document record and its
-// protocol line (a commit each), then the document's words: a word not seen
-// before gets its FTIWORD row with a number from the word counter, and the
-// pairs of the document are stored by one commit. Word numbers once read are
-// kept in memory. Statements stay prepared.
+// the document key drawn from the counter row, the document record and its
+// protocol line, then the document's words: a word not seen before gets its
+// FTIWORD row with a number from the word counter, and the pairs of the
+// document are stored. Word numbers once read are kept in memory. Statements
+// stay prepared. With Commits::PerDocument all of a document is one
+// transaction; with Commits::PerStep the counter draws take a transaction of
+// their own (tried again while another process holds the row), the record and
+// the protocol line a commit each, the word pairs one.
+enum class Commits { PerStep, PerDocument };
+
 class PlainPoster
 {
 public:
-    PlainPoster(const Place &p, int index) : m_place(p), m_index(index) {}
+    PlainPoster(const Place &p, int index, Commits commits = Commits::PerStep)
+        : m_place(p), m_index(index), m_perDocument(commits == Commits::PerDocument)
+    {
+    }
 
     bool open()
     {
@@ -88,6 +95,30 @@ public:
 
     bool post(int i)
     {
+        if (!m_perDocument)
+            return postSteps(i);
+        if (!m_db.transaction())
+            return fail(m_db.lastError());
+        if (postSteps(i) && m_db.commit())
+            return true;
+        fail(m_db.lastError());
+        m_db.rollback();
+        return false;
+    }
+
+    void close()
+    {
+        for (QSqlQuery *q : {&m_draw, &m_readCounter, &m_newCounter, &m_document, &m_protocol, &m_findWord, &m_newWord, &m_pair})
+            *q = QSqlQuery();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    }
+
+private:
+    // The document's statements; with one transaction per document, inside it.
+    bool postSteps(int i)
+    {
         const int docId = draw(QStringLiteral("DOCID"));
         if (docId <= 0)
             return false;
@@ -119,29 +150,20 @@ public:
                 return false;
             ids.append(id);
         }
-        if (!m_db.transaction())
+        if (!m_perDocument && !m_db.transaction())
             return fail(m_db.lastError());
         for (const int id : ids) {
             use(m_pair).addBindValue(id);
             m_pair.addBindValue(docId);
             if (!m_pair.exec()) {
-                m_db.rollback();
+                if (!m_perDocument)
+                    m_db.rollback();
                 return fail(m_pair.lastError());
             }
         }
-        return m_db.commit() || fail(m_db.lastError());
+        return m_perDocument || m_db.commit() || fail(m_db.lastError());
     }
 
-    void close()
-    {
-        for (QSqlQuery *q : {&m_draw, &m_readCounter, &m_newCounter, &m_document, &m_protocol, &m_findWord, &m_newWord, &m_pair})
-            *q = QSqlQuery();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
-    }
-
-private:
     bool standard() const { return m_place.engine == Engine::Standard; }
 
     QVariant dateValue(const QDateTime &t) const
@@ -174,14 +196,16 @@ private:
         return false;
     }
 
-    // The next value of a counter in a transaction of its own; while another
-    // process holds the row (or makes it at the same moment) it is tried again.
+    // The next value of a counter. Drawn in the document's transaction, or in
+    // one of its own: while another process holds the row (or makes it at the
+    // same moment) that is tried again.
     int draw(const QString &name)
     {
-        for (int attempt = 0; attempt < 5000; ++attempt) {
+        const int attempts = m_perDocument ? 1 : 5000;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(2);
-            if (!m_db.transaction())
+            if (!m_perDocument && !m_db.transaction())
                 continue;
             int value = 0;
             use(m_draw).addBindValue(name);
@@ -203,9 +227,10 @@ private:
                         value = 1;
                 }
             }
-            if (value > 0 && m_db.commit())
+            if (m_perDocument ? value > 0 : value > 0 && m_db.commit())
                 return value;
-            m_db.rollback();
+            if (!m_perDocument)
+                m_db.rollback();
         }
         std::fprintf(stderr, "plain: the counter %s stays busy: %s\n", qPrintable(name),
                      qPrintable(m_draw.lastError().text() + u' ' + m_db.lastError().text()));
@@ -244,17 +269,18 @@ private:
 
     Place m_place;
     int m_index = 0;
+    bool m_perDocument = false;
     QSqlDatabase m_db;
     QSqlQuery m_draw, m_readCounter, m_newCounter, m_document, m_protocol, m_findWord, m_newWord, m_pair;
     QHash<QString, int> m_words;
     QHash<const QSqlQuery *, QString> m_sql;
 };
 
-inline bool postPlain(const Place &p, int rows, int index)
+inline bool postPlain(const Place &p, int rows, int index, Commits commits = Commits::PerStep)
 {
     FtiCfg = TFtiCfgRec();
     SetWordChars(FtiCfg.IgnoreDigits);
-    PlainPoster poster(p, index);
+    PlainPoster poster(p, index, commits);
     bool ok = poster.open();
     for (int i = index * rows + 1; i <= (index + 1) * rows && ok; ++i)
         ok = poster.post(i);
