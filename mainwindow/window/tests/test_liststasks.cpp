@@ -95,6 +95,10 @@ TEST_F(ListsAndTasks, MandatoryFieldsAreDraggedFromOneListOntoTheOther)
     // Presses on the first selected entry, drags it to the middle of onto
     // and lets go there (or presses Esc on the way).
     const auto drag = [](QListWidget &from, QWidget &onto, bool escape = false) {
+        if (from.selectedItems().isEmpty()) {
+            ADD_FAILURE() << "nothing selected to drag";
+            return;
+        }
         QWidget *view = from.viewport();
         const QPoint start = from.visualItemRect(from.selectedItems().first()).center();
         QTest::mousePress(view, Qt::LeftButton, {}, start);
