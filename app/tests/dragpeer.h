@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in of a file manager or a browser that the end-to-end drops drag
 // from (capture/tools/tests/peer/xdndsource.cpp, a second program): its
-// window shown and found, a drag from it carried by xdotool's pointer.
+// window shown and found, a drag from it carried by xdotool's pointer; and
+// the fixture of those tests, the program that the drops go to.
 #include "app/tests/e2e.h"
 
 #include <QPoint>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 #ifdef QV_TEST_XDNDSOURCE
 // The stand-in program, its window shown and found; ends with the object.
@@ -73,5 +75,29 @@ private:
     const e2e::XSession &m_x;
     QProcess m_process;
     QString m_window;
+};
+
+// The program on its X server, started in a fresh home whose imports show
+// no record editor (files may be put into the home before).
+class DropsOnTheWindow : public ::testing::Test
+{
+protected:
+    // The main window, the document database and its last DOCID.
+    void startProgram()
+    {
+        ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+        ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
+                                   "[Import]\nShowPropDlg=0\n"));
+        ASSERT_TRUE(program.start());
+        main = program.waitForMainWindow(true);
+        ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
+        database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+        ASSERT_FALSE(database.isEmpty());
+        lastId = e2e::sqlite(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
+    }
+
+    e2e::XSession x;
+    e2e::ProgramUnderTest program{x};
+    QString main, database, lastId;
 };
 #endif

@@ -11,21 +11,11 @@
 #include <gtest/gtest.h>
 
 #ifdef QV_TEST_XDNDSOURCE
-TEST(EndToEnd, AFileDraggedWithTheRightButtonAsksWhatToDo)
+TEST_F(DropsOnTheWindow, AFileDraggedWithTheRightButtonAsksWhatToDo)
 {
-    e2e::XSession x;
-    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
-    e2e::ProgramUnderTest program(x);
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
-                               "[Import]\nShowPropDlg=0\n"));
     const QString offer = program.homeFile(QStringLiteral("Eingang/Angebot Müller.pdf"));
     ASSERT_TRUE(e2e::writeFile(offer, "%PDF-1.4\nAngebot\n"));
-    ASSERT_TRUE(program.start());
-    const QString main = program.waitForMainWindow(true);
-    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
-    ASSERT_FALSE(database.isEmpty());
-    const QString lastId = e2e::sqlite(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     const QString query = QStringLiteral("SELECT NAME || '|' || APPLNAME || '|' || FILENAME FROM DOCUMENT WHERE DOCID > ") + lastId;
     // The grid's empty part below its rows (the fresh database has five documents).
     const QPoint belowTheRows = x.windowGeometry(main).topLeft() + QPoint(500, 560);

@@ -21,13 +21,8 @@
 #include <gtest/gtest.h>
 
 #ifdef QV_TEST_XDNDSOURCE
-TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments)
+TEST_F(DropsOnTheWindow, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments)
 {
-    e2e::XSession x;
-    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
-    e2e::ProgramUnderTest program(x);
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
-                               "[Import]\nShowPropDlg=0\n"));
     const QString offer = program.homeFile(QStringLiteral("Eingang/Angebot Müller.pdf"));
     const QString plan = program.homeFile(QStringLiteral("Eingang/Plan #2.pdf"));
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -37,12 +32,7 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
     const QByteArray offerHash = e2e::sha256OfFile(offer), planHash = e2e::sha256OfFile(plan);
     const QString shortcut = program.homeFile(QStringLiteral("Eingang/Preisliste.url"));
     ASSERT_TRUE(e2e::writeFile(shortcut, "[InternetShortcut]\r\nURL=https://example.org/preise/2026.html\r\n"));
-    ASSERT_TRUE(program.start());
-    const QString main = program.waitForMainWindow(true);
-    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
-    ASSERT_FALSE(database.isEmpty());
-    const QString lastId = e2e::sqlite(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     const QString query = QStringLiteral("SELECT NAME || '|' || IFNULL(PROJECT, '') || '|' || APPLNAME || '|' || DOCTYPE || '|' "
                                          "|| FILENAME FROM DOCUMENT WHERE DOCID > ")
                         + lastId + QStringLiteral(" ORDER BY DOCID");

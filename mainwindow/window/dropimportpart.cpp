@@ -132,7 +132,7 @@ void TDropImportPart::OleDropTargetDrop(QWidget *acceptor, const QString &, int 
         QMenu *menu = PopupDragDrop();
         QAction *shown = nullptr;
         for (QAction *entry : menu->actions())
-            if (entry->data().toInt() == DropEffectValue(m_oleDropTarget->LastEffect()))
+            if (!entry->isSeparator() && entry->property("qvDropEffect").toInt() == int(m_oleDropTarget->LastEffect()))
                 shown = entry;
         menu->setDefaultAction(shown);
         menu->setActiveAction(shown);
@@ -151,20 +151,21 @@ QMenu *TDropImportPart::PopupDragDrop()
         return m_popupDragDrop;
     m_popupDragDrop = new QMenu(&m_window);
     m_popupDragDrop->setObjectName(QStringLiteral("PopupDragDrop"));
-    // Each entry carries the effect it names (copy 1, move 2, link 4);
-    // "Abbrechen" none.
-    const auto entry = [this](const char *name, const QString &caption, int effect) {
+    // Each entry carries its tag (2 copy, 3 move, 1 link, "Abbrechen" 0)
+    // and the effect it names.
+    const auto entry = [this](const char *name, const QString &caption, int tag, TDropEffect effect) {
         QAction *item = m_popupDragDrop->addAction(caption);
         item->setObjectName(QLatin1String(name));
-        item->setData(effect);
-        if (effect != 0)
+        item->setData(tag);
+        item->setProperty("qvDropEffect", int(effect));
+        if (tag != 0)
             QObject::connect(item, &QAction::triggered, &m_window, [this] { PopupDragDropClick(); });
     };
-    entry("MDragDropCopy", QStringLiteral("Kopieren"), DropEffectValue(deCopy));
-    entry("MDragDropMove", QStringLiteral("Verschieben"), DropEffectValue(deMove));
-    entry("MDragDropLink", QStringLiteral("Verknüpfung(en) erstellen"), DropEffectValue(deLink));
+    entry("MDragDropCopy", QStringLiteral("Kopieren"), 2, deCopy);
+    entry("MDragDropMove", QStringLiteral("Verschieben"), 3, deMove);
+    entry("MDragDropLink", QStringLiteral("Verknüpfung(en) erstellen"), 1, deLink);
     m_popupDragDrop->addSeparator();
-    entry("MDragDropCancel", QStringLiteral("Abbrechen"), 0);
+    entry("MDragDropCancel", QStringLiteral("Abbrechen"), 0, deNone);
     return m_popupDragDrop;
 }
 
