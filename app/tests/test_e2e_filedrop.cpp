@@ -7,6 +7,7 @@
 // The drags are real XDND drags between two X clients, carried by xdotool's
 // pointer. sqlite3 reads back the new documents; their files are compared by
 // their SHA-256 with what was dragged.
+#include "app/tests/dragpeer.h"
 #include "app/tests/e2e.h"
 #include "tests/qstringprinter.h"
 
@@ -19,76 +20,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
-
-// The stand-in program, its window shown and found; ends with the object.
-class TDragPeer
-{
-public:
-    TDragPeer(const e2e::XSession &x, const QString &title, const QStringList &arguments) : m_x(x)
-    {
-        m_process.setProcessEnvironment(x.environment());
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(QV_TEST_XDNDSOURCE), QStringList{title} + arguments);
-        if (!m_process.waitForReadyRead(20000))
-            return;
-        e2e::waitUntil(
-            [&] {
-                QString out;
-                x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), u'^' + title + u'$'}, &out);
-                m_window = out.trimmed().section(u'\n', 0, 0);
-                return !m_window.isEmpty();
-            },
-            20000);
-    }
-    ~TDragPeer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString window() const { return m_window; }
-    // Presses the mouse on the peer's window, moves to the point of the screen
-    // in steps, runs whileOver with the button still held there, lets go; the
-    // peer's report of the drag ("over", "requested" and "dragged" lines).
-    QString dragTo(const QPoint &to, const std::function<void()> &whileOver = {})
-    {
-        const QPoint from = m_x.windowGeometry(m_window).center();
-        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"),
-                         QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 10; ++i) {
-            const QPoint p = from + (to - from) * i / 10;
-            args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(p.x())
-                 << QString::number(p.y());
-        }
-        args << QStringLiteral("sleep") << QStringLiteral("0.5");
-        if (!m_x.run(QStringLiteral("xdotool"), args))
-            return QStringLiteral("xdotool failed");
-        if (whileOver)
-            whileOver();
-        if (!m_x.run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}))
-            return QStringLiteral("xdotool failed");
-        QString report;
-        e2e::waitUntil([&] { return (report += QString::fromUtf8(m_process.readAll())).contains(QStringLiteral("dragged ")); },
-                       60000);
-        return report;
-    }
-
-private:
-    const e2e::XSession &m_x;
-    QProcess m_process;
-    QString m_window;
-};
-
-} // namespace
-
 #ifdef QV_TEST_XDNDSOURCE
-TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments)
+TEST_F(DropsOnTheWindow, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments)
 {
-    e2e::XSession x;
-    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
-    e2e::ProgramUnderTest program(x);
-    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
-                               "[Import]\nShowPropDlg=0\n"));
     const QString offer = program.homeFile(QStringLiteral("Eingang/Angebot Müller.pdf"));
     const QString plan = program.homeFile(QStringLiteral("Eingang/Plan #2.pdf"));
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -98,12 +32,7 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
     const QByteArray offerHash = e2e::sha256OfFile(offer), planHash = e2e::sha256OfFile(plan);
     const QString shortcut = program.homeFile(QStringLiteral("Eingang/Preisliste.url"));
     ASSERT_TRUE(e2e::writeFile(shortcut, "[InternetShortcut]\r\nURL=https://example.org/preise/2026.html\r\n"));
-    ASSERT_TRUE(program.start());
-    const QString main = program.waitForMainWindow(true);
-    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
-    ASSERT_FALSE(database.isEmpty());
-    const QString lastId = e2e::sqlite(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     const QString query = QStringLiteral("SELECT NAME || '|' || IFNULL(PROJECT, '') || '|' || APPLNAME || '|' || DOCTYPE || '|' "
                                          "|| FILENAME FROM DOCUMENT WHERE DOCID > ")
                         + lastId + QStringLiteral(" ORDER BY DOCID");

@@ -172,6 +172,7 @@ bool TDMTextTarget::eventFilter(QObject *watched, QEvent *event)
         m_data = e->mimeData();
         m_canAccept = CheckAcceptable(m_data);
         m_allowed = EffectsFromDropEffect(int(e->possibleActions()));
+        m_buttons = {};
         return dragOver(site, e, true);
     }
     case QEvent::DragMove:
@@ -199,6 +200,8 @@ bool TDMTextTarget::dragOver(QWidget *site, QDragMoveEvent *event, bool entering
         m_canAccept = CheckAcceptable(m_data);
         m_allowed = EffectsFromDropEffect(int(event->possibleActions()));
     }
+    if (event->buttons())
+        m_buttons = event->buttons();
     const int bits = ResolveEffect(m_canAccept, event->modifiers(), int(event->possibleActions()));
     const TDropEffect effect = bits ? ReportedEffect(bits) : deNone;
     m_lastEffects = dropEffectBit(effect);
@@ -291,9 +294,14 @@ bool TDMTextTarget::drop(QWidget *site, QDropEvent *event)
         readUrlTitle(matched == QLatin1String("Netscape Bookmark"));
     event->setDropAction(effect == deNone ? Qt::IgnoreAction : Qt::DropAction(DropEffectValue(effect)));
     event->accept();
+    m_refused = false;
     if (OnDrop) {
         const QPoint p = acceptorPoint(site, event->position());
         OnDrop(*this, m_acceptor, readText, p.x(), p.y());
+    }
+    if (m_refused) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
     }
     return true;
 }

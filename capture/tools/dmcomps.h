@@ -82,6 +82,14 @@ public:
     QStringList DroppedFiles() const;
     // The widget the last drag event came to (the acceptor or a drop site).
     QWidget *DropSite() const { return m_site; }
+    // The mouse buttons held while the drag last moved over the target (at
+    // the drop itself the button is already up: X11 tells none there).
+    Qt::MouseButtons DragButtons() const { return m_buttons; }
+    // The effect the drag showed at its last move (deNone: none).
+    TDropEffect LastEffect() const { return LowestEffect(m_lastEffects); }
+    // Called by an OnDrop handler that took nothing after all (the user
+    // cancelled): the source is told that nothing was done.
+    void RefuseDrop() { m_refused = true; }
 
     // The dragged data, from the drag's entering until it leaves or its drop
     // ends: OnDrop handlers may read further formats from it.
@@ -121,6 +129,8 @@ private:
     bool m_canAccept = false;
     TDropEffects m_allowed = 0;
     TDropEffects m_lastEffects = 0;
+    Qt::MouseButtons m_buttons;
+    bool m_refused = false;
 };
 
 // The text a drag from one of our controls gives away. QDrag asks no questions

@@ -3,6 +3,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/clipboardfiles.h"
+#include "platform/shell/httpfetch.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -341,14 +342,20 @@ void SaveStorageToFile(const QByteArray &storage, const QString &fileName, QStri
     outName = fileName;
 }
 
-void NetscapeFetchUrl(const QString &url, QIODevice *stream, QString &contentType)
+void NetscapeFetchUrl(const QString &url, QIODevice *stream, QString &contentType, const TUrlFetchLimits &limits)
 {
-    Q_UNUSED(url);
     contentType.clear();
     if (!stream)
         return;
-    throw Exception(QStringLiteral("Ungültige Klassenzeichenfolge: das Automatisierungsobjekt \"Netscape.Network.1\" "
-                                   "kann nicht erzeugt werden."));
+    shell::HttpFetchLimits httpLimits;
+    httpLimits.timeoutMs = limits.TimeoutMs;
+    httpLimits.maxBytes = limits.MaxBytes;
+    const shell::HttpFetchResult fetched = shell::httpFetch(url, httpLimits);
+    if (!fetched.ok())
+        throw Exception(fetched.message);
+    if (stream->write(fetched.content) != fetched.content.size())
+        throw EInOutError(QStringLiteral("Der Inhalt der Adresse \"%1\" kann nicht gespeichert werden: %2").arg(url, stream->errorString()));
+    contentType = fetched.contentType;
 }
 
 int FindFirstDelimiter(const QString &text, const QString &delimiters)

@@ -78,9 +78,18 @@ void SaveStreamToFile(QIODevice &stream, const QString &fileName, QString &outNa
 // compound-file signature, or EInOutError is thrown and nothing is written.
 void SaveStorageToFile(const QByteArray &storage, const QString &fileName, QString &outName);
 
-// Fetching a URL through the old browser's automation server: there is none
-// on this system, so it throws as when the server cannot be created.
-void NetscapeFetchUrl(const QString &url, QIODevice *stream, QString &contentType);
+// The limits of NetscapeFetchUrl: a time for the whole load and a size.
+struct TUrlFetchLimits
+{
+    int TimeoutMs = 30000;
+    qint64 MaxBytes = 64 * 1024 * 1024;
+};
+// Loads the content of a web address (http or https) and appends it to the
+// stream; contentType gets the server's content type. Nothing happens for a
+// null stream. A load that fails (no such server, no answer within the time,
+// more than the size, an error status) appends nothing, leaves contentType
+// empty and throws Exception with the reason in German.
+void NetscapeFetchUrl(const QString &url, QIODevice *stream, QString &contentType, const TUrlFetchLimits &limits = {});
 
 // ---- strings
 

@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QMimeData>
@@ -125,8 +126,52 @@ void TDropImportPart::OleDropTargetDragOver(TDropEffect, int x, int y)
 void TDropImportPart::OleDropTargetDrop(QWidget *acceptor, const QString &, int x, int y)
 {
     m_lastDropPoint = (acceptor ? acceptor : &m_window)->mapToGlobal(QPoint(x, y));
-    ImportDroppedData(m_lastDropPoint);
+    if (m_oleDropTarget->DragButtons() & Qt::RightButton) {
+        // The menu runs while the drop does: a chosen entry reads the dragged
+        // data (a mail's formats) before the source lets it go.
+        QMenu *menu = PopupDragDrop();
+        QAction *shown = nullptr;
+        for (QAction *entry : menu->actions())
+            if (!entry->isSeparator() && entry->property("qvDropEffect").toInt() == int(m_oleDropTarget->LastEffect()))
+                shown = entry;
+        menu->setDefaultAction(shown);
+        menu->setActiveAction(shown);
+        QAction *chosen = menu->exec(m_lastDropPoint);
+        if (!chosen || chosen->data().toInt() == 0)
+            m_oleDropTarget->RefuseDrop();
+    } else {
+        ImportDroppedData(m_lastDropPoint);
+    }
     m_window.m_projectNavigator->SetDropTarget(nullptr);
+}
+
+QMenu *TDropImportPart::PopupDragDrop()
+{
+    if (m_popupDragDrop)
+        return m_popupDragDrop;
+    m_popupDragDrop = new QMenu(&m_window);
+    m_popupDragDrop->setObjectName(QStringLiteral("PopupDragDrop"));
+    // Each entry carries its tag (2 copy, 3 move, 1 link, "Abbrechen" 0)
+    // and the effect it names.
+    const auto entry = [this](const char *name, const QString &caption, int tag, TDropEffect effect) {
+        QAction *item = m_popupDragDrop->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setData(tag);
+        item->setProperty("qvDropEffect", int(effect));
+        if (tag != 0)
+            QObject::connect(item, &QAction::triggered, &m_window, [this] { PopupDragDropClick(); });
+    };
+    entry("MDragDropCopy", QStringLiteral("Kopieren"), 2, deCopy);
+    entry("MDragDropMove", QStringLiteral("Verschieben"), 3, deMove);
+    entry("MDragDropLink", QStringLiteral("Verknüpfung(en) erstellen"), 1, deLink);
+    m_popupDragDrop->addSeparator();
+    entry("MDragDropCancel", QStringLiteral("Abbrechen"), 0, deNone);
+    return m_popupDragDrop;
+}
+
+void TDropImportPart::PopupDragDropClick()
+{
+    ImportDroppedData(m_lastDropPoint);
 }
 
 void TDropImportPart::ImportDroppedData(const QPoint &screenPoint)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
 class QWidget;
 class TDModul;
 class TFormMain;
@@ -45,7 +46,15 @@ public:
     // The window's drop target: URLs, the desktop's file lists and custom formats.
     TDMTextTarget *OleDropTarget() const { return m_oleDropTarget; }
     void OleDropTargetDragOver(TDropEffect effect, int x, int y);
+    // A drag made with the right mouse button asks first (PopupDragDrop).
     void OleDropTargetDrop(QWidget *acceptor, const QString &dropText, int x, int y);
+    // The pop-up of a drop with the right mouse button: "Kopieren",
+    // "Verschieben" and "Verknüpfung(en) erstellen" each import the drop as a
+    // drop with the left button does, "Abbrechen" (or Esc, or a click
+    // elsewhere) takes nothing. The entry of the effect the drag showed is
+    // the default. Made when first shown.
+    QMenu *PopupDragDrop();
+    void PopupDragDropClick();
     // The last drop by its data kind: a link becomes an internet-page document,
     // files become documents with the values of the drop point.
     void ImportDroppedData(const QPoint &screenPoint);
@@ -75,4 +84,5 @@ private:
     TDModul &m_dm;
     TDMTextTarget *m_oleDropTarget = nullptr;   // a child of the window
     QPoint m_lastDropPoint;                      // screen point of the last drop
+    QMenu *m_popupDragDrop = nullptr;            // a child of the window
 };

@@ -1,58 +1,12 @@
 #include "platform/shell/smtpclient.h"
 
-#include "platform/runtime/loadedlibrary.h"
-
-#include <curl/curl.h>
+#include "platform/shell/curlapi.h"
 
 #include <cstring>
 #include <memory>
 
 namespace shell {
 namespace {
-
-// libcurl, opened when mail is first sent: with its TLS libraries it would
-// cost every start of the program about 19 ms.
-struct CurlApi
-{
-    decltype(::curl_global_init) *globalInit = nullptr;
-    decltype(::curl_easy_init) *easyInit = nullptr;
-    CURLcode (*easySetopt)(CURL *, CURLoption, ...) = nullptr;
-    decltype(::curl_easy_perform) *easyPerform = nullptr;
-    decltype(::curl_easy_cleanup) *easyCleanup = nullptr;
-    decltype(::curl_easy_strerror) *easyStrerror = nullptr;
-    decltype(::curl_slist_append) *slistAppend = nullptr;
-    decltype(::curl_slist_free_all) *slistFreeAll = nullptr;
-    decltype(::curl_version_info) *versionInfo = nullptr;
-    QString error;   // why libcurl cannot be used; empty when it can
-};
-
-const CurlApi &curl()
-{
-    static const CurlApi api = [] {
-        TLoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"});
-        CurlApi a;
-        library.bind(a.globalInit, "curl_global_init");
-        library.bind(a.easyInit, "curl_easy_init");
-        library.bind(a.easySetopt, "curl_easy_setopt");
-        library.bind(a.easyPerform, "curl_easy_perform");
-        library.bind(a.easyCleanup, "curl_easy_cleanup");
-        library.bind(a.easyStrerror, "curl_easy_strerror");
-        library.bind(a.slistAppend, "curl_slist_append");
-        library.bind(a.slistFreeAll, "curl_slist_free_all");
-        library.bind(a.versionInfo, "curl_version_info");
-        if (!library.ok())
-            a.error = library.error();
-        else if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            a.error = QStringLiteral("libcurl lässt sich nicht einrichten.");
-        return a;
-    }();
-    return api;
-}
-
-bool curlReady()
-{
-    return curl().error.isEmpty();
-}
 
 // What the conversation showed so far: the last command sent, the last reply
 // code, whether the envelope was begun and the first recipient refused.
@@ -118,9 +72,6 @@ size_t smtpReadCallback(char *buffer, size_t size, size_t count, void *user)
         (*payload->progress)(payload->offset, payload->mail->size());
     return n;
 }
-
-struct CurlEasyDeleter { void operator()(CURL *c) const { curl().easyCleanup(c); } };
-struct CurlListDeleter { void operator()(curl_slist *l) const { curl().slistFreeAll(l); } };
 
 QByteArray smtpUrl(const SmtpServer &server)
 {

@@ -180,11 +180,6 @@ TEST(DropData, SavingDroppedBytes)
     EXPECT_TRUE(QFileInfo::exists(a) && QFileInfo(a).size() == 0);
     QFile::remove(a);
     QFile::remove(b);
-
-    QBuffer none;
-    QString type = QStringLiteral("alt");
-    EXPECT_THROW(NetscapeFetchUrl(QStringLiteral("http://a/"), &none, type), Exception);
-    EXPECT_NO_THROW(NetscapeFetchUrl(QStringLiteral("http://a/"), nullptr, type));
 }
 
 TEST(DropData, AFullDiskKeepsTheOldFile)

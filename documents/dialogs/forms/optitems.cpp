@@ -15,8 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +39,42 @@ QByteArray linesStream(const QStringList &lines)
     for (const QString &line : lines)
         out += line.toUtf8() + "\r\n";
     return out;
+}
+
+// Editing an entry's caption in place (F2, or a click on the selected
+// entry): a text with a backslash is refused and the old caption stays, an
+// empty or unchanged one changes nothing; a new caption is handed to
+// OnEdited. The check's message takes the focus from the editor, which
+// commits again while the first commit still runs: that one is ignored.
+class TItemCaptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(const QModelIndex &)> OnEdited;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!edit || m_committing)
+            return;
+        const QScopedValueRollback<bool> committing(m_committing, true);
+        const QString text = edit->text();
+        if (text.isEmpty() || text == index.data().toString() || !CheckItemText(text))
+            return;
+        model->setData(index, text);
+        if (OnEdited)
+            OnEdited(index);
+    }
+
+private:
+    mutable bool m_committing = false;
+};
+
+// Every entry of the tree can be edited in place.
+void makeEditable(QTreeWidget &tree)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
 }
 
 } // namespace
@@ -136,6 +176,10 @@ TOptItemsForm::TOptItemsForm(TDModul &dm, QWidget *parent) : QDialog(parent), m_
         PopupItems->popup(TreeViewItems->viewport()->mapToGlobal(p));
     });
     connect(TreeViewItems, &QTreeWidget::itemDoubleClicked, this, [this] { EditItem(); });
+    auto *captions = new TItemCaptionDelegate(TreeViewItems);
+    captions->OnEdited = [this](const QModelIndex &) { storeList(); };
+    TreeViewItems->setItemDelegate(captions);
+    TreeViewItems->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 
     auto *buttons = new QHBoxLayout();
     BtnNew = new QPushButton(QStringLiteral("&Neu..."), this);
@@ -263,6 +307,7 @@ void TOptItemsForm::selectList(QTreeWidgetItem *node)
     } catch (const ETreeViewError &e) {
         MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
     }
+    makeEditable(*TreeViewItems);
 }
 
 void TOptItemsForm::storeList()
@@ -300,6 +345,7 @@ static void insertSorted(QTreeWidgetItem *parent, QTreeWidget *tree, QTreeWidget
             break;
         ++at;
     }
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
     if (parent)
         parent->insertChild(at, node);
     else

@@ -10,22 +10,115 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// A list whose selected entries are dragged onto its partner list (the
+// other list of the dialog) and only there: within the list itself, or
+// anywhere else, the drag ends without a change. The drag stays inside the
+// dialog, so it is the list's own (the pointer held by the list), not one of
+// the desktop's. Esc cancels it.
+class TFieldListBox : public QListWidget
+{
+public:
+    explicit TFieldListBox(QWidget *parent) : QListWidget(parent)
+    {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setSortingEnabled(true);
+        setDragEnabled(true);
+    }
+
+    QListWidget *Partner = nullptr;
+    // The selected entries were dropped on the partner.
+    std::function<void()> OnDroppedOnPartner;
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        if (count() == 0 || selectedItems().isEmpty())
+            return;
+        m_dragging = true;
+        updateDragCursor(QCursor::pos());
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_dragging)
+            updateDragCursor(event->globalPosition().toPoint());
+        else
+            QListWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging) {
+            QListWidget::mouseReleaseEvent(event);
+            return;
+        }
+        const bool onPartner = overPartner(event->globalPosition().toPoint());
+        endDrag();
+        if (onPartner && OnDroppedOnPartner)
+            OnDroppedOnPartner();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_dragging && event->key() == Qt::Key_Escape) {
+            endDrag();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        endDrag();
+        QListWidget::focusOutEvent(event);
+    }
+
+private:
+    bool overPartner(const QPoint &screenPoint) const
+    {
+        // The partner lies in the same modal dialog: nothing else covers it.
+        return Partner && Partner->isVisible() && Partner->rect().contains(Partner->mapFromGlobal(screenPoint));
+    }
+    void updateDragCursor(const QPoint &screenPoint)
+    {
+        viewport()->setCursor(overPartner(screenPoint) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    }
+    void endDrag()
+    {
+        if (!m_dragging)
+            return;
+        m_dragging = false;
+        viewport()->unsetCursor();
+        setState(NoState);
+    }
+
+    bool m_dragging = false;
+};
+
+} // namespace
 
 TPflichtFeldForm::TPflichtFeldForm(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("PflichtFeldForm"));
     setWindowTitle(QStringLiteral("Pflichtfelder definieren"));
     auto *grid = new QGridLayout(this);
-    SrcList = new QListWidget(this);
-    DstList = new QListWidget(this);
-    for (QListWidget *list : {SrcList, DstList}) {
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setSortingEnabled(true);
-    }
+    auto *src = new TFieldListBox(this);
+    auto *dst = new TFieldListBox(this);
+    src->setObjectName(QStringLiteral("SrcList"));
+    dst->setObjectName(QStringLiteral("DstList"));
+    src->Partner = dst;
+    dst->Partner = src;
+    src->OnDroppedOnPartner = [this] { move(*SrcList, *DstList); };
+    dst->OnDroppedOnPartner = [this] { move(*DstList, *SrcList); };
+    SrcList = src;
+    DstList = dst;
     IncludeBtn = new QPushButton(QStringLiteral(">"), this);
     IncAllBtn = new QPushButton(QStringLiteral(">>"), this);
     ExcludeBtn = new QPushButton(QStringLiteral("<"), this);

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -64,15 +66,20 @@ protected:
         f.write(bytes);
         return path;
     }
-    // Drags the data over the widget and drops it there; the action shown.
-    Qt::DropAction dragDrop(QWidget *on, const QPoint &at, QMimeData &data)
+    // Drags the data over the widget with the button held and drops it there
+    // (the button up, as the X server tells it); the action shown, and
+    // whether the drop was taken.
+    Qt::DropAction dragDrop(QWidget *on, const QPoint &at, QMimeData &data, Qt::MouseButton button = Qt::LeftButton,
+                            Qt::KeyboardModifiers keys = Qt::NoModifier, bool *taken = nullptr)
     {
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, button, keys);
         QApplication::sendEvent(on, &enter);
         if (!enter.isAccepted())
             return Qt::IgnoreAction;
-        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::NoButton, keys);
         QApplication::sendEvent(on, &dropped);
+        if (taken)
+            *taken = dropped.isAccepted();
         return enter.dropAction();
     }
     QString docValue(const QString &column, const QString &where, const TSqlParams &params = {})
@@ -142,6 +149,74 @@ TEST_F(WindowDrops, LinksAndAddressesFromABrowserBecomeInternetPages)
         EXPECT_EQ(dragDrop(&window(), QPoint(5, 5), other), Qt::IgnoreAction) << mime;
     }
     EXPECT_EQ(documents(), before);
+}
+
+// A drag with the right mouse button asks at its drop: each of the three
+// ways imports the drop, the way the drag showed is the default; "Abbrechen"
+// and Esc take nothing and tell the source so.
+TEST_F(WindowDrops, ADropWithTheRightButtonAsksWhatToDo)
+{
+    start();
+    AdminCfg.ShowPropDlg = false;
+    TuxDBGrid &grid = *window().DokDBGrid();
+    struct Case
+    {
+        const char *what;
+        Qt::KeyboardModifiers keys;
+        const char *choose;   // the entry chosen ("" Esc)
+        bool imports;
+        const char *defaultEntry;
+    };
+    const Case cases[] = {
+        {"Esc", Qt::NoModifier, "", false, "Kopieren"},
+        {"Abbrechen", Qt::NoModifier, "Abbrechen", false, "Kopieren"},
+        {"Kopieren", Qt::NoModifier, "Kopieren", true, "Kopieren"},
+        {"Verschieben", Qt::NoModifier, "Verschieben", true, "Kopieren"},
+        {"a link asked for by the keys", Qt::ControlModifier | Qt::ShiftModifier, "Verknüpfung(en) erstellen", true,
+         "Verknüpfung(en) erstellen"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = writeDropFile(QStringLiteral("eingang/Angebot %1.pdf").arg(++n));
+        QStringList entries;
+        QString defaultEntry;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) {
+                ADD_FAILURE() << "no pop-up";
+                return;
+            }
+            for (QAction *a : menu->actions())
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            defaultEntry = menu->defaultAction() ? menu->defaultAction()->text() : QString();
+            for (QAction *a : menu->actions())
+                if (a->text() == QString::fromUtf8(c.choose))
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, *c.choose ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const int before = documents();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        bool taken = false;
+        dragDrop(&grid, belowTheRows(), data, Qt::RightButton, c.keys, &taken);
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("Kopieren"), QStringLiteral("Verschieben"),
+                                        QStringLiteral("Verknüpfung(en) erstellen"), QStringLiteral("-"), QStringLiteral("Abbrechen")}));
+        EXPECT_EQ(defaultEntry, QString::fromUtf8(c.defaultEntry));
+        EXPECT_EQ(taken, c.imports);
+        EXPECT_EQ(documents(), before + (c.imports ? 1 : 0));
+        EXPECT_EQ(docValue(QStringLiteral("COUNT(*)"), QStringLiteral("FILENAME = :F"), {{QStringLiteral("F"), file}}),
+                  c.imports ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // With the left button the drop is taken at once.
+    const QString file = writeDropFile(QStringLiteral("eingang/Plan.pdf"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    bool taken = false;
+    EXPECT_EQ(dragDrop(&grid, belowTheRows(), data, Qt::LeftButton, Qt::NoModifier, &taken), Qt::CopyAction);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(docValue(QStringLiteral("COUNT(*)"), QStringLiteral("FILENAME = :F"), {{QStringLiteral("F"), file}}), QStringLiteral("1"));
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
 }
 
 TEST_F(WindowDrops, DroppedLinksStandForTheirTargets)

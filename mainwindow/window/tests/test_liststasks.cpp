@@ -5,6 +5,7 @@
 #include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
+#include "mainwindow/common/treecomb.h"
 #include "bars/barbutton.h"
 #include "dbgrid/dbgrid.h"
 #include "dbgrid/dbgridcolumns.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QRegularExpression>
+#include <QTest>
 
 class ListsAndTasks : public MainWindowTest
 {
@@ -71,6 +74,85 @@ TEST_F(ListsAndTasks, MandatoryFieldsOfferOnlyWhatUsersFill)
     EXPECT_TRUE(QString::fromUtf8(dm().RequiredFieldList).contains(QStringLiteral("NUMBER")));
 }
 
+// Selected entries dragged from one list onto the other move there as ">" and
+// "<" move them; a drag that ends in its own list, elsewhere in the dialog or
+// with Esc changes nothing.
+TEST_F(ListsAndTasks, MandatoryFieldsAreDraggedFromOneListOntoTheOther)
+{
+    start();
+    TPflichtFeldForm dialog(dm(), &window());
+    dialog.resize(600, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto select = [](QListWidget &list, const QStringList &names) {
+        list.clearSelection();
+        for (const QString &name : names) {
+            QListWidgetItem *item = list.findItems(name, Qt::MatchExactly).value(0);
+            ASSERT_TRUE(item) << qPrintable(name);
+            item->setSelected(true);
+        }
+    };
+    // Presses on the first selected entry, drags it to the middle of onto
+    // and lets go there (or presses Esc on the way).
+    const auto drag = [](QListWidget &from, QWidget &onto, bool escape = false) {
+        if (from.selectedItems().isEmpty()) {
+            ADD_FAILURE() << "nothing selected to drag";
+            return;
+        }
+        QWidget *view = from.viewport();
+        const QPoint start = from.visualItemRect(from.selectedItems().first()).center();
+        QTest::mousePress(view, Qt::LeftButton, {}, start);
+        QTest::mouseMove(view, start + QPoint(0, 2));
+        QTest::mouseMove(view, start + QPoint(20, 20));
+        const QPoint end = view->mapFromGlobal(onto.mapToGlobal(onto.rect().center()));
+        QTest::mouseMove(view, end);
+        if (escape)
+            QTest::keyClick(&from, Qt::Key_Escape);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+    };
+    const QStringList offered = items(*dialog.SrcList);
+    ASSERT_TRUE(offered.contains(QStringLiteral("NUMBER")) && offered.contains(QStringLiteral("NAME")));
+    const QStringList two{QStringLiteral("NAME"), QStringLiteral("NUMBER")};
+
+    struct Case
+    {
+        const char *what;
+        QWidget *onto;
+        bool escape;
+    };
+    for (const Case &c : {Case{"within its own list", dialog.SrcList, false}, Case{"onto the OK button", dialog.OkBtn, false},
+                          Case{"cancelled by Esc", dialog.DstList, true}}) {
+        select(*dialog.SrcList, two);
+        drag(*dialog.SrcList, *c.onto, c.escape);
+        EXPECT_EQ(items(*dialog.SrcList), offered) << c.what;
+        EXPECT_TRUE(items(*dialog.DstList).isEmpty()) << c.what;
+        EXPECT_TRUE(dialog.isVisible()) << c.what;
+    }
+
+    select(*dialog.SrcList, two);
+    drag(*dialog.SrcList, *dialog.DstList);
+    EXPECT_EQ(items(*dialog.DstList), two);
+    EXPECT_FALSE(items(*dialog.SrcList).contains(QStringLiteral("NAME")));
+    EXPECT_FALSE(items(*dialog.SrcList).contains(QStringLiteral("NUMBER")));
+    EXPECT_TRUE(dialog.ExcludeBtn->isEnabled());
+    // As ">" does: the source list keeps the focus and selects the entry now
+    // at the place of the first one moved.
+    EXPECT_EQ(dialog.SrcList->selectedItems().size(), 1);
+
+    // Back again, one of them: the other stays mandatory.
+    select(*dialog.DstList, {QStringLiteral("NUMBER")});
+    drag(*dialog.DstList, *dialog.SrcList);
+    EXPECT_EQ(items(*dialog.DstList), QStringList{QStringLiteral("NAME")});
+    EXPECT_TRUE(items(*dialog.SrcList).contains(QStringLiteral("NUMBER")));
+    // The last one: "<" and "<<" have nothing left to move.
+    select(*dialog.DstList, {QStringLiteral("NAME")});
+    drag(*dialog.DstList, *dialog.SrcList);
+    EXPECT_TRUE(items(*dialog.DstList).isEmpty());
+    EXPECT_FALSE(dialog.ExcludeBtn->isEnabled());
+    EXPECT_FALSE(dialog.ExAllBtn->isEnabled());
+    EXPECT_EQ(items(*dialog.SrcList), offered);
+}
+
 // A backslash is refused wherever an entry is typed: the list stays as it was.
 TEST_F(ListsAndTasks, ABackslashIsNoPartOfAnEntry)
 {
@@ -100,6 +182,53 @@ TEST_F(ListsAndTasks, ABackslashIsNoPartOfAnEntry)
     EXPECT_EQ(m_dialogs->texts().mid(asked + 1), QStringList{QStringLiteral("Ungültiges Zeichen \"\\\" in Eingabe.")});
     EXPECT_EQ(*dialog.SelectedStream(), before);
     EXPECT_FALSE(dialog.Unsaved());
+}
+
+// An entry's caption edited in place (F2): a backslash is refused with the
+// check's message and the old caption stays; a new caption is stored in the
+// list at once, beside its unchanged children.
+TEST_F(ListsAndTasks, AnEntryIsRenamedInPlace)
+{
+    start();
+    TOptItemsForm dialog(dm(), &window());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidgetItem *tasks = dialog.TreeViewSelect->findItems(QStringLiteral("Aufgaben"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(tasks);
+    dialog.TreeViewSelect->setCurrentItem(tasks->child(0));
+    *dialog.SelectedStream() = "Anruf\r\nBesprechung\r\n";
+    dialog.TreeViewSelect->setCurrentItem(tasks->child(1));
+    dialog.TreeViewSelect->setCurrentItem(tasks->child(0));
+    QTreeWidgetItem *entry = dialog.TreeViewItems->findItems(QStringLiteral("Anruf"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(entry);
+    // Types text into the caption's editor opened by F2 and ends with Enter.
+    const auto rename = [&](const QString &text) {
+        dialog.TreeViewItems->setFocus();
+        dialog.TreeViewItems->setCurrentItem(entry);
+        QTest::keyClick(dialog.TreeViewItems, Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : dialog.TreeViewItems->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_TRUE(editor) << "F2 opens no editor";
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const QByteArray before = *dialog.SelectedStream();
+    const int asked = int(m_dialogs->requests().size());
+    rename(QStringLiteral("Anruf\\Rückruf"));
+    EXPECT_EQ(m_dialogs->texts().mid(asked), QStringList{QStringLiteral("Ungültiges Zeichen \"\\\" in Eingabe.")});
+    EXPECT_EQ(entry->text(0), QStringLiteral("Anruf"));
+    EXPECT_EQ(*dialog.SelectedStream(), before);
+    EXPECT_FALSE(dialog.Unsaved());
+
+    rename(QStringLiteral("Rückruf"));
+    EXPECT_EQ(entry->text(0), QStringLiteral("Rückruf"));
+    EXPECT_EQ(QString::fromUtf8(*dialog.SelectedStream()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Rückruf"), QStringLiteral("Besprechung")}));
+    EXPECT_TRUE(dialog.Unsaved());
+    EXPECT_TRUE(dialog.ListsChanged());
 }
 
 // A task made on the editor's task page belongs to that document and to the

@@ -2,7 +2,8 @@
 // program: a plain X window (no toolkit of ours, so nothing converts the
 // formats on the way) that starts an XDND drag when the mouse is pressed on
 // it and carries it wherever the pointer goes until the button is released,
-// offering what the program it stands for offers:
+// offering what the program it stands for offers (the left or the right
+// button drags):
 //
 //   qv_test_xdndsource "<window title>" files <path>...
 //       a file manager: text/uri-list (file URIs, each line ended by CR LF),
@@ -138,15 +139,18 @@ private:
             paint();
             break;
         case ButtonPress:
-            if (m_state == Idle && e.xbutton.button == Button1)
+            // The left button drags, and the right one as file managers let it.
+            if (m_state == Idle && (e.xbutton.button == Button1 || e.xbutton.button == Button3)) {
+                m_button = e.xbutton.button;
                 startDrag(e.xbutton.time);
+            }
             break;
         case MotionNotify:
             if (m_state == Dragging)
                 moveTo(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.time);
             break;
         case ButtonRelease:
-            if (m_state == Dragging && e.xbutton.button == Button1)
+            if (m_state == Dragging && e.xbutton.button == m_button)
                 release(e.xbutton.time);
             break;
         case SelectionRequest:
@@ -242,6 +246,7 @@ private:
             say("over " + QByteArray::number(qulonglong(target)));
             if (target != None) {
                 const long v = version < 5 ? version : 5;
+                m_version = int(v);
                 const long more = m_types.size() > 3 ? 1 : 0;
                 send(target, m_enter, (v << 24) | more, m_types.size() > 0 ? long(m_types[0]) : 0,
                      m_types.size() > 1 ? long(m_types[1]) : 0, m_types.size() > 2 ? long(m_types[2]) : 0);
@@ -297,7 +302,11 @@ private:
             if (m_pending)
                 sendPosition();
         } else if (e.message_type == m_finished && m_state == Dropped) {
-            char *name = m_action != None ? XGetAtomName(m_dpy, m_action) : nullptr;
+            // What the target did with the drop: XDND 5 tells whether it took
+            // it and the action it performed, older targets only finish.
+            const bool told = m_version >= 5;
+            const Atom done = !told ? m_action : (e.data.l[1] & 1) ? Atom(e.data.l[2]) : None;
+            char *name = done != None ? XGetAtomName(m_dpy, done) : nullptr;
             endDrag(name ? QByteArray(name) : QByteArray("none"));
             if (name)
                 XFree(name);
@@ -352,11 +361,13 @@ private:
     Window m_target = None;
     bool m_accepted = false;
     Atom m_action = None;
+    unsigned m_button = Button1;   // the button that drags
     bool m_awaitingStatus = false;
     bool m_pending = false;
     int m_x = 0, m_y = 0;
     Time m_time = CurrentTime;
     int m_waitedSeconds = 0;
+    int m_version = 0;   // the XDND version spoken with the target
 };
 
 } // namespace
