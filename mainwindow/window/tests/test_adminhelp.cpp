@@ -14,6 +14,7 @@
 #include "bars/barbutton.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/db/database.h"
@@ -131,9 +132,8 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     IsAdmin = true;
     window().ApplyAdminSecure();
     const auto reset = qScopeGuard([] { IsAdmin = false; });
-    // The hooks are there while the window is open.
-    EXPECT_TRUE(bool(MacroApiHooks().ExecuteMainAction));
-    EXPECT_TRUE(bool(MacroApiHooks().ListMainMenuEntries));
+    // The window's commands are there while it is open.
+    EXPECT_TRUE(MacroApiHost().HasMainActions());
     QStringList prompts;
     QString typed;
     window().InputQueryHook = [&](const QString &caption, const QString &prompt, QString &value) {
@@ -167,10 +167,10 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     typed = QStringLiteral("{QvAPI:actsearchall}");
     window().ExecuteAction(QStringLiteral("ActAdminQvAPI"));
     EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente"))) << qPrintable(window().TableCaption());
-    EXPECT_FALSE(MacroApiHooks().ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
+    EXPECT_FALSE(ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
     window().InputQueryHook = nullptr;
     stop();
-    EXPECT_FALSE(bool(MacroApiHooks().ExecuteMainAction));
+    EXPECT_FALSE(MacroApiHost().HasMainActions());
 }
 
 TEST_F(AdminHelp, TheMacroMonitorShowsWhatMacrosDo)
