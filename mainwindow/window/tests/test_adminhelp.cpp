@@ -2,6 +2,7 @@
 // test mode, the API command, the macro monitor, the about box and the
 // system information with every report.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
@@ -136,7 +137,8 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     EXPECT_TRUE(MacroApiHost().HasMainActions());
     QStringList prompts;
     QString typed;
-    window().InputQueryHook = [&](const QString &caption, const QString &prompt, QString &value) {
+    AnsweredPrompts answers;
+    answers.inputQuery = [&](const QString &caption, const QString &prompt, QString &value) {
         prompts << caption + u'|' + prompt + u'|' + value;
         value = typed;
         return true;
@@ -168,7 +170,6 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     window().ExecuteAction(QStringLiteral("ActAdminQvAPI"));
     EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente"))) << qPrintable(window().TableCaption());
     EXPECT_FALSE(ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
-    window().InputQueryHook = nullptr;
     stop();
     EXPECT_FALSE(MacroApiHost().HasMainActions());
 }
