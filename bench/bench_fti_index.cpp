@@ -45,6 +45,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -345,8 +346,13 @@ void benchWriter(int docs)
     CurrCfg.FtiCreateMode = 0;
     dm.DokSQL.Open();
     // As in the program, the thread reports its progress to the main window.
-    int reports = 0;
-    FtiProgressDisplay = [&reports](int, int) { ++reports; };
+    struct Display : TFtiHost
+    {
+        int reports = 0;
+        void ShowFtiProgress(int, int) override { ++reports; }
+    } display;
+    int &reports = display.reports;
+    std::optional<TFtiHostScope> installed(std::in_place, display);
     // The disk's speed drifts on a shared machine: the two kinds take turns
     // for three rounds, and each kind's best round counts.
     BenchLap alone{1e9, 1e9, 1e9}, withWriter{1e9, 1e9, 1e9};
@@ -364,7 +370,7 @@ void benchWriter(int docs)
         FtiUpdateQueue->Unlock();
         waitForThread();
     }
-    FtiProgressDisplay = {};
+    installed.reset();
     std::printf("  %d posts alone: %.3f s wall %.3f s CPU (%.2f ms each); while the thread writes: %.3f s wall %.3f s CPU "
                 "(%.2f ms each), %.2f x (target: at most 1.5 x; best of 3 rounds each; at least %d items were still queued "
                 "after the posts)  %s\n",

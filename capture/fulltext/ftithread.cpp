@@ -23,7 +23,6 @@
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
-std::function<void(int total, int done)> FtiProgressDisplay;
 std::function<void()> FtiThreadEndingHook;
 std::function<void()> FtiBeforeCommitHook;
 
@@ -166,8 +165,8 @@ TUpdateFtiThread::~TUpdateFtiThread()
 
 void TUpdateFtiThread::UpdateProgress()
 {
-    if (FtiProgressDisplay)
-        FtiProgressDisplay(Total, Done);
+    if (TFtiHost *host = TFtiHostScope::Current())
+        host->ShowFtiProgress(Total, Done);
 }
 
 void TUpdateFtiThread::CloseSession()
@@ -410,7 +409,7 @@ void TUpdateFtiThread::run()
     // The progress call runs on the main thread while this thread waits; the
     // queue's lock is never held then.
     auto synchronize = [this] {
-        if (FtiProgressDisplay)
+        if (TFtiHostScope::Current())
             QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { UpdateProgress(); },
                                       Qt::BlockingQueuedConnection);
     };
@@ -509,7 +508,7 @@ void TUpdateFtiThread::run()
             // The progress still counts every item, as if each had been taken
             // alone, in one call to the main thread per batch.
             step = 6;
-            if (FtiProgressDisplay) {
+            if (TFtiHostScope::Current()) {
                 const int queued = QueueCount;
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),

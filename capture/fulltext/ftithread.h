@@ -6,6 +6,7 @@
 // reports its progress to the main thread. Only one update thread exists at a
 // time.
 #include "capture/fulltext/ftiwordtable.h"
+#include "platform/runtime/hostscope.h"
 
 #include <QMutex>
 #include <QString>
@@ -197,9 +198,18 @@ private:
 // The running thread, nullptr when none runs. Main thread only.
 extern TUpdateFtiThread *UpdateFtiThread;
 
-// The main window's progress display: (total, done); total 0 hides it.
-// Called on the main thread while the update thread waits.
-extern std::function<void(int total, int done)> FtiProgressDisplay;
+// What the update thread asks of the main window: TFtiHost, implemented by
+// the window and installed while it lives (TFtiHostScope); without one no
+// progress is shown.
+class TFtiHost
+{
+public:
+    virtual ~TFtiHost() = default;
+    // The progress display: (total, done); total 0 hides it. Called on the
+    // main thread while the update thread waits.
+    virtual void ShowFtiProgress(int total, int done) = 0;
+};
+using TFtiHostScope = THostScope<TFtiHost>;
 
 // Main thread, after adding items: makes sure a thread processes the queue
 // (starts one, or has the ending one followed by a new one).

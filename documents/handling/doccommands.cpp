@@ -4,6 +4,7 @@
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "documents/placeholders/macrofunctions.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -59,15 +60,14 @@ struct BusyNoticeScope
     bool shown = false;
     void show(const QString &text)
     {
-        if (MacroApiHooks().ShowBusyNotice)
-            MacroApiHooks().ShowBusyNotice(text);
+        MacroApiHost().ShowBusyNotice(text);
         shown = true;
     }
-    bool cancelled() const { return shown && MacroApiHooks().BusyNoticeCancelled && MacroApiHooks().BusyNoticeCancelled(); }
+    bool cancelled() const { return shown && MacroApiHost().BusyNoticeCancelled(); }
     ~BusyNoticeScope()
     {
-        if (shown && MacroApiHooks().CloseBusyNotice)
-            MacroApiHooks().CloseBusyNotice();
+        if (shown)
+            MacroApiHost().CloseBusyNotice();
     }
 };
 
@@ -231,7 +231,7 @@ bool OpenDdeLink(TDModul &dm)
         if (notice.cancelled())
             break;
         // Without a busy notice nobody could cancel: give up where the count stops.
-        if (failures >= 250 && !MacroApiHooks().BusyNoticeCancelled)
+        if (failures >= 250 && !MacroApiHost().ShowsBusyNotice())
             break;
     }
     MacroMonitorLog(connected ? QStringLiteral("OpenLink...ok, Anwendung läuft")

@@ -1,7 +1,6 @@
 #include "documents/handling/docmacros.h"
 #include "documents/handling/doccreation.h"
 #include "documents/placeholders/macroexpand.h"
-#include "documents/placeholders/macrofile.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -67,13 +66,6 @@ QString addToDo(const TMacroCall &call)
     return QString();
 }
 
-template <typename Hook, typename Fill>
-void setIfUnset(Hook &hook, Fill fill)
-{
-    if (!hook)
-        hook = fill;
-}
-
 } // namespace
 
 void InstallDocumentMacroFunctions(TDModul *dm)
@@ -87,11 +79,4 @@ void InstallDocumentMacroFunctions(TDModul *dm)
     RegisterMacroFunction(QStringLiteral("copydocfile"), copyDocFile);
     RegisterMacroFunction(QStringLiteral("adddoc"), addDoc);
     RegisterMacroFunction(QStringLiteral("addtodo"), addToDo);
-    TMacroApiHooks &hooks = MacroApiHooks();
-    setIfUnset(hooks.CurrentDocFileName, [] { return installedModule || DModul ? module().GetDocFileName() : QString(); });
-    setIfUnset(hooks.AdminIniPath, [] { return AdminIniPath(); });
-    setIfUnset(hooks.AddDemoDocuments, [] { module().AddDemoDocuments(); });
-    setIfUnset(hooks.SetNetDir, [](const QString &folder) { module().SetNetDir(folder, true); });
-    setIfUnset(hooks.SetPrivateDir, [](const QString &folder) { module().SetPrivateDir(folder, true); });
-    setIfUnset(hooks.UpdateItemList, [](const QString &field) { module().AddFieldValuesToItemList(field); });
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The placeholder functions that need the program's data module beyond its
-// datasets ({CopyDocFile:...}, {AddDoc}, {AddToDo:...}) and the data
-// module's part in macro files and API commands. Installed once; {AddDoc}
-// shows the record editor the main window installed in the data module.
+// datasets ({CopyDocFile:...}, {AddDoc}, {AddToDo:...}). Installed once;
+// {AddDoc} shows the record editor the main window installed in the data module.
 
 class TDModul;
 

@@ -1,6 +1,7 @@
 // The macro preprocessor, the IF conditions, macro files and API commands.
 #include "documents/placeholders/macrofile.h"
 #include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/regtool.h"
@@ -125,20 +126,18 @@ QString runSetupBlocks(QString text)
     }
 }
 
-void reportMissingHook(const QString &command)
+void reportWindowMissing(const QString &command)
 {
     MessageDlg(QStringLiteral("Der API-Befehl ") + command
                    + QStringLiteral(" ist hier nicht verfügbar: das Hauptfenster ist nicht geöffnet."),
                mtInformation, TMsgDlgButtons{mbOK}, 0);
 }
 
-template <typename Hook, typename... Args>
-void callHook(const Hook &hook, const QString &command, Args &&...args)
+// A command the host does not carry out says so.
+void reportIfMissing(bool done, const QString &command)
 {
-    if (hook)
-        hook(std::forward<Args>(args)...);
-    else
-        reportMissingHook(command);
+    if (!done)
+        reportWindowMissing(command);
 }
 
 } // namespace
@@ -198,8 +197,7 @@ bool TestMacroCondition(const QString &condition)
 QString ExecuteMacroFile(const QString &fileName)
 {
     MacroStopped = false;
-    if (MacroApiHooks().CurrentDocFileName)
-        CurrDocFileName = MacroApiHooks().CurrentDocFileName();
+    CurrDocFileName = MacroApiHost().CurrentDocFileName();
     MacroMonitorLog(QStringLiteral("ExecuteMacroFile: ") + fileName + QStringLiteral("..."));
     const DepthScope depth(fileName);
     QStringList lines = readMacroFile(fileName);
@@ -217,25 +215,31 @@ QString ExecuteMacroFile(const QString &fileName)
     return output;
 }
 
-TMacroApiHooks &MacroApiHooks()
+QString TMacroApiHost::CurrentDocFileName() { return CurrDocFileName; }
+
+QString TMacroApiHost::AdminIniPath() { return CommonFilesPath() + QStringLiteral("admin.ini"); }
+
+TMacroApiHost &MacroApiHost()
 {
-    static TMacroApiHooks hooks;
-    return hooks;
+    static TMacroApiHost defaults;
+    TMacroApiHost *host = TMacroApiHostScope::Current();
+    return host ? *host : defaults;
 }
 
 bool ExecuteMainAction(const QString &name)
 {
-    if (!MacroApiHooks().ExecuteMainAction) {
-        reportMissingHook(name);
+    TMacroApiHost &host = MacroApiHost();
+    if (!host.HasMainActions()) {
+        reportWindowMissing(name);
         return false;
     }
-    return MacroApiHooks().ExecuteMainAction(name);
+    return host.ExecuteMainAction(name);
 }
 
 void ExecuteApiCommand(const QString &command, const QString &parameter)
 {
     const QString cmd = command.toLower();
-    const TMacroApiHooks &hooks = MacroApiHooks();
+    TMacroApiHost &host = MacroApiHost();
     const QString programFile = QCoreApplication::applicationFilePath();
     if (cmd == u"registerqvp") {
         if (RegisterAccessFileType(programFile, ProductTitle))
@@ -244,23 +248,23 @@ void ExecuteApiCommand(const QString &command, const QString &parameter)
         else
             MessageDlg(QStringLiteral("Verküpfung fehlgeschlagen!"), mtError, TMsgDlgButtons{mbOK}, 0);
     } else if (cmd == u"createdemodocs") {
-        callHook(hooks.AddDemoDocuments, command);
+        reportIfMissing(host.AddDemoDocuments(), command);
     } else if (cmd == u"listmainmenuentries") {
-        callHook(hooks.ListMainMenuEntries, command);
+        reportIfMissing(host.ListMainMenuEntries(), command);
     } else if (cmd == u"setautorun") {
         SetAutoStart(parameter == u"1", programFile);
     } else if (cmd == u"setdbctrldir") {
-        callHook(hooks.SetNetDir, command, parameter);
+        reportIfMissing(host.SetNetDir(parameter), command);
     } else if (cmd == u"setdbtempdir") {
-        callHook(hooks.SetPrivateDir, command, parameter);
+        reportIfMissing(host.SetPrivateDir(parameter), command);
     } else if (cmd == u"traausimportfiles") {
-        callHook(hooks.TraAusImportFiles, command, parameter);
+        reportIfMissing(host.TraAusImportFiles(parameter), command);
     } else if (cmd.startsWith(QLatin1StringView("updateitemlist:"))) {
-        callHook(hooks.UpdateItemList, command, command.mid(15));
-    } else if (hooks.ExecuteMainAction) {
-        hooks.ExecuteMainAction(command);
+        reportIfMissing(host.UpdateItemList(command.mid(15)), command);
+    } else if (host.HasMainActions()) {
+        host.ExecuteMainAction(command);
     } else {
-        reportMissingHook(command);
+        reportWindowMissing(command);
     }
 }
 

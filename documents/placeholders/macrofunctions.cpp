@@ -4,6 +4,7 @@
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/evaluator.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
@@ -102,9 +103,7 @@ double numberOrZero(const QString &text)
 
 QString adminIniPath()
 {
-    if (MacroApiHooks().AdminIniPath)
-        return MacroApiHooks().AdminIniPath();
-    return CommonFilesPath() + QStringLiteral("admin.ini");
+    return MacroApiHost().AdminIniPath();
 }
 
 // ---- files, folders and counters -------------------------------------------------------
@@ -318,13 +317,11 @@ QString waitForFile(const TMacroCall &call)
     {
         explicit NoticeScope(const QString &text)
         {
-            if (MacroApiHooks().ShowBusyNotice)
-                MacroApiHooks().ShowBusyNotice(text);
+            MacroApiHost().ShowBusyNotice(text);
         }
         ~NoticeScope()
         {
-            if (MacroApiHooks().CloseBusyNotice)
-                MacroApiHooks().CloseBusyNotice();
+            MacroApiHost().CloseBusyNotice();
         }
     } notice(QStringLiteral("Warte auf Datei ") + file + QStringLiteral("..."));
     for (int check = 1;; ++check) {
@@ -493,12 +490,12 @@ QString notAvailable(const TMacroCall &call)
 
 void MacroWait(int milliseconds)
 {
-    const TMacroApiHooks &hooks = MacroApiHooks();
+    TMacroApiHost &host = MacroApiHost();
     QDeadlineTimer deadline(qMax(0, milliseconds));
     do {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (hooks.BusyNoticeCancelled && hooks.BusyNoticeCancelled()) {
+        if (host.BusyNoticeCancelled()) {
             MacroMonitorLog(QStringLiteral("Warten abgebrochen"));
             Abort();
         }

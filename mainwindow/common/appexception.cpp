@@ -5,17 +5,15 @@
 
 #include <exception>
 
-namespace {
-
-void standardHandler(const QString &message)
+void HandleApplicationException(const QString &message)
 {
+    if (TAppExceptionHost *host = TAppExceptionHostScope::Current()) {
+        host->AppException(message);
+        return;
+    }
     writeErrorLogQuietly(message);
     MessageDlg(message, mtError, TMsgDlgButtons{mbOK}, 0);
 }
-
-} // namespace
-
-std::function<void(const QString &message)> ApplicationExceptionHandler = standardHandler;
 
 bool DeliverGuarded(const std::function<bool()> &deliver)
 {
@@ -27,10 +25,7 @@ bool DeliverGuarded(const std::function<bool()> &deliver)
     } catch (const std::exception &e) {
         message = QString::fromLocal8Bit(e.what());
     }
-    if (ApplicationExceptionHandler)
-        ApplicationExceptionHandler(message);
-    else
-        standardHandler(message);
+    HandleApplicationException(message);
     return false;
 }
 

@@ -113,31 +113,20 @@ void TAdminPart::InstallServices()
         m_window.m_panelSearchFields->setProperty("HelpContext", 1500);
     if (m_window.m_panelProjectNav)
         m_window.m_panelProjectNav->setProperty("HelpContext", 1511);
+}
 
-    TMacroApiHooks &api = MacroApiHooks();
-    api.CurrentDocFileName = [this] { return m_dm.DokSQL.Active() ? m_dm.GetDocFileName() : QString(); };
-    api.AddDemoDocuments = [this] { m_dm.AddDemoDocuments(); };
-    api.SetNetDir = [this](const QString &folder) { m_dm.SetNetDir(folder, true); };
-    api.SetPrivateDir = [this](const QString &folder) { m_dm.SetPrivateDir(folder, true); };
-    api.UpdateItemList = [this](const QString &field) {
-        m_dm.AddFieldValuesToItemList(field);
-        m_window.ReopenDocumentDatabase();
-    };
-    api.ListMainMenuEntries = [this] { ListMainMenuEntries(); };
-    api.ExecuteMainAction = [this](const QString &name) {
-        for (const QString &action : std::as_const(m_window.m_actionOrder))
-            if (action.compare(name, Qt::CaseInsensitive) == 0) {
-                m_window.ExecuteAction(action);
-                return true;
-            }
-        return false;
-    };
-    api.AdminIniPath = [] { return AdminIniPath(); };
+bool TAdminPart::ExecuteMainAction(const QString &name)
+{
+    for (const QString &action : std::as_const(m_window.m_actionOrder))
+        if (action.compare(name, Qt::CaseInsensitive) == 0) {
+            m_window.ExecuteAction(action);
+            return true;
+        }
+    return false;
 }
 
 void TAdminPart::RemoveServices()
 {
-    MacroApiHooks() = TMacroApiHooks();
     SetMacroMonitor({});
     delete m_macroMonitor;
     m_macroMonitor = nullptr;
@@ -377,25 +366,20 @@ void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
 // the application database's types, shown modally with the database wait
 // cursor while it is made, then the window follows the edited types.
 
+// The dialog's assistant sets up programs only.
+void TAdminPart::ShowApplSetupAssistant(QWidget *parent)
+{
+    TFormSetupAssistent assistant(m_dm, parent);
+    for (QCheckBox *box : {assistant.CheckDocument, assistant.CheckDatabase, assistant.CheckAdmin, assistant.CheckLinks,
+                           assistant.CheckShowHelp})
+        box->setChecked(false);
+    assistant.CheckAppl->setChecked(true);
+    ShowModal(assistant);
+}
+
 void TAdminPart::ActOptionsApplicationExecute()
 {
     m_dm.ApplChanged = false;
-    TFormAppl::AboutBoxHook() = [this](QWidget *) { ActHelpAboutExecute(); };
-    // The dialog's assistant sets up programs only.
-    TFormAppl::SetupAssistantHook() = [this](QWidget *parent) {
-        TFormSetupAssistent assistant(m_dm, parent);
-        for (QCheckBox *box : {assistant.CheckDocument, assistant.CheckDatabase, assistant.CheckAdmin, assistant.CheckLinks,
-                               assistant.CheckShowHelp})
-            box->setChecked(false);
-        assistant.CheckAppl->setChecked(true);
-        ShowModal(assistant);
-    };
-    TFormAppl::CadSetupHook() = [this](QWidget *, const QString &cad) { m_window.CadScan().RunCadSetup(cad); };
-    const auto unhook = onScopeExit([] {
-        TFormAppl::CadSetupHook() = nullptr;
-        TFormAppl::AboutBoxHook() = nullptr;
-        TFormAppl::SetupAssistantHook() = nullptr;
-    });
     std::unique_ptr<TFormAppl> dialog;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

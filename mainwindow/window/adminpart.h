@@ -24,7 +24,7 @@ public:
     TAdminPart &operator=(const TAdminPart &) = delete;
 
     void RegisterCommands(const TCommandRegistrar &on);
-    // The help viewer, context help and the macros' API; removed before the window goes.
+    // The help viewer and context help; removed before the window goes.
     void InstallServices();
     void RemoveServices();
 
@@ -38,6 +38,8 @@ public:
     void ActAdminQvAPIExecute();
     // The commands of the window with their API names in a text window.
     void ListMainMenuEntries();
+    // Runs the window's command of that name, in any case; false when there is none.
+    bool ExecuteMainAction(const QString &name);
     // The macro monitor (made on first use, kept while the window lives).
     void ShowMacroMonitor();
     TInfoForm *MacroMonitorForm() const { return m_macroMonitor; }
@@ -46,6 +48,8 @@ public:
     void ActHelpAboutExecute();
     // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
     void ActOptionsApplicationExecute();
+    // That dialog's "&Assistent...": the set-up assistant with its program part only.
+    void ShowApplSetupAssistant(QWidget *parent);
     // The options dialog on a page ("" the first) with or without its category
     // tree; afterwards the window follows the settings.
     void ShowOptionsDialog(const QString &pageName, bool showTree);

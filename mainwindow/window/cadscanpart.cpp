@@ -143,11 +143,6 @@ void TCadScanPart::BuildCadMenus()
         AddMainMenuSubItem(QStringLiteral("MainMenuAutoCAD"));
     if (Cfg.MegaCAD)
         AddMainMenuSubItem(QStringLiteral("MainMenuMegaCAD"));
-
-    CadMenuHook() = [w = QPointer<TFormMain>(&m_window)](const QString &menu) {
-        if (w)
-            w->CadScan().AddMainMenuSubItem(menu);
-    };
 }
 
 void TCadScanPart::AddMainMenuSubItem(const QString &menuName)
@@ -277,28 +272,29 @@ void TCadScanPart::AskStartCadAssistant(const QString &typeName)
 void TCadScanPart::InstallServices()
 {
     InstallCadMacroFunctions(m_dm);
-    MacroApiHooks().TraAusImportFiles = [this](const QString &folder) {
-        TRouteImportWindow window;
-        window.UpdateGridOptions = [this] { m_window.UpdateGridOptions(); };
-        window.AttachGrid = [this](bool attached) {
-            if (attached)
-                m_dm.DokSQL.EnableControls();
-            else
-                m_dm.DokSQL.DisableControls();
-        };
-        window.SetTableCaption = [this](const QString &text) {
-            m_window.SetTableTitle(text);
-            m_window.UpdateTableCaption();
-        };
-        window.ShowFullTextOptions = [this] { m_window.Admin().ShowOptionsDialog(QStringLiteral("FullTextIndex"), false); };
-        TraAusImportFiles(m_dm, folder.trimmed(), window);
+}
+
+void TCadScanPart::ImportRouteFiles(const QString &folder)
+{
+    TRouteImportWindow window;
+    window.UpdateGridOptions = [this] { m_window.UpdateGridOptions(); };
+    window.AttachGrid = [this](bool attached) {
+        if (attached)
+            m_dm.DokSQL.EnableControls();
+        else
+            m_dm.DokSQL.DisableControls();
     };
+    window.SetTableCaption = [this](const QString &text) {
+        m_window.SetTableTitle(text);
+        m_window.UpdateTableCaption();
+    };
+    window.ShowFullTextOptions = [this] { m_window.Admin().ShowOptionsDialog(QStringLiteral("FullTextIndex"), false); };
+    TraAusImportFiles(m_dm, folder.trimmed(), window);
 }
 
 void TCadScanPart::RemoveServices()
 {
     UninstallCadMacroFunctions();
-    MacroApiHooks().TraAusImportFiles = nullptr;
 }
 
 bool TCadScanPart::SelectScanSource()

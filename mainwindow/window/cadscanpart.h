@@ -22,7 +22,7 @@ public:
     void RegisterCommands(const TCommandRegistrar &on);
     // The menus of the CAD commands, made once the bars are there.
     void BuildCadMenus();
-    // The CAD macro functions and the route import; removed before the window goes.
+    // The CAD macro functions; removed before the window goes.
     void InstallServices();
     void RemoveServices();
     // The entries a CAD menu sets when it opens.
@@ -39,6 +39,9 @@ public:
     void AddMainMenuSubItem(const QString &menuName);
     // The set-up wizard of "AutoCAD" or "MegaCAD", modal.
     void RunCadSetup(const QString &cad);
+    // {QvAPI:TraAusImportFiles,folder}: the route information's plots of a folder
+    // as documents, the main grid following.
+    void ImportRouteFiles(const QString &folder);
     // A new document of the CAD type with that internal name.
     void ActDocNewCADExecute(const QString &internalType);
     // The choice of the scanner; a new document from a scanned page.

@@ -82,7 +82,6 @@ void TFolderTakeOver::RegisterCommands(const std::function<void(const char *, st
             g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
             g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
             g_indexerWindow->setWindowFlag(Qt::Window);
-            g_indexerWindow->OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
         }
         g_indexerWindow->show();
         g_indexerWindow->raise();

@@ -2,7 +2,6 @@
 #include "mainwindow/window/commandimages.h"
 #include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
-#include "mainwindow/common/appexception.h"
 #include "mainwindow/common/dblogin.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/dirwatch.h"
@@ -21,7 +20,6 @@
 #include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
-#include "capture/fulltext/ftithread.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -118,7 +116,6 @@ void TFormMain::FormCreate()
     installDataModuleHooks();
     Admin().InstallServices();
     CadScan().InstallServices();
-    ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
     UpdateGridOptions();
@@ -205,7 +202,6 @@ void TFormMain::installDataModuleHooks()
     m_hosts = std::make_unique<TWindowHosts>(*this);
     m_dm.RecordEditor = m_dbEdit.get();
     m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
-    FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
     // A server database whose access file asks for the login at opening.
     m_dm.Session().OnLogin = [this](TDatabase &db, QStringList &login) { return AskDatabaseLogin(db, login, this); };
 }
@@ -215,7 +211,6 @@ void TFormMain::removeDataModuleHooks()
     m_dm.Session().OnLogin = nullptr;
     m_dm.RecordEditor = nullptr;
     m_dm.RecordEditorDataSource = nullptr;
-    FtiProgressDisplay = nullptr;
     m_hosts.reset();
     destroyPreviewWindow();
 }

@@ -202,8 +202,6 @@ public:
     // The fields of "Suche nach Feldern": caption + "..." and field name, in
     // the order of the document query.
     QList<QPair<QString, QString>> SearchMenuFields() const { return m_searchFields; }
-    // What an input box asks (tests answer it); unset: the real input dialog.
-    std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
 
     // ---- grid (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
@@ -289,9 +287,6 @@ public:
     // marked row (after a new document, a move by the navigation buttons).
     void MarkCurrentDocumentRow();
     void ForEachSelectedDocument(const std::function<void()> &act);
-    // The printer choice before printing; unset: the print dialog. Gives the
-    // chosen printer, or false when cancelled.
-    std::function<bool(QString &printer)> ChoosePrinterHook;
 
     // ---- record commands (formmain_records.cpp)
     // The record editor and the delete confirmation, made on their first use.

@@ -7,7 +7,6 @@
 #include "mainwindow/window/windowhosts.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
-#include "mainwindow/common/appexception.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/dirwatch.h"
 #include "mainwindow/common/warten.h"
@@ -43,7 +42,6 @@ TFormMain::~TFormMain()
     CadScan().RemoveServices();
     Admin().RemoveServices();
     destroyRecordForms();
-    ApplicationExceptionHandler = nullptr;   // the standard handler again
     FolderTakeOver().StopDirWatch();
     if (m_resetMenus) {
         // The user asked for the layouts as shipped: they go instead of being saved.

@@ -3,6 +3,7 @@
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/openwithform.h"
 #include "mainwindow/window/commandimages.h"
+#include "mainwindow/window/windowprompts.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"
@@ -17,48 +18,8 @@
 #include "platform/widgets/action.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
-
-namespace {
-
-// The printer choice: the CUPS destinations, the default one preselected.
-bool choosePrinter(QWidget *parent, QString &printer)
-{
-    const QString current = shell::defaultPrinter();
-    const QStringList names = shell::runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (current.isEmpty() && names.isEmpty()) {
-        MessageDlg(QStringLiteral("Es ist kein Drucker eingerichtet, es kann nicht gedruckt werden.\n"
-                                  "Richten Sie im Drucksystem (CUPS) einen Drucker ein und versuchen Sie es dann erneut."),
-                   mtError, TMsgDlgButtons{mbOK}, 0);
-        return false;
-    }
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Drucken"));
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Drucker:"), &dialog));
-    auto *printers = new QComboBox(&dialog);
-    printers->setEditable(true);
-    printers->addItems(names);
-    printers->setCurrentText(current);
-    layout->addWidget(printers);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (ShowModal(dialog) != QDialog::Accepted)
-        return false;
-    printer = printers->currentText().trimmed();
-    return true;
-}
-
-} // namespace
 
 // The grid moves its marks along with its focus only while it has no
 // keyboard focus: a record made current by a command (a new document, the
@@ -140,8 +101,7 @@ void TFormMain::ActDocPrintExecute()
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     QString printer;
-    const bool chosen = ChoosePrinterHook ? ChoosePrinterHook(printer) : choosePrinter(this, printer);
-    if (!chosen)
+    if (!WindowPrompts().ChoosePrinter(this, printer))
         return;
     // The chosen printer becomes the default one: document programs print there.
     if (!printer.isEmpty())

@@ -465,11 +465,6 @@ bool TFormMain::EditChoiceLists()
 void TFormMain::ActViewToDoExecute()
 {
     CreateToDoForms(m_dm, this);
-    FormToDo->RunDocQuery = [this](const QStringList &lines) {
-        m_tableTitle = QStringLiteral("Tabelle: Dokumente der Aufgaben");
-        RunDocQuery(lines, 1, false);
-    };
-    FormToDo->OpenCurrentDocument = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
     FormToDo->ApplyFilter();
     FormToDo->show();
     if (FormToDo->isMinimized())

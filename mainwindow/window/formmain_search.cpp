@@ -2,6 +2,7 @@
 // controls (the data module makes its WHERE line), the live search, the
 // search commands, and the one routine that runs SQL in the document query.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/windowprompts.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/window/searchsql.h"
 #include "foundation/dmodul/docsearch.h"
@@ -31,7 +32,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -438,18 +438,7 @@ void TFormMain::SaveSearchFieldValues()
 
 bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    if (InputQueryHook)
-        return InputQueryHook(caption, prompt, value);
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(value);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (ShowModal(dialog) != QDialog::Accepted)
-        return false;
-    value = dialog.textValue();
-    return true;
+    return WindowPrompts().InputQuery(this, caption, prompt, value);
 }
 
 void TFormMain::SearchOtherFields(const QString &fieldName)

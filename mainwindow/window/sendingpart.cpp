@@ -4,6 +4,7 @@
 // send-mail dialog when admin.ini [eMail] MailClient is "MAPI".
 #include "mainwindow/window/sendingpart.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/windowprompts.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
@@ -18,7 +19,6 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
-#include "capture/dialogs/mail/sendmailform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,10 +87,7 @@ QString removableMediumFolder()
 } // namespace
 
 TSendingPart::TSendingPart(TFormMain &window)
-    : SendMailHook([](const QStringList &attachments, const QString &text, const QString &subject) {
-          return ShowSendMailForm(attachments, text, subject);
-      }),
-      m_window(window), m_dm(window.DM())
+    : m_window(window), m_dm(window.DM())
 {
 }
 
@@ -284,8 +281,9 @@ void TSendingPart::ActDocSendToEMailExecute()
         for (const QString &a : attachments)
             arguments << QStringLiteral("--attach") << a;
         sentOrCreated = ShellExecuteFile(m_dm, QStringLiteral("open"), QStringLiteral("xdg-email"), arguments, 1, QString()) > 32;
-    } else if (AdminCfg.MailClient.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) == 0 && SendMailHook) {
-        sentOrCreated = SendMailHook(attachments, text, QStringLiteral("Dokumente"));
+    } else if (AdminCfg.MailClient.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) == 0) {
+        // The send-mail dialog of the "MAPI" mail setting.
+        sentOrCreated = WindowPrompts().SendMail(attachments, text, QStringLiteral("Dokumente"));
     }
     if (!sentOrCreated)
         return;

@@ -31,9 +31,6 @@ public:
     // The temporary file of an internal text for sending: the expanded default
     // file name (else the DOCID), unique in the temporary folder, ".txt".
     QString SaveInternalTextForSending();
-    // The send-mail dialog of the "MAPI" mail setting (attachments, body,
-    // subject; true when sent); unset: such a mail is not sent.
-    std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
 
 private:
     TFormMain &m_window;

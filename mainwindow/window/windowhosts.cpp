@@ -1,5 +1,7 @@
 #include "mainwindow/window/windowhosts.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/cadscanpart.h"
 #include "mainwindow/window/databasetoolspart.h"
 #include "capture/dialogs/mail/mailview.h"
 #include "capture/dialogs/mail/outlookmail.h"
@@ -17,7 +19,8 @@
 #include <QTimer>
 
 TWindowHosts::TWindowHosts(TFormMain &window)
-    : m_window(window), m_executor(*this), m_dataModule(window.DM(), *this)
+    : m_window(window), m_executor(*this), m_dataModule(window.DM(), *this), m_macroApi(*this), m_fti(*this), m_cad(*this),
+      m_appException(*this), m_docTypeSetup(*this), m_docForms(*this)
 {
 }
 
@@ -52,11 +55,11 @@ void TWindowHosts::BuildDocView() { m_window.OpenDocumentDatabaseView(); }
 
 bool TWindowHosts::AdminIniChanged()
 {
-    ApplyAdminIni(AdminIniPath(), [w = &m_window] { w->applyAdminIniToWindow(); });
+    ApplyAdminIni(::AdminIniPath(), [w = &m_window] { w->applyAdminIniToWindow(); });
     return true;
 }
 
-void TWindowHosts::WriteAdminIni() { ::WriteAdminIni(AdminIniPath()); }
+void TWindowHosts::WriteAdminIni() { ::WriteAdminIni(::AdminIniPath()); }
 
 void TWindowHosts::CreationStep()
 {
@@ -127,3 +130,79 @@ bool TWindowHosts::FtiBuildProgress(int position, int count, const QString &text
         WartenForm->close();
     return goOn;
 }
+
+QString TWindowHosts::CurrentDocFileName()
+{
+    TDModul &dm = m_window.DM();
+    return dm.DokSQL.Active() ? dm.GetDocFileName() : QString();
+}
+
+QString TWindowHosts::AdminIniPath() { return ::AdminIniPath(); }
+
+bool TWindowHosts::AddDemoDocuments()
+{
+    m_window.DM().AddDemoDocuments();
+    return true;
+}
+
+bool TWindowHosts::SetNetDir(const QString &folder)
+{
+    m_window.DM().SetNetDir(folder, true);
+    return true;
+}
+
+bool TWindowHosts::SetPrivateDir(const QString &folder)
+{
+    m_window.DM().SetPrivateDir(folder, true);
+    return true;
+}
+
+bool TWindowHosts::TraAusImportFiles(const QString &folder)
+{
+    m_window.CadScan().ImportRouteFiles(folder);
+    return true;
+}
+
+bool TWindowHosts::UpdateItemList(const QString &fieldName)
+{
+    m_window.DM().AddFieldValuesToItemList(fieldName);
+    m_window.ReopenDocumentDatabase();
+    return true;
+}
+
+bool TWindowHosts::ListMainMenuEntries()
+{
+    m_window.Admin().ListMainMenuEntries();
+    return true;
+}
+
+bool TWindowHosts::ExecuteMainAction(const QString &name) { return m_window.Admin().ExecuteMainAction(name); }
+
+void TWindowHosts::ShowFtiProgress(int total, int done) { m_window.ShowFtiProgress(total, done); }
+
+// The CAD's menu once its set-up is done, even while the set-up's dialog is open.
+void TWindowHosts::ShowCadMenu(const QString &menu) { m_window.CadScan().AddMainMenuSubItem(menu); }
+
+void TWindowHosts::AppException(const QString &message) { m_window.AppException(message); }
+
+void TWindowHosts::ShowSetupAssistant(QWidget *parent) { m_window.Admin().ShowApplSetupAssistant(parent); }
+
+void TWindowHosts::SetupCad(QWidget *parent, const QString &cad)
+{
+    (void)parent;   // the set-up wizards belong to the window
+    m_window.CadScan().RunCadSetup(cad);
+}
+
+void TWindowHosts::ShowAboutBox(QWidget *parent)
+{
+    (void)parent;   // the about box belongs to the window
+    m_window.Admin().ActHelpAboutExecute();
+}
+
+void TWindowHosts::ShowToDoDocuments(const QStringList &lines)
+{
+    m_window.SetTableTitle(QStringLiteral("Tabelle: Dokumente der Aufgaben"));
+    m_window.RunDocQuery(lines, 1, false);
+}
+
+void TWindowHosts::OpenCurrentDocument() { m_window.ExecuteAction(QStringLiteral("ActDocOpen")); }

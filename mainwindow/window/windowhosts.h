@@ -1,15 +1,31 @@
 #pragma once
-// What the libraries below the window ask of it, one interface per direction
-// (the executor's TExecutorHost, the data module's TDataModuleHost):
-// TWindowHosts implements them for the main window and installs them while
-// it lives (the window makes it when its start binds the data module and
-// drops it before the window goes).
+// What the libraries below the window ask of it, one interface per library
+// and direction: the executor's TExecutorHost, the data module's
+// TDataModuleHost, the placeholders' TMacroApiHost, the full-text thread's
+// TFtiHost, the CAD set-ups' TCadHost, the application object's
+// TAppExceptionHost, the document types' dialog's TDocTypeSetupHost and the
+// record forms' TDocFormsHost. TWindowHosts implements them for the main
+// window and installs them while it lives (the window makes it when its
+// start binds the data module and drops it before the window goes).
+#include "capture/dialogs/cad/acadsetupbase.h"
+#include "capture/fulltext/ftithread.h"
+#include "documents/dialogs/forms/formshost.h"
+#include "documents/dialogs/setup/setuphost.h"
 #include "documents/handling/docexec.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/dmodul/dmhost.h"
+#include "mainwindow/common/appexception.h"
 
 class TFormMain;
 
-class TWindowHosts : public TExecutorHost, public TDataModuleHost
+class TWindowHosts : public TExecutorHost,
+                     public TDataModuleHost,
+                     public TMacroApiHost,
+                     public TFtiHost,
+                     public TCadHost,
+                     public TAppExceptionHost,
+                     public TDocTypeSetupHost,
+                     public TDocFormsHost
 {
 public:
     explicit TWindowHosts(TFormMain &window);
@@ -48,8 +64,38 @@ public:
     bool ShowsFtiBuildProgress() const override { return true; }
     bool FtiBuildProgress(int position, int count, const QString &text) override;
 
+    // The placeholders' API commands and macro files (the busy notice as without a window).
+    QString CurrentDocFileName() override;
+    QString AdminIniPath() override;
+    bool AddDemoDocuments() override;
+    bool SetNetDir(const QString &folder) override;
+    bool SetPrivateDir(const QString &folder) override;
+    bool TraAusImportFiles(const QString &folder) override;
+    bool UpdateItemList(const QString &fieldName) override;
+    bool ListMainMenuEntries() override;
+    bool HasMainActions() const override { return true; }
+    bool ExecuteMainAction(const QString &name) override;
+
+    // The full-text thread's, the CAD set-ups' and the application object's.
+    void ShowFtiProgress(int total, int done) override;
+    void ShowCadMenu(const QString &menu) override;
+    void AppException(const QString &message) override;
+
+    // The document types' dialog's and the task window's.
+    void ShowSetupAssistant(QWidget *parent) override;
+    void SetupCad(QWidget *parent, const QString &cad) override;
+    void ShowAboutBox(QWidget *parent) override;
+    void ShowToDoDocuments(const QStringList &lines) override;
+    void OpenCurrentDocument() override;
+
 private:
     TFormMain &m_window;
     TExecutorHostScope m_executor;
     TDataModuleHostScope m_dataModule;
+    TMacroApiHostScope m_macroApi;
+    TFtiHostScope m_fti;
+    TCadHostScope m_cad;
+    TAppExceptionHostScope m_appException;
+    TDocTypeSetupHostScope m_docTypeSetup;
+    TDocFormsHostScope m_docForms;
 };

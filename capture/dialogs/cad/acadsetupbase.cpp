@@ -25,18 +25,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-std::function<void(const QString &)> &CadMenuHook()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
 void CadSetUp(bool &setting, const QString &menu)
 {
     setting = true;
     WriteMachineSettings();
-    if (CadMenuHook())
-        CadMenuHook()(menu);
+    if (TCadHost *host = TCadHostScope::Current())
+        host->ShowCadMenu(menu);
 }
 
 TCadSetupForm::TCadSetupForm(TDModul &dm, const QString &caption, int helpContext, QWidget *parent)

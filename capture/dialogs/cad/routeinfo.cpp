@@ -2,7 +2,7 @@
 #include "capture/dialogs/cad/routeinfofiles.h"
 #include "documents/handling/doccommands.h"
 #include "documents/placeholders/macroexpand.h"
-#include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "documents/placeholders/macrofunctions.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -229,18 +229,18 @@ void TTrassenAuskunft::PlotDrawing()
 
 void TTrassenAuskunft::waitForMessageFile(const std::function<bool()> &linkOpen)
 {
-    const TMacroApiHooks &hooks = MacroApiHooks();
+    TMacroApiHost &host = MacroApiHost();
     bool noticeShown = false;
     const auto closeNotice = onScopeExit([&] {
-        if (noticeShown && hooks.CloseBusyNotice)
-            hooks.CloseBusyNotice();
+        if (noticeShown)
+            host.CloseBusyNotice();
     });
     int passes = 0;
     while (!QFileInfo::exists(MessageFileName())) {
         if (passes == 1) {
             Log(QStringLiteral("warte auf Datei"), MessageFileName());
-            if (hooks.ShowBusyNotice) {
-                hooks.ShowBusyNotice(QStringLiteral("Warte auf AutoCAD: ") + QFileInfo(MessageFileName()).fileName());
+            if (host.ShowsBusyNotice()) {
+                host.ShowBusyNotice(QStringLiteral("Warte auf AutoCAD: ") + QFileInfo(MessageFileName()).fileName());
                 noticeShown = true;
             }
         }

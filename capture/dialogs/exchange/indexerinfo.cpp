@@ -5,6 +5,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/ntservice.h"
+#include "foundation/dmodul/dmhost.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -308,8 +309,8 @@ void TFormIndexerInfo::saveOptions()
     window.StopTime = TimeStop->time();
     window.FtiDBs = MemoFtiDBs->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     WriteIndexerIni(m_dm, IndexerIniFileName(), false, &window);
-    if (OnWriteAdminIni)
-        OnWriteAdminIni();
+    // admin.ini follows through the window, which writes it.
+    m_dm.Host().WriteAdminIni();
 }
 
 void TFormIndexerInfo::addToIndexer()

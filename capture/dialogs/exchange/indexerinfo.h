@@ -36,8 +36,6 @@ public:
     bool Execute(const QString &actionName);
     QAction *Action(const QString &name) const;
 
-    // Writes admin.ini after the settings were saved (set by the main window).
-    std::function<void()> OnWriteAdminIni;
     // Asks for a value (caption, prompt, value in and out); tests answer it.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;
 

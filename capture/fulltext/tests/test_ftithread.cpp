@@ -17,6 +17,20 @@
 
 namespace {
 
+// The window's progress display while it lives: what it was shown, and
+// whether the thread ran at each report.
+struct RecordedProgress : TFtiHost
+{
+    QList<std::pair<int, int>> reports;
+    bool runningAtEachReport = true;
+    void ShowFtiProgress(int total, int done) override
+    {
+        reports.append({total, done});
+        runningAtEachReport = runningAtEachReport && IsFtiThreadRunning();
+    }
+    const TFtiHostScope installed{*this};
+};
+
 class FtiThreadTest : public FtiDbTest
 {
 protected:
@@ -30,7 +44,6 @@ protected:
     void TearDown() override
     {
         FtiThreadEndingHook = {};
-        FtiProgressDisplay = {};
         FreeFtiUpdateQueue();
         FtiDbTest::TearDown();
     }
@@ -52,8 +65,8 @@ TEST_P(FtiThreadTest, DeleteAllThenAddsLeaveExactlyTheNewWordsAndUnknownWorkIsSk
     FtiUpdateQueue->Add(1, 7, "fremd");
     FtiUpdateQueue->Add(1, 0, "neu");
     FtiUpdateQueue->Add(1, 0, "garten");
-    QList<std::pair<int, int>> reports;
-    FtiProgressDisplay = [&](int total, int done) { reports.append({total, done}); };
+    RecordedProgress progress;
+    const QList<std::pair<int, int>> &reports = progress.reports;
     StartFtiUpdate(db());
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(pairs(), QStringList({"garten:1", "neu:1"}));
@@ -99,14 +112,12 @@ TEST_P(FtiThreadTest, AThousandItemsReportTheirProgressAndTheEndHidesIt)
     for (int doc = 1; doc <= documents; ++doc)
         for (int w = 0; w < 10; ++w)
             FtiUpdateQueue->Add(doc, 0, QStringLiteral("wort") + QChar(u'a' + w));
-    QList<std::pair<int, int>> reports;
-    FtiProgressDisplay = [&](int total, int done) {
-        reports.append({total, done});
-        EXPECT_TRUE(IsFtiThreadRunning());
-    };
+    RecordedProgress progress;
+    const QList<std::pair<int, int>> &reports = progress.reports;
     StartFtiUpdate(db());
     EXPECT_TRUE(IsFtiThreadRunning());
     ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_TRUE(progress.runningAtEachReport);
 
     ASSERT_EQ(reports.size(), items + 1);
     // The progress shows at once with all the work, counts every item and is

@@ -87,10 +87,6 @@ public:
     void SetStayOnTop(bool on);
     // The right click's menu at a screen point; the group entries only while grouped.
     void PopupGridMenu(const QPoint &screenPoint);
-    // Runs the search lines in the main window's document list.
-    std::function<void(const QStringList &lines)> RunDocQuery;
-    // The main window's open command on its current document.
-    std::function<void()> OpenCurrentDocument;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 // The task list's window: the grid with its choice lists, the place and the
 // layouts it keeps, the filters and the commands on the tasks (todo.h; its
 // menus and bars are in todolist_bars.cpp).
+#include "documents/dialogs/forms/formshost.h"
 #include "documents/dialogs/forms/todo.h"
 #include "bars/barbutton.h"
 #include "bars/barmanager.h"
@@ -262,9 +263,10 @@ void TFormToDo::CreateSearch()
         if (id > 0 && !ids.contains(QString::number(id)))
             ids << QString::number(id);
     }
-    if (ids.isEmpty() || !RunDocQuery)
+    TDocFormsHost *host = TDocFormsHostScope::Current();
+    if (ids.isEmpty() || !host)
         return;
-    RunDocQuery({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), QStringLiteral("WHERE DOCID IN (") + ids.join(u',') + u')'});
+    host->ShowToDoDocuments({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), QStringLiteral("WHERE DOCID IN (") + ids.join(u',') + u')'});
 }
 
 bool TFormToDo::GotoDocument()
@@ -279,8 +281,9 @@ bool TFormToDo::GotoDocument()
 
 void TFormToDo::OpenDocument()
 {
-    if (GotoDocument() && OpenCurrentDocument)
-        OpenCurrentDocument();
+    if (GotoDocument())
+        if (TDocFormsHost *host = TDocFormsHostScope::Current())
+            host->OpenCurrentDocument();
 }
 
 bool TFormToDo::TableEditing() const { return DBGridToDo->Options().contains(egoEditing); }

@@ -27,25 +27,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-
-std::function<void(QWidget *)> &TFormAppl::SetupAssistantHook()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
-std::function<void(QWidget *, const QString &)> &TFormAppl::CadSetupHook()
-{
-    static std::function<void(QWidget *, const QString &)> hook;
-    return hook;
-}
-
-std::function<void(QWidget *)> &TFormAppl::AboutBoxHook()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
 TFormAppl::TFormAppl(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FormAppl"));
@@ -121,10 +102,7 @@ void TFormAppl::guarded(const std::function<void()> &work)
     } catch (const EAbort &) {
         // Refused quietly: whoever refused has told the user.
     } catch (const Exception &e) {
-        if (ApplicationExceptionHandler)
-            ApplicationExceptionHandler(e.message());
-        else
-            MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
+        HandleApplicationException(e.message());
     }
     updateActions();
 }

@@ -38,15 +38,6 @@ public:
     explicit TFormAppl(TDModul &dm, QWidget *parent = nullptr);
     ~TFormAppl() override;
 
-    // The setup assistant with only its program part, run by "&Assistent..."
-    // (unset: the command is disabled), and the CAD set-up windows of
-    // "Auto&CAD einrichten" / "&MegaCAD einrichten" (unset: a notice that the
-    // set-up is not available here).
-    static std::function<void(QWidget *parent)> &SetupAssistantHook();
-    static std::function<void(QWidget *parent, const QString &cad)> &CadSetupHook();
-    // The program's about box of "In&fo" (unset: the command is disabled).
-    static std::function<void(QWidget *parent)> &AboutBoxHook();
-
     // ---- the window's parts
     TuxDBGrid *ApplDBGrid = nullptr;
     QTabWidget *PageControlDoctype = nullptr;

@@ -1,5 +1,6 @@
 // The commands of the document-type dialog (formappl.h).
 #include "capture/dialogs/exchange/gridexport.h"
+#include "documents/dialogs/setup/setuphost.h"
 #include "documents/dialogs/setup/fieldlink.h"
 #include "documents/dialogs/setup/fileextedit.h"
 #include "documents/dialogs/setup/formappl.h"
@@ -124,8 +125,8 @@ void TFormAppl::RunAction(const QString &name)
             help(1113);
         else if (name == QLatin1String("ActDoctypeCmdHelp"))
             help(1124);
-        else if (name == QLatin1String("ActHelpAbout") && AboutBoxHook())
-            AboutBoxHook()(this);
+        else if (name == QLatin1String("ActHelpAbout") && TDocTypeSetupHostScope::Current())
+            TDocTypeSetupHostScope::Current()->ShowAboutBox(this);
     });
 }
 
@@ -429,8 +430,8 @@ void TFormAppl::OutlookSetup()
 
 void TFormAppl::runCad(const QString &cad)
 {
-    if (CadSetupHook()) {
-        CadSetupHook()(this, cad);
+    if (TDocTypeSetupHost *host = TDocTypeSetupHostScope::Current()) {
+        host->SetupCad(this, cad);
         return;
     }
     MessageDlg(QStringLiteral("Die Einrichtung von ") + cad + QStringLiteral(" ist hier nicht verfügbar."), mtInformation,
@@ -439,10 +440,11 @@ void TFormAppl::runCad(const QString &cad)
 
 void TFormAppl::DoctypeAssist()
 {
-    if (!SetupAssistantHook())
+    TDocTypeSetupHost *host = TDocTypeSetupHostScope::Current();
+    if (!host)
         return;
     m_dm.ApplTable.CheckBrowseMode();
-    SetupAssistantHook()(this);
+    host->ShowSetupAssistant(this);
     m_dm.ApplyToDoListsToForms();
 }
 

@@ -1,6 +1,7 @@
 // The document-type dialog's commands on the bar manager: menus, tool bars,
 // their enabling, and the layout of the window around the docked bars
 // (formappl.h).
+#include "documents/dialogs/setup/setuphost.h"
 #include "documents/dialogs/setup/formappl.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
@@ -178,8 +179,9 @@ void TFormAppl::updateActions()
     enable("ActDataSetPost", editing);
     enable("ActDataSetCancel", editing);
     enable("ActDoctypeDelete", any && !editing);
-    enable("ActDoctypeAssist", bool(SetupAssistantHook()));
-    enable("ActHelpAbout", bool(AboutBoxHook()));
+    const bool windowHere = TDocTypeSetupHostScope::Current() != nullptr;
+    enable("ActDoctypeAssist", windowHere);
+    enable("ActHelpAbout", windowHere);
     enable("ActGridSaveTo", m_dm.ApplTable.Active());
     // Logging in again only makes sense on a database server.
     if (TuxBarButton *login = m_actions.value(QStringLiteral("ActDBLogin")))

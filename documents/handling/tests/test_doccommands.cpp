@@ -4,13 +4,14 @@
 #include "documents/handling/doccommands.h"
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/macroexpand.h"
-#include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/shell/tests/peer/peerlauncher.h"
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <optional>
 
 namespace {
 
@@ -40,7 +41,6 @@ protected:
     {
         SetMacroMonitor(m_previousMonitor);
         CommandHooks() = TCommandHooks();
-        MacroApiHooks() = TMacroApiHooks();
         MacroStepMode = false;
         MacroDdeClient().CloseLink();
         DocTypesTest::TearDown();
@@ -239,15 +239,20 @@ TEST_P(DocCommands, ProgramThatNeverAnswers)
     setLines(QStringLiteral("[nie]"));
     for (const bool withNotice : {true, false}) {
         SCOPED_TRACE(withNotice);
-        QStringList notices;
         int pauses400 = 0;
         CommandHooks().Pause = [&](int ms) { pauses400 += ms == 400; };
-        MacroApiHooks() = TMacroApiHooks();
-        if (withNotice) {
-            MacroApiHooks().ShowBusyNotice = [&](const QString &t) { notices << t; };
-            MacroApiHooks().BusyNoticeCancelled = [&] { return !notices.isEmpty(); };
-            MacroApiHooks().CloseBusyNotice = [&] { notices << QStringLiteral("zu"); };
-        }
+        struct Window : TMacroApiHost
+        {
+            QStringList notices;
+            bool ShowsBusyNotice() const override { return true; }
+            void ShowBusyNotice(const QString &t) override { notices << t; }
+            bool BusyNoticeCancelled() override { return !notices.isEmpty(); }
+            void CloseBusyNotice() override { notices << QStringLiteral("zu"); }
+        } window;
+        std::optional<TMacroApiHostScope> installed;
+        if (withNotice)
+            installed.emplace(window);
+        const QStringList &notices = window.notices;
         m_monitor.clear();
         DialogAnswerer dialogs;
         EXPECT_TRUE(ExecuteCommand(dm(), QStringLiteral("/tmp/x.txt"), QStringLiteral("open")));

@@ -1,6 +1,7 @@
 // The macro preprocessor, IF conditions, macro files and API commands.
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QFile>
@@ -23,7 +24,6 @@ protected:
     void TearDown() override
     {
         MacroPrivateVars.reset();
-        MacroApiHooks() = TMacroApiHooks();
     }
     QString write(const QString &name, const QString &text)
     {
@@ -120,8 +120,12 @@ TEST_F(MacroFileTest, IncludesNestAndSelfIncludeStops)
 
 TEST_F(MacroFileTest, RunningMacroFiles)
 {
-    QString currentDocFile = QStringLiteral("/tmp/dok.txt");
-    MacroApiHooks().CurrentDocFileName = [&] { return currentDocFile; };
+    struct Window : TMacroApiHost
+    {
+        QString CurrentDocFileName() override { return QStringLiteral("/tmp/dok.txt"); }
+    } window;
+    const TMacroApiHostScope installed(window);
+    const QString currentDocFile = QStringLiteral("/tmp/dok.txt");
     const QString sample = write(QStringLiteral("m.mac"), QStringLiteral("# Kommentar\n\n{SetPrivVar:A=1}\nx{GetPrivVar:A}y\n{CurrDocFileName} # Name\n"));
     QStringList monitor;
     const MacroMonitorSink previous = SetMacroMonitor([&](const QString &l) { monitor << l; });
@@ -147,24 +151,52 @@ TEST_F(MacroFileTest, RunningMacroFiles)
     EXPECT_THROW(ExecuteMacroFile(m_dir.filePath(QStringLiteral("fehlt.mac"))), EInOutError);
 }
 
-TEST_F(MacroFileTest, ApiCommandsGoToTheirHooks)
+// Each API command reaches its part of the window's host; without a window
+// (or where the window does not carry it out) a command says so.
+TEST_F(MacroFileTest, ApiCommandsGoToTheWindowsHost)
 {
-    QStringList calls;
-    MacroApiHooks().UpdateItemList = [&](const QString &field) { calls << "items " + field; };
-    MacroApiHooks().SetNetDir = [&](const QString &folder) { calls << "net " + folder; };
-    MacroApiHooks().ExecuteMainAction = [&](const QString &name) {
-        calls << "action " + name;
-        return true;
-    };
-    ExpandMacroString(QStringLiteral("{QvAPI:updateitemlist:PROJECT}{QvAPI:SetDbCtrlDir,/srv/netz}{QvAPI:ActDocOpen}"));
-    EXPECT_EQ(calls, (QStringList{"items PROJECT", "net /srv/netz", "action ActDocOpen"}));
+    struct Window : TMacroApiHost
+    {
+        QStringList calls;
+        bool UpdateItemList(const QString &field) override { return note("items " + field); }
+        bool SetNetDir(const QString &folder) override { return note("net " + folder); }
+        bool SetPrivateDir(const QString &folder) override { return note("private " + folder); }
+        bool TraAusImportFiles(const QString &folder) override { return note("traaus " + folder); }
+        bool ListMainMenuEntries() override { return note(QStringLiteral("menu")); }
+        bool HasMainActions() const override { return true; }
+        bool ExecuteMainAction(const QString &name) override { return note("action " + name); }
+        bool note(const QString &call)
+        {
+            calls << call;
+            return true;
+        }
+    } window;
+    {
+        const TMacroApiHostScope installed(window);
+        DialogAnswerer dialogs;
+        ExpandMacroString(QStringLiteral("{QvAPI:updateitemlist:PROJECT}{QvAPI:SetDbCtrlDir,/srv/netz}{QvAPI:SetDbTempDir,/tmp/p}"
+                                         "{QvAPI:TraAusImportFiles,/srv/plots}{QvAPI:ListMainMenuEntries}{QvAPI:ActDocOpen}"));
+        EXPECT_EQ(window.calls, (QStringList{"items PROJECT", "net /srv/netz", "private /tmp/p", "traaus /srv/plots", "menu",
+                                             "action ActDocOpen"}));
+        EXPECT_TRUE(ExecuteMainAction(QStringLiteral("ActDocPrint")));
+        EXPECT_TRUE(dialogs.requests().isEmpty());
+        // The host's part it does not carry out.
+        DialogAnswerer refused({mrOk});
+        ExpandMacroString(QStringLiteral("{QvAPI:CreateDemoDocs}"));
+        ASSERT_EQ(refused.requests().size(), 1);
+        EXPECT_TRUE(refused.requests().at(0).text.startsWith(QStringLiteral("Der API-Befehl CreateDemoDocs ist hier nicht verfügbar")));
+    }
 
-    // Without the main window a command says so.
-    MacroApiHooks() = TMacroApiHooks();
-    DialogAnswerer dialogs({mrOk});
-    ExpandMacroString(QStringLiteral("{QvAPI:CreateDemoDocs}"));
-    ASSERT_EQ(dialogs.requests().size(), 1);
-    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Der API-Befehl CreateDemoDocs ist hier nicht verfügbar")));
+    // The window gone: nothing reaches its host.
+    window.calls.clear();
+    DialogAnswerer dialogs({mrOk, mrOk, mrOk});
+    ExpandMacroString(QStringLiteral("{QvAPI:SetDbCtrlDir,/srv/netz}{QvAPI:ActDocOpen}"));
+    EXPECT_FALSE(ExecuteMainAction(QStringLiteral("ActDocPrint")));
+    EXPECT_TRUE(window.calls.isEmpty());
+    ASSERT_EQ(dialogs.requests().size(), 3);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Der API-Befehl SetDbCtrlDir ist hier nicht verfügbar")));
+    EXPECT_TRUE(dialogs.requests().at(1).text.startsWith(QStringLiteral("Der API-Befehl ActDocOpen ist hier nicht verfügbar")));
+    EXPECT_TRUE(dialogs.requests().at(2).text.startsWith(QStringLiteral("Der API-Befehl ActDocPrint ist hier nicht verfügbar")));
 }
 
 TEST(MatchesMask, Table)

@@ -5,6 +5,7 @@
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "documents/placeholders/macrofunctions.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -34,7 +35,6 @@ protected:
         MacroPrivateVars.reset();
         CommandRec = TCommandRec();
     }
-    void TearDown() override { MacroApiHooks() = TMacroApiHooks(); }
     QString folder() const { return m_dir.path() + u'/'; }
     static QString read(const QString &path)
     {
@@ -99,8 +99,15 @@ TEST_F(MacroFunctionTest, TwoProgramsDrawDistinctNumbers)
 
 TEST_F(MacroFunctionTest, AdminIniCounterAndLines)
 {
-    const QString ini = folder() + QStringLiteral("admin.ini");
-    MacroApiHooks().AdminIniPath = [&] { return ini; };
+    // admin.ini of the open databases, which the window names.
+    struct Window : TMacroApiHost
+    {
+        QString ini;
+        QString AdminIniPath() override { return ini; }
+    } window;
+    window.ini = folder() + QStringLiteral("datenbanken-admin.ini");
+    const TMacroApiHostScope installed(window);
+    const QString &ini = window.ini;
     EXPECT_EQ(ExpandMacroString(QStringLiteral("{ReadAdminIni:Rechnung,+1}")), QStringLiteral("1"));
     EXPECT_EQ(TIniFile(ini).ReadString(QStringLiteral("Macro_ReadAdminIni"), QStringLiteral("Rechnung"), QString()), QStringLiteral("2"));
     EXPECT_EQ(ExpandMacroString(QStringLiteral("{ReadAdminIni:Rechnung,+10}")), QStringLiteral("2"));
@@ -113,6 +120,7 @@ TEST_F(MacroFunctionTest, AdminIniCounterAndLines)
         EXPECT_EQ(dialogs.requests().size(), 2);
     }
     EXPECT_EQ(TIniFile(ini).ReadString(QStringLiteral("Macro_ReadAdminIni"), QStringLiteral("Rechnung"), QString()), QStringLiteral("R-1"));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("admin.ini")));
 
     const QString log = folder() + QStringLiteral("log/m.txt");
     ExpandMacroString(QStringLiteral("{WriteLnFile:") + log + QStringLiteral(",erste}{WriteLnFile:") + log + QStringLiteral(",zweite}"));
@@ -165,10 +173,18 @@ TEST_F(MacroFunctionTest, WaitForFileTimesOutOrIsCancelled)
     {   // The busy notice's cancel ends a wait without a limit, silently.
         QElapsedTimer t;
         t.start();
-        QStringList notices;
-        MacroApiHooks().ShowBusyNotice = [&](const QString &text) { notices << text; };
-        MacroApiHooks().CloseBusyNotice = [&] { notices << QStringLiteral("zu"); };
-        MacroApiHooks().BusyNoticeCancelled = [&] { return t.elapsed() > 300; };
+        struct Window : TMacroApiHost
+        {
+            QElapsedTimer &t;
+            QStringList notices;
+            explicit Window(QElapsedTimer &t) : t(t) {}
+            bool ShowsBusyNotice() const override { return true; }
+            void ShowBusyNotice(const QString &text) override { notices << text; }
+            void CloseBusyNotice() override { notices << QStringLiteral("zu"); }
+            bool BusyNoticeCancelled() override { return t.elapsed() > 300; }
+        } window(t);
+        const TMacroApiHostScope installed(window);
+        const QStringList &notices = window.notices;
         DialogAnswerer dialogs;
         QString result;
         EXPECT_FALSE(ExpandMacroString(QStringLiteral("{WaitForFile:") + file + u'}', result));

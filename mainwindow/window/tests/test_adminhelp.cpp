@@ -2,6 +2,7 @@
 // test mode, the API command, the macro monitor, the about box and the
 // system information with every report.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
@@ -14,6 +15,7 @@
 #include "bars/barbutton.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/db/database.h"
@@ -131,12 +133,12 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     IsAdmin = true;
     window().ApplyAdminSecure();
     const auto reset = qScopeGuard([] { IsAdmin = false; });
-    // The hooks are there while the window is open.
-    EXPECT_TRUE(bool(MacroApiHooks().ExecuteMainAction));
-    EXPECT_TRUE(bool(MacroApiHooks().ListMainMenuEntries));
+    // The window's commands are there while it is open.
+    EXPECT_TRUE(MacroApiHost().HasMainActions());
     QStringList prompts;
     QString typed;
-    window().InputQueryHook = [&](const QString &caption, const QString &prompt, QString &value) {
+    AnsweredPrompts answers;
+    answers.inputQuery = [&](const QString &caption, const QString &prompt, QString &value) {
         prompts << caption + u'|' + prompt + u'|' + value;
         value = typed;
         return true;
@@ -167,10 +169,9 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
     typed = QStringLiteral("{QvAPI:actsearchall}");
     window().ExecuteAction(QStringLiteral("ActAdminQvAPI"));
     EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente"))) << qPrintable(window().TableCaption());
-    EXPECT_FALSE(MacroApiHooks().ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
-    window().InputQueryHook = nullptr;
+    EXPECT_FALSE(ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
     stop();
-    EXPECT_FALSE(bool(MacroApiHooks().ExecuteMainAction));
+    EXPECT_FALSE(MacroApiHost().HasMainActions());
 }
 
 TEST_F(AdminHelp, TheMacroMonitorShowsWhatMacrosDo)

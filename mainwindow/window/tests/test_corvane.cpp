@@ -187,7 +187,10 @@ TEST_F(Corvane, SavingWritesIndexerIniAsConfigparserReadsIt)
     form->MemoFtiDBs->setPlainText(QStringLiteral("/daten/a.db\n/daten/b.db\n/daten/c.db"));
     form->TimeStart->setTime(QTime(8, 0));
     form->TimeStop->setTime(QTime(8, 0));
+    form->EditServer->setText(QStringLiteral("indexrechner"));
     ASSERT_TRUE(form->Execute(QStringLiteral("ActSrvcSaveOptions")));
+    // The settings reach admin.ini of the open databases too.
+    EXPECT_TRUE(readFile(AdminIniPath()).contains("InstalledOn=indexrechner")) << qPrintable(AdminIniPath());
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())

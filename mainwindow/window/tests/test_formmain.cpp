@@ -3,6 +3,7 @@
 // printing documents through the recording opener, the grid's columns, the
 // command table, and closing and starting again.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "documents/dialogs/views/preview.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/common/layoutfile.h"
@@ -358,7 +359,8 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     EXPECT_EQ(openedAfter(3).size(), 3);
 
     // Printing asks for the printer; cancelled, nothing is printed.
-    window().ChoosePrinterHook = [](QString &) { return false; };
+    AnsweredPrompts answers;
+    answers.choosePrinter = [](QString &) { return false; };
     window().ExecuteAction(QStringLiteral("ActDocPrint"));
     EXPECT_EQ(opened().size(), 3);
 

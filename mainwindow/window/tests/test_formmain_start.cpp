@@ -1,6 +1,7 @@
 // The user check of the start (the login dialog, the administrator's lock for
 // users without a system name, the user list) and the error log view.
 #include "mainwindowtest.h"
+#include "mainwindow/window/windowhosts.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
@@ -247,4 +248,32 @@ TEST_F(StartCheck, AnErrorThatReachesTheEventLoopIsLoggedAndShownAndTheProgramGo
     EXPECT_TRUE(DecodeText(f.readAll()).contains(QStringLiteral("Fehler im Ereignis")));
     EXPECT_TRUE(DeliverGuarded([] { return true; })) << "an event without error is delivered as it is";
     EXPECT_TRUE(dm().DokSQL.Active());
+}
+
+// The libraries below the window reach it through their hosts while it
+// lives and not once it is gone; an error of an event then takes the
+// standard way (Error.log and the error box).
+TEST_F(StartCheck, TheWindowsHostsComeAndGoWithIt)
+{
+    const auto installed = [] {
+        return QList<bool>{TExecutorHostScope::Current() != nullptr,     TMacroApiHostScope::Current() != nullptr,
+                           TFtiHostScope::Current() != nullptr,          TCadHostScope::Current() != nullptr,
+                           TAppExceptionHostScope::Current() != nullptr, TDocTypeSetupHostScope::Current() != nullptr,
+                           TDocFormsHostScope::Current() != nullptr};
+    };
+    EXPECT_EQ(installed(), QList<bool>(7, false));
+    start();
+    EXPECT_EQ(installed(), QList<bool>(7, true));
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(installed(), QList<bool>(7, false));
+
+    const QString log = CommonFilesPath() + QStringLiteral("Error.log");
+    QFile::remove(log);
+    DialogAnswerer dialogs({mrOk});
+    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw Exception(QStringLiteral("Fehler ohne Fenster")); }));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().at(0).text, "Fehler ohne Fenster");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(DecodeText(f.readAll()).contains(QStringLiteral("Fehler ohne Fenster")));
 }

@@ -3,6 +3,7 @@
 // "Ab&fragen" read from sqlmnu.itm and "&Abfrage ausführen...", the recent
 // documents of "&Erneut öffnen" and the user-defined commands of the type.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
@@ -53,7 +54,8 @@ TEST_F(MenuLists, SearchingOneFieldFromTheSearchMenu)
 
     QStringList asked;
     QString answer;
-    window().InputQueryHook = [&](const QString &caption, const QString &prompt, QString &value) {
+    AnsweredPrompts answers;
+    answers.inputQuery = [&](const QString &caption, const QString &prompt, QString &value) {
         asked << caption + u'|' + prompt;
         value = answer;
         return !answer.isNull();
@@ -195,7 +197,8 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     EXPECT_EQ(lines("MDocOpenLastItems").first(), third);
 
     // The document is opened again also when the search no longer shows it.
-    window().InputQueryHook = [](const QString &, const QString &, QString &value) {
+    AnsweredPrompts answers;
+    answers.inputQuery = [](const QString &, const QString &, QString &value) {
         value = QStringLiteral("gibt es nicht");
         return true;
     };

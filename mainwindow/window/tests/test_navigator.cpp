@@ -1,6 +1,7 @@
 // Editing the project navigator's entries (the choice list of PROJECT), its
 // pop-up menu, and the database list that opens the shared access files.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
@@ -66,13 +67,14 @@ protected:
     }
     void type(const QString &text, QString *prefilled = nullptr)
     {
-        window().InputQueryHook = [text, prefilled](const QString &, const QString &, QString &value) {
+        m_answers.inputQuery = [text, prefilled](const QString &, const QString &, QString &value) {
             if (prefilled)
                 *prefilled = value;
             value = text;
             return true;
         };
     }
+    AnsweredPrompts m_answers;
 };
 
 TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)

@@ -2,6 +2,7 @@
 // says that it is not available yet, the developer menu, "Öffnen mit", the
 // reset of the menus at closing and the "SYNCHRONIZE=" arguments.
 #include "mainwindowtest.h"
+#include "answeredprompts.h"
 #include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/databasetoolspart.h"
 #include "mainwindow/common/openwithform.h"
@@ -647,7 +648,8 @@ TEST_F(WindowCommands, AnAddressWithoutABrowserOrAPrinterIsSaidNotHandedToTheOpe
     EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
         << qPrintable(m_dialogs->requests().last().text);
     // A printer chosen, an address to print: it cannot be, and the opener gets nothing.
-    window().ChoosePrinterHook = [](QString &) { return true; };
+    AnsweredPrompts answers;
+    answers.choosePrinter = [](QString &) { return true; };
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocPrint")));
     EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Die Internetadresse ") + address
                                                              + QStringLiteral(" kann nicht gedruckt werden.")))

@@ -3,6 +3,7 @@
 // against peers acting as the program, the program found through the
 // desktop, and the written types.
 #include "capture/dialogs/cad/acadsetup.h"
+#include "capture/dialogs/cad/tests/cadmenus.h"
 #include "cadpeers.h"
 #include "documents/handling/doccommands.h"
 #include "foundation/base/config.h"
@@ -192,8 +193,7 @@ TEST_P(AcadSetup, TheDesktopsProgramIsFoundAndTheWizardWritesTheTypes)
     QFile(folder() + QStringLiteral("TEMPLATE/template.dwg")).open(QIODevice::WriteOnly);
     const bool saved = Cfg.AutoCAD;
     Cfg.AutoCAD = false;
-    QStringList shownMenus;
-    CadMenuHook() = [&](const QString &menu) { shownMenus << menu; };
+    const ShownCadMenus shownMenus;
     DialogAnswerer dialogs;
     TFormAutoCAD form(dm());
     form.FormShow();
@@ -217,8 +217,7 @@ TEST_P(AcadSetup, TheDesktopsProgramIsFoundAndTheWizardWritesTheTypes)
     form.BtnOKClick();
     EXPECT_EQ(form.result(), mrOk);
     EXPECT_TRUE(Cfg.AutoCAD);
-    EXPECT_EQ(shownMenus, QStringList{QStringLiteral("MainMenuAutoCAD")});
-    CadMenuHook() = nullptr;
+    EXPECT_EQ(shownMenus.menus, QStringList{QStringLiteral("MainMenuAutoCAD")});
     Cfg.AutoCAD = saved;
     EXPECT_EQ(applColumn(QStringLiteral("SELECT APPLNAME FROM APPL ORDER BY APPLNAME")),
               (QVariantList{QStringLiteral("AutoCAD-Zeichnung"), QStringLiteral("AutoCAD-Zeichnungsbauteil")}));
@@ -272,11 +271,10 @@ TEST_P(AcadSetup, TheGeneralAssistantSetsUpTheDesktopsProgramWithoutTheWizard)
     const auto restoreDocPath = qScopeGuard([&] { ProgramDocPath = savedDocPath; });
     ProgramDocPath = folder() + QStringLiteral("dokumente/");
     const bool saved = Cfg.AutoCAD;
-    CadMenuHook() = [](const QString &) {};
+    const ShownCadMenus shownMenus;
     DialogAnswerer dialogs({mrOk});
     TFormAutoCAD form(dm());
     form.SetupFromAssistant(acad);
-    CadMenuHook() = nullptr;
     Cfg.AutoCAD = saved;
     // The drawing folder is made; the types carry the desktop's name and the general service.
     EXPECT_TRUE(QDir(folder() + QStringLiteral("dokumente/dwg")).exists());

@@ -3,6 +3,7 @@
 // user's choice, a retry), the program's plot program and converter found
 // beside it, the pages' checks, and the written types.
 #include "capture/dialogs/cad/megasetup.h"
+#include "capture/dialogs/cad/tests/cadmenus.h"
 #include "cadpeers.h"
 #include "documents/handling/doccommands.h"
 #include "foundation/base/config.h"
@@ -129,8 +130,7 @@ TEST_P(MegaSetup, PagesFindTheProgramsAndTheFinishWritesTheTypes)
     ASSERT_TRUE(desk.update());
     const QString megaFolder = desk.path(QStringLiteral("bin/megacad/"));
     const bool saved = Cfg.MegaCAD;
-    QStringList shownMenus;
-    CadMenuHook() = [&](const QString &menu) { shownMenus << menu; };
+    const ShownCadMenus shownMenus;
     DialogAnswerer dialogs;
     TFormMegaCAD form(dm());
     form.FormShow();
@@ -165,8 +165,7 @@ TEST_P(MegaSetup, PagesFindTheProgramsAndTheFinishWritesTheTypes)
     form.BtnOKClick();
     EXPECT_FALSE(form.NewVersion);   // a script has no version record
     EXPECT_TRUE(Cfg.MegaCAD);
-    EXPECT_EQ(shownMenus, QStringList{QStringLiteral("MainMenuMegaCAD")});
-    CadMenuHook() = nullptr;
+    EXPECT_EQ(shownMenus.menus, QStringList{QStringLiteral("MainMenuMegaCAD")});
     Cfg.MegaCAD = saved;
     EXPECT_EQ(applColumn(QStringLiteral("SELECT DOCPATH FROM APPL WHERE APPLNAME = 'MegaCAD Zeichnung'")).first().toString().trimmed(),
               megaFolder + QStringLiteral("prt/"));
@@ -210,11 +209,10 @@ TEST_P(MegaSetup, TheGeneralAssistantSetsUpAFoundProgramWithoutTheWizard)
     reopen();
     ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Gefunden"))));
     const bool saved = Cfg.MegaCAD;
-    CadMenuHook() = [](const QString &) {};
+    const ShownCadMenus shownMenus;
     DialogAnswerer dialogs({mrOk});
     TFormMegaCAD form(dm());
     form.SetupFromAssistant(dir + QStringLiteral("megacad"));
-    CadMenuHook() = nullptr;
     Cfg.MegaCAD = saved;
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Der Einrichtungs-Assistent hat MegaCAD lokalisiert.\rFür die Dokumenttypen "

@@ -7,7 +7,7 @@
 #include "capture/dialogs/cad/tests/cadroutefixtures.h"
 #include "documents/handling/doccommands.h"
 #include "documents/placeholders/macroexpand.h"
-#include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/macrohost.h"
 #include "capture/fulltext/fti.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -226,6 +226,13 @@ TEST_P(RouteRun, OnlyTheDefinedPlotTypesAreTakenAndALogWindowSavesItsLastRun)
 
 TEST_P(RouteRun, FailuresEndTheRunAndAreRecorded)
 {
+    // The busy notice of the window, cancelled at once where a case says so.
+    struct Window : TMacroApiHost
+    {
+        bool cancelled = false;
+        bool BusyNoticeCancelled() override { return cancelled; }
+    } window;
+    const TMacroApiHostScope installed(window);
     struct Case
     {
         const char *name;
@@ -243,10 +250,10 @@ TEST_P(RouteRun, FailuresEndTheRunAndAreRecorded)
          },
          QStringLiteral("AutoCAD hat den Befehl \"autoplot\" nicht ausgeführt."), 0},
         // Without a time-out the wait is the event loop's, which the busy notice's cancel ends.
-        {"Warten abgebrochen", [this] {
+        {"Warten abgebrochen", [this, &window] {
              startCad(false);
              CommandHooks().Pause = nullptr;
-             MacroApiHooks().BusyNoticeCancelled = [] { return true; };
+             window.cancelled = true;
          },
          QStringLiteral("Warten abgebrochen"), -1},
         {"AutoCAD endet", [this] {
@@ -273,7 +280,7 @@ TEST_P(RouteRun, FailuresEndTheRunAndAreRecorded)
         cad.process().kill();
         cad.process().waitForFinished(2000);
         MacroPrivateVars.reset();
-        MacroApiHooks().BusyNoticeCancelled = nullptr;
+        window.cancelled = false;
         CommandHooks().Pause = [this](int ms) {
             pauses << ms;
             QThread::msleep(10);

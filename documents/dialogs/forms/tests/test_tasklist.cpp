@@ -3,6 +3,7 @@
 // pop-up, what its commands do and when they are enabled, and what it keeps
 // in the user's settings (place, stay-on-top, grid and bar layout).
 #include "documents/dialogs/forms/todo.h"
+#include "documents/dialogs/forms/formshost.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
 #include "bars/barmanager.h"
@@ -24,6 +25,16 @@
 #include <QScreen>
 
 namespace {
+
+// The main window's part of the task window: what reached it.
+struct TaskWindowHost : TDocFormsHost
+{
+    QList<QStringList> shown;
+    int opened = 0;
+    void ShowToDoDocuments(const QStringList &lines) override { shown << lines; }
+    void OpenCurrentDocument() override { ++opened; }
+    const TDocFormsHostScope installed{*this};
+};
 
 class TaskList : public DocTypesTest
 {
@@ -229,8 +240,8 @@ TEST_P(TaskList, GotoAndOpenReachTheTasksDocumentOrWarn)
     addTask(3, QStringLiteral("vorhanden"));
     addTask(99, QStringLiteral("verschwunden"));
     addTask(0, QStringLiteral("ohne"));
-    int opened = 0;
-    form().OpenCurrentDocument = [&] { ++opened; };
+    TaskWindowHost window;
+    int &opened = window.opened;
     ASSERT_TRUE(dm().LocateDocId(1));
     const struct
     {
@@ -290,6 +301,13 @@ TEST_P(TaskList, SearchAndEditAreEnabledByTheSelection)
         form().UpdateActions();
         EXPECT_TRUE(enabled("ActToDoEdit"));
         EXPECT_EQ(enabled("ActDocSearch"), c.search);
+        // The search goes to the window's document list, for the tasks' documents only.
+        TaskWindowHost window;
+        if (c.search) {
+            EXPECT_TRUE(form().ExecuteAction(QStringLiteral("ActDocSearch")));
+            EXPECT_EQ(window.shown, (QList<QStringList>{{QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"),
+                                                          QStringLiteral("WHERE DOCID IN (2)")}}));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // post, the command page's verbs, the choice lists written at closing and the
 // macro test.
 #include "bars/barbutton.h"
+#include "documents/dialogs/setup/setuphost.h"
 #include "documents/dialogs/setup/fileextedit.h"
 #include "documents/dialogs/views/textint.h"
 #include "documents/dialogs/setup/formappl.h"
@@ -154,12 +155,26 @@ TEST_P(DocTypeDialog, SetUpsThatAreNotHereSaySo)
         EXPECT_EQ(dialogs.requests().at(2).text, QStringLiteral("Die Einrichtung von MegaCAD ist hier nicht verfügbar."));
     }
     EXPECT_FALSE(form.Action(QStringLiteral("ActDoctypeAssist"))->Enabled());
-    int assisted = 0;
-    TFormAppl::SetupAssistantHook() = [&](QWidget *) { ++assisted; };
-    const auto unhook = qScopeGuard([] { TFormAppl::SetupAssistantHook() = nullptr; });
-    TFormAppl withAssistant(dm());
-    withAssistant.RunAction(QStringLiteral("ActDoctypeAssist"));
-    EXPECT_EQ(assisted, 1);
+    EXPECT_FALSE(form.Action(QStringLiteral("ActHelpAbout"))->Enabled());
+
+    // With the main window its parts run, each with the dialog as parent.
+    struct Window : TDocTypeSetupHost
+    {
+        QStringList calls;
+        void ShowSetupAssistant(QWidget *parent) override { calls << QStringLiteral("assistant ") + parent->objectName(); }
+        void SetupCad(QWidget *parent, const QString &cad) override { calls << cad + u' ' + parent->objectName(); }
+        void ShowAboutBox(QWidget *parent) override { calls << QStringLiteral("about ") + parent->objectName(); }
+    } window;
+    const TDocTypeSetupHostScope installed(window);
+    TFormAppl withWindow(dm());
+    EXPECT_TRUE(withWindow.Action(QStringLiteral("ActDoctypeAssist"))->Enabled());
+    EXPECT_TRUE(withWindow.Action(QStringLiteral("ActHelpAbout"))->Enabled());
+    DialogAnswerer dialogs;
+    for (const char *action : {"ActDoctypeAssist", "ActDoctypeNewAutoCAD", "ActDoctypeNewMegaCAD", "ActHelpAbout"})
+        withWindow.RunAction(QLatin1String(action));
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("assistant FormAppl"), QStringLiteral("AutoCAD FormAppl"),
+                                         QStringLiteral("MegaCAD FormAppl"), QStringLiteral("about FormAppl")}));
+    EXPECT_TRUE(dialogs.requests().isEmpty());
 }
 
 // "Windows-Standard" takes the desktop's template of the extension; without one it only informs.
