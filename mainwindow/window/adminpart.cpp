@@ -109,10 +109,10 @@ void TAdminPart::InstallServices()
     qApp->installEventFilter(contextHelp);
     // What the grid, the search panel and the navigator are about.
     m_window.setProperty("HelpContext", 500);
-    if (m_window.m_panelSearchFields)
-        m_window.m_panelSearchFields->setProperty("HelpContext", 1500);
-    if (m_window.m_panelProjectNav)
-        m_window.m_panelProjectNav->setProperty("HelpContext", 1511);
+    if (m_window.Search().PanelSearchFields())
+        m_window.Search().PanelSearchFields()->setProperty("HelpContext", 1500);
+    if (m_window.Navigator().NavigatorPanel())
+        m_window.Navigator().NavigatorPanel()->setProperty("HelpContext", 1511);
 
     TMacroApiHooks &api = MacroApiHooks();
     api.CurrentDocFileName = [this] { return m_dm.DokSQL.Active() ? m_dm.GetDocFileName() : QString(); };
@@ -323,7 +323,7 @@ void TAdminPart::ActOptionsAssistExecute()
     m_dm.ApplyToDoListsToForms();
     m_window.ApplyAdminSecure();
     m_window.repaint();
-    m_window.UpdateCurrentDocInfo();
+    m_window.Documents().UpdateCurrentDocInfo();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +335,7 @@ void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
 {
     TFormOptions dialog(m_dm, &m_window);
     dialog.OnApplyToWindow = [this] {
-        m_window.UpdateGridOptions();
+        m_window.DocGrid().UpdateGridOptions();
         m_window.ApplyAdminSecure();
         m_window.Navigator().SetNavigatorFirstNode();
     };
@@ -367,7 +367,7 @@ void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
         dialog.SelectPage(pageName);
     dialog.ShowCategoryTree = showTree;
     ShowModal(dialog);
-    m_window.ApplyGridStyle();
+    m_window.DocGrid().ApplyGridStyle();
     m_window.ApplyOptions();
 }
 
@@ -405,5 +405,5 @@ void TAdminPart::ActOptionsApplicationExecute()
     ShowModal(*dialog);
     dialog.reset();   // writes the choice lists of the types and templates
     m_window.repaint();
-    m_window.UpdateCurrentDocInfo();
+    m_window.Documents().UpdateCurrentDocInfo();
 }

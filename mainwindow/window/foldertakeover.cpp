@@ -344,7 +344,7 @@ int TFolderTakeOver::BatchDirWatchFilelist()
         m_dirWatchTimer->start();
     if (!AdminCfg.ShowPropDlg && count > 0 && FileExists(AdminCfg.SoundFile))
         shell::playSoundFile(AdminCfg.SoundFile);
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
     m_window.UpdateActions();
     return count;
 }

@@ -106,9 +106,9 @@ void TSendingPart::RegisterCommands(const TCommandRegistrar &on)
 
 void TSendingPart::ActDocSendToExecute()
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.m_grid)
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.DokDBGrid())
         return;
-    const int selected = m_window.m_grid->GetSelectedCount();
+    const int selected = m_window.DokDBGrid()->GetSelectedCount();
     if (selected == 1)
         SendDocumentToFile();
     else if (selected > 1)
@@ -192,7 +192,7 @@ void TSendingPart::SendDocumentsToFolder(const QString &givenFolder)
     struct Sent { int id; QString file; bool temporary; };
     QList<Sent> sent;
     QStringList missing;
-    m_window.ForEachSelectedDocument([&] {
+    m_window.Documents().ForEachSelectedDocument([&] {
         const int id = m_dm.GetCurrentDocId();
         const QChar letter = currentTypeLetter(m_dm);
         if (letter == u'D' || letter == u'M' || letter == u'W') {
@@ -239,7 +239,7 @@ void TSendingPart::ActDocSendToEMailExecute()
         return;
     QStringList messages, attachments, lines;
     QList<int> attachedIds;
-    m_window.ForEachSelectedDocument([&] {
+    m_window.Documents().ForEachSelectedDocument([&] {
         const QChar letter = currentTypeLetter(m_dm);
         QString file;
         if (letter == u'D') {

@@ -78,25 +78,25 @@ int TWindowHosts::ConvertDocumentDatabase() { return m_window.DatabaseTools().Co
 
 void TWindowHosts::DocTypesChanged()
 {
-    m_window.LoadDocTypeImages();
-    m_window.UpdateDocTypeActions();
+    m_window.DocGrid().LoadDocTypeImages();
+    m_window.Documents().UpdateDocTypeActions();
 }
 
-void TWindowHosts::DocRecordChanged() { m_window.UpdateCurrentDocInfo(); }
+void TWindowHosts::DocRecordChanged() { m_window.Documents().UpdateCurrentDocInfo(); }
 
-void TWindowHosts::ShowAllDocuments() { m_window.ShowAllDocuments(); }
+void TWindowHosts::ShowAllDocuments() { m_window.Search().ShowAllDocuments(); }
 
 void TWindowHosts::RunDocQuery(const QStringList &lines) { m_window.RunDocQuery(lines, 0); }
 
 int TWindowHosts::ShowRecordEditor(int editorMode, TDataSet &record)
 {
-    return m_window.showRecordEditor(editorMode, record);
+    return m_window.Records().ShowRecordEditor(editorMode, record);
 }
 
 void TWindowHosts::RecordEditorPosted()
 {
-    if (m_window.IsRecordEditorMade())
-        m_window.DBEdit()->FinishAfterPost();
+    if (TFormDBEdit *editor = m_window.Records().MadeRecordEditor())
+        editor->FinishAfterPost();
 }
 
 void TWindowHosts::ReloadToDoWindowLists()

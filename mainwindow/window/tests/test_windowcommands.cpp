@@ -92,7 +92,7 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     QStringList notBuilt;
     const auto check = [&](const char *state) {
         window().UpdateActions();
-        window().UpdateDocTypeActions();
+        window().Documents().UpdateDocTypeActions();
         for (const QString &name : window().ActionNames()) {
             const TAction *a = window().Action(name);
             if (!a->Hint().endsWith(notAvailable))
@@ -105,7 +105,7 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     };
     check("nothing selected");
     selectDocs({1});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     check("one document");
     IsAdmin = true;
     window().ApplyAdminSecure();
@@ -239,7 +239,7 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
     ASSERT_EQ(window().DropImport().ImportFilesAsDocuments(files, TStringList()), 2);
     const int last = dm().NewDocId;
     selectDocs({last - 1, last});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
 
     QStringList offered;
     int tries = 0;
@@ -647,7 +647,7 @@ TEST_F(WindowCommands, AnAddressWithoutABrowserOrAPrinterIsSaidNotHandedToTheOpe
     EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
         << qPrintable(m_dialogs->requests().last().text);
     // A printer chosen, an address to print: it cannot be, and the opener gets nothing.
-    window().ChoosePrinterHook = [](QString &) { return true; };
+    window().Documents().ChoosePrinterHook = [](QString &) { return true; };
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocPrint")));
     EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Die Internetadresse ") + address
                                                              + QStringLiteral(" kann nicht gedruckt werden.")))
