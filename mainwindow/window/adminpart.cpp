@@ -77,30 +77,26 @@ TAdminPart::TAdminPart(TFormMain &window) : m_window(window), m_dm(window.DM()) 
 
 TAdminPart::~TAdminPart() = default;
 
-void TAdminPart::RegisterCommands(const TCommandRegistrar &on)
+void TAdminPart::ActAdminPreferencesExecute()
 {
-    on("ActAdminPreferences", [this] {
-        if (m_dm.DokSQL.Active())
-            ShowOptionsDialog(QString(), true);
-        else
-            ShowOptionsDialog(QStringLiteral("Database"), false);
-    });
-    on("ActAdminLogin", [this] { ActAdminLoginExecute(true); });
-    on("ActAdminReloadIni", [this] {
-        const QString file = CurrCfg.AdminINI;
-        if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
-            MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
-    });
-    on("ActHelpContents", [] { ShowHelpContext(0); });
-    on("ActHelpToSearch", [] { ShowHelpContext(1500); });
-    on("ActHelpAdmin", [] { ShowHelpContext(21); });
-    on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
-    on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
-    on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
-    on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });
-    on("ActHelpWebSupportMail", [] { OpenMakerAddress(SupportMailUrl()); });
-    on("ActHelpWebSupportSeiten", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("support/")); });
+    if (m_dm.DokSQL.Active())
+        ShowOptionsDialog(QString(), true);
+    else
+        ShowOptionsDialog(QStringLiteral("Database"), false);
 }
+
+void TAdminPart::ActAdminReloadIniExecute()
+{
+    const QString file = CurrCfg.AdminINI;
+    if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
+        MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
+}
+
+void TAdminPart::ShowHelpPage(int context) { ShowHelpContext(context); }
+
+void TAdminPart::OpenMakerPage(const QString &path) { OpenMakerAddress(MakerHomePage() + path); }
+
+void TAdminPart::ActHelpWebSupportMailExecute() { OpenMakerAddress(SupportMailUrl()); }
 
 void TAdminPart::InstallServices()
 {

@@ -74,38 +74,11 @@ TCadScanPart::TCadScanPart(TFormMain &window) : m_window(window), m_dm(window.DM
 
 TCadScanPart::~TCadScanPart() = default;
 
-void TCadScanPart::RegisterCommands(const TCommandRegistrar &on)
+void TCadScanPart::ActMegaCadOpenMenuExecute()
 {
-    on("ActAutoCadExecuteCadPrg", [this] { StartCadProgram(AutoCadType, QStringLiteral("ExecuteCad"), false); });
-    on("ActMegaCadExecuteCadPrg", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecuteCad"), false); });
-    on("ActMegaCadExecutePlotPrg", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecutePlot"), true); });
-    on("ActMegaCadExecuteConverter", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecuteConverter"), true); });
-    on("ActMegaCadExport", [this] { m_window.Sending().ActDocSendToExecute(); });
-    on("ActMegaCadImport", [this] { m_window.Documents().ActDocExplorerExecute(); });
-    // MegaCAD's version is the one its set-up chose: the entry leaves it as it is.
-    on("ActMegaCadSelectVersion", [] {});
     // Opening a CAD menu brings its entries up to date.
-    on("ActMegaCadOpenMenu", [this] {
-        m_window.UpdateActions();
-        m_window.Documents().UpdateDocTypeActions();
-    });
-    on("ActDocNewScanSelect", [this] { SelectScanSource(); });
-    on("ActDocNewScan", [this] { ActDocNewScanExecute(); });
-    // The switch whether our dialog over the scanner's options is shown.
-    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")))) {
-        showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
-        showSource->SetEnabled(true);
-    }
-    on("ActAutoCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("AutoCAD")); });
-    on("ActMegaCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("MegaCAD")); });
-    const struct { const char *command, *internalType; } drawings[] = {
-        {"ActAutoCadNewDrawing", "AutoCAD.Drawing"},
-        {"ActAutoCadNewBlock", "AutoCAD.Block"},
-        {"ActMegaCadNewDrawing", "MegaCAD Prt"},
-        {"ActMegaCadNewMacro", "MegaCAD Mac"},
-    };
-    for (const auto &d : drawings)
-        on(d.command, [this, type = QLatin1String(d.internalType)] { ActDocNewCADExecute(type); });
+    m_window.UpdateActions();
+    m_window.Documents().UpdateDocTypeActions();
 }
 
 void TCadScanPart::BuildCadMenus()
@@ -276,6 +249,11 @@ void TCadScanPart::AskStartCadAssistant(const QString &typeName)
 
 void TCadScanPart::InstallServices()
 {
+    // The switch whether our dialog over the scanner's options is shown.
+    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")))) {
+        showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
+        showSource->SetEnabled(true);
+    }
     InstallCadMacroFunctions(m_dm);
     MacroApiHooks().TraAusImportFiles = [this](const QString &folder) {
         TRouteImportWindow window;

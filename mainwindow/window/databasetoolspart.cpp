@@ -61,69 +61,78 @@ void keepRequiredFieldsOf(const TQuery &query)
 
 } // namespace
 
-TDatabaseToolsPart::TDatabaseToolsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+TDatabaseToolsPart::TDatabaseToolsPart(TFormMain &window) : m_window(window), m_dm(window.DM())
+{
+    SynchronizeFromCommandLine = [this](const QString &accessFile) { synchronizeFromCommandLine(accessFile); };
+}
 
 TDatabaseToolsPart::~TDatabaseToolsPart() = default;
 
-void TDatabaseToolsPart::RegisterCommands(const TCommandRegistrar &on)
+void TDatabaseToolsPart::ActFileDbRepairExecute()
 {
-    on("ActFileDbRepair", [this] {
-        if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
-            m_dm.DokSQL.Post();
-        auto dialog = std::make_unique<TFormDbRepair>(m_dm, &m_window);
-        dialog->ShowAllDocuments = [this] { m_window.Search().ShowAllDocuments(); };
-        ShowModal(*dialog);
+    if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
+        m_dm.DokSQL.Post();
+    auto dialog = std::make_unique<TFormDbRepair>(m_dm, &m_window);
+    dialog->ShowAllDocuments = [this] { m_window.Search().ShowAllDocuments(); };
+    ShowModal(*dialog);
+}
+
+void TDatabaseToolsPart::ActFileDbPropertiesExecute()
+{
+    auto dialog = std::make_unique<TFormDbProps>(m_dm, &m_window);
+    ShowModal(*dialog);
+    if (dialog->ReopenDoc)
+        m_window.ReopenDocumentDatabase();
+    if (dialog->ReopenAppl)
+        m_dm.OpenDatabaseFile(CurrCfg.ApplDbFile);
+}
+
+void TDatabaseToolsPart::ActSearchDefineSQLExecute()
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    // The WHERE line of the search panel, without the panel's search
+    // taking the place of the current one.
+    TAction *all = m_window.Action(QStringLiteral("ActSearchAll"));
+    TAction *current = m_window.Action(QStringLiteral("ActSearchCurrent"));
+    const bool allChecked = all && all->Checked();
+    const bool currentChecked = current && current->Checked();
+    const QString where = m_window.Search().BuildSearchWhere();
+    if (all)
+        all->SetChecked(allChecked);
+    if (current)
+        current->SetChecked(currentChecked);
+    ShowSqlQueryWindow(DocumentQueryLines(where));
+}
+
+void TDatabaseToolsPart::ActSearchSQLSetMenuExecute()
+{
+    TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), &m_window);
+    if (ShowModal(form) == QDialog::Accepted)
+        m_window.LoadSqlMenu();
+}
+
+void TDatabaseToolsPart::ActFileDbCheckFilesExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_window.Search().SearchAllDocuments();
+    CheckDocumentRecords(m_dm, &m_window, [this](const QStringList &lines) {
+        m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
+        m_window.Search().QueryDocuments(lines.value(2));
     });
-    on("ActFileDbProperties", [this] {
-        auto dialog = std::make_unique<TFormDbProps>(m_dm, &m_window);
-        ShowModal(*dialog);
-        if (dialog->ReopenDoc)
-            m_window.ReopenDocumentDatabase();
-        if (dialog->ReopenAppl)
-            m_dm.OpenDatabaseFile(CurrCfg.ApplDbFile);
-    });
-    on("ActSearchDefineSQL", [this] {
-        if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        // The WHERE line of the search panel, without the panel's search
-        // taking the place of the current one.
-        TAction *all = m_window.Action(QStringLiteral("ActSearchAll"));
-        TAction *current = m_window.Action(QStringLiteral("ActSearchCurrent"));
-        const bool allChecked = all && all->Checked();
-        const bool currentChecked = current && current->Checked();
-        const QString where = m_window.Search().BuildSearchWhere();
-        if (all)
-            all->SetChecked(allChecked);
-        if (current)
-            current->SetChecked(currentChecked);
-        ShowSqlQueryWindow(DocumentQueryLines(where));
-    });
-    on("ActSearchSQLSetMenu", [this] {
-        TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), &m_window);
-        if (ShowModal(form) == QDialog::Accepted)
-            m_window.LoadSqlMenu();
-    });
-    on("ActFileDbCheckFiles", [this] {
-        if (!PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        m_window.Search().SearchAllDocuments();
-        CheckDocumentRecords(m_dm, &m_window, [this](const QStringList &lines) {
-            m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
-            m_window.Search().QueryDocuments(lines.value(2));
-        });
-        m_window.Status().UpdateDocumentCount();
-    });
-    on("ActFileDbChangeFilePath", [this] {
-        if (!PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        m_dm.DokSQL.DisableControls();
-        const auto enable = onScopeExit([this] { m_dm.DokSQL.EnableControls(); });
-        auto dialog = std::make_unique<TFormChangeDocPath>(m_dm, &m_window);
-        dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
-        ShowModal(*dialog);
-    });
-    if (!SynchronizeFromCommandLine)
-        SynchronizeFromCommandLine = [this](const QString &accessFile) { synchronizeFromCommandLine(accessFile); };
+    m_window.Status().UpdateDocumentCount();
+}
+
+void TDatabaseToolsPart::ActFileDbChangeFilePathExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_dm.DokSQL.DisableControls();
+    const auto enable = onScopeExit([this] { m_dm.DokSQL.EnableControls(); });
+    auto dialog = std::make_unique<TFormChangeDocPath>(m_dm, &m_window);
+    dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
+    ShowModal(*dialog);
 }
 
 void TDatabaseToolsPart::ActFileDBFieldsExecute()

@@ -115,15 +115,6 @@ TEditPart::TEditPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
 
 TEditPart::~TEditPart() = default;
 
-void TEditPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActEditCut", [this] { ActEditCutExecute(); });
-    on("ActEditCopy", [this] { ActEditCopyExecute(); });
-    on("ActEditPaste", [this] { ActEditPasteExecute(); });
-    on("ActEditDelete", [this] { ActEditDeleteExecute(); });
-    on("ActEditSelectAll", [this] { ActEditSelectAllExecute(); });
-}
-
 void TEditPart::UpdateEditActions()
 {
     TAction *cut = m_window.Action(QStringLiteral("ActEditCut")), *copy = m_window.Action(QStringLiteral("ActEditCopy")),

@@ -49,16 +49,6 @@ TFileExchangePart::TFileExchangePart(TFormMain &window) : m_window(window), m_dm
 
 TFileExchangePart::~TFileExchangePart() = default;
 
-void TFileExchangePart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActFileDbExportHtml", [this] { ActFileDbExportHtmlExecute(); });
-    on("ActFileDbCreateIni", [this] { ActFileDbCreateIniExecute(); });
-    on("ActFileDbFtiUpdateDocFiles", [this] { ActFileDbFtiUpdateDocFilesExecute(); });
-    on("ActFileDbExport", [this] { ActFileDbExportExecute(); });
-    on("ActFileDbSearchFiles", [this] { ActFileDbSearchFilesExecute(); });
-    on("ActFileDbImport", [this] { ActFileDbImportExecute(); });
-}
-
 QString TFileExchangePart::ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile)
 {
     static const char *const extensions[] = {"", "", ".htm", ".xml", ".xls", ".txt", ".txt"};

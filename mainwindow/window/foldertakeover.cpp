@@ -75,19 +75,17 @@ TFolderTakeOver::TFolderTakeOver(TFormMain &window) : m_window(window), m_dm(win
 
 TFolderTakeOver::~TFolderTakeOver() = default;
 
-void TFolderTakeOver::RegisterCommands(const std::function<void(const char *, std::function<void()>)> &on)
+void TFolderTakeOver::ActAdminCorvaneExecute()
 {
-    on("ActAdminCorvane", [this] {
-        if (!g_indexerWindow) {
-            g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
-            g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
-            g_indexerWindow->setWindowFlag(Qt::Window);
-            g_indexerWindow->OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
-        }
-        g_indexerWindow->show();
-        g_indexerWindow->raise();
-        g_indexerWindow->activateWindow();
-    });
+    if (!g_indexerWindow) {
+        g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
+        g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
+        g_indexerWindow->setWindowFlag(Qt::Window);
+        g_indexerWindow->OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
+    }
+    g_indexerWindow->show();
+    g_indexerWindow->raise();
+    g_indexerWindow->activateWindow();
 }
 
 bool TFolderTakeOver::DirWatchRunning() const { return m_dirWatchTimer != nullptr; }

@@ -149,31 +149,12 @@ void TFormMain::bindActions()
                 handler();
         };
     }
-    // The handlers the table's rows carry, then those the window and its parts register.
+    // The handlers the table's rows carry.
     for (const TCommandDef &row : MainCommandTable())
         if (row.Run)
             setHandler(row.Name, [this, run = row.Run] { run(*m_parts); });
-    auto on = [this](const char *name, std::function<void()> handler) { setHandler(name, std::move(handler)); };
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
-    on("ActFileExit", [this] { close(); });
-    on("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
-    on("ActFileDbClose", [this] {
-        if (CloseDocumentDatabase())
-            ShowDatabaseView(false);
-    });
-    on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
-    Admin().RegisterCommands(on);
-    Layout().RegisterCommands(on);
-    on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
-    on("ActOptionsExBarCustomizing", [this] { ActOptionsExBarCustomizingExecute(); });
-    on("ActOptionsExBarReset", [this] { ActOptionsExBarResetExecute(); });
-    Edit().RegisterCommands(on);
-    Sending().RegisterCommands(on);
-    WebCapture().RegisterCommands(on);
-    FileExchange().RegisterCommands(on);
-    CadScan().RegisterCommands(on);
-    DatabaseTools().RegisterCommands(on);
-    FolderTakeOver().RegisterCommands(on);
+    WebCapture().PrepareBrowserButton();
 }
 
 void TFormMain::setHandler(const char *command, std::function<void()> handler)

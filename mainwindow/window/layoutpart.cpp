@@ -22,17 +22,6 @@ TLayoutPart::TLayoutPart(TFormMain &window) : m_window(window), m_dm(window.DM()
 
 TLayoutPart::~TLayoutPart() = default;
 
-void TLayoutPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
-    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
-    on("ActOptionsLayout_SearchFields", [this] { ActOptionsLayout_SearchFieldsExecute(); });
-    on("ActOptionsLayout_DBEditDefault", [this] { ActOptionsLayoutDBEditExecute(nullptr); });
-    on("ActOptionsLayout_DBEditDrawing", [this] { ActOptionsLayoutDBEditExecute(m_window.Records().RecordEditor().TabShDrawing); });
-    on("ActOptionsLayout_DBEditEditing", [this] { ActOptionsLayoutDBEditExecute(m_window.Records().RecordEditor().TabShEditing); });
-    on("ActOptionsLayout_DBEditOther", [this] { ActOptionsLayoutDBEditExecute(m_window.Records().RecordEditor().TabShOther); });
-}
-
 TFormLayoutDesigner *TLayoutPart::LayoutDesigner() const { return m_layoutDesigner.data(); }
 
 bool TLayoutPart::IsLayoutDesignerVisible() const { return m_layoutDesigner && m_layoutDesigner->IsDesigning(); }

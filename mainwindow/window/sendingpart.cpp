@@ -96,14 +96,6 @@ TSendingPart::TSendingPart(TFormMain &window)
 
 TSendingPart::~TSendingPart() = default;
 
-void TSendingPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActDocSendTo", [this] { ActDocSendToExecute(); });
-    on("ActDocSendToDisk", [this] { ActDocSendToDiskExecute(); });
-    on("ActDocSendToEMail", [this] { ActDocSendToEMailExecute(); });
-    on("ActDocSendToEMailNewDoc", [this] { ActDocSendToEMailExecute(); });
-}
-
 void TSendingPart::ActDocSendToExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.DokDBGrid())

@@ -22,11 +22,13 @@
 struct TWindowParts
 {
     explicit TWindowParts(TFormMain &window)
-        : FolderTakeOver(window), Admin(window), DatabaseTools(window), Sending(window), FileExchange(window),
-          CadScan(window), DropImport(window), Edit(window), Layout(window), Navigator(window), WebCapture(window), Status(window), Search(window), DocGrid(window), Records(window), Documents(window)
+        : Window(window), FolderTakeOver(window), Admin(window), DatabaseTools(window), Sending(window),
+          FileExchange(window), CadScan(window), DropImport(window), Edit(window), Layout(window), Navigator(window),
+          WebCapture(window), Status(window), Search(window), DocGrid(window), Records(window), Documents(window)
     {
     }
 
+    TFormMain &Window;   // the window's own commands (opening and closing databases, the bars)
     TFolderTakeOver FolderTakeOver;
     TAdminPart Admin;
     TDatabaseToolsPart DatabaseTools;
