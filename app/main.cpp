@@ -120,7 +120,7 @@ int main(int argc, char **argv)
                 const QRect g(window.pos(), window.size());
                 out << QStringLiteral("Hauptfenster: %1,%2 %3x%4").arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())
                     << '\n'
-                    << QStringLiteral("Tabelle: ") << window.TableCaption() << '\n'
+                    << QStringLiteral("Tabelle: ") << window.Status().TableCaption() << '\n'
                     << QStringLiteral("Titel: ") << window.windowTitle() << '\n';
                 out.flush();
                 // As a user would, wait until the index of a new database is written.

@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         return r.defaultResult;
     });
     window.FormShow();
-    auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
+    auto *name = qobject_cast<QLineEdit *>(window.Search().SearchControl(QStringLiteral("NAME")));
     if (!name)
         qFatal("the search panel has no name field");
     name->setText(QStringLiteral("Akte"));

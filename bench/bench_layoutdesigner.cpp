@@ -103,7 +103,7 @@ TFigures runOurs(int steps)
         }
         window.UpdateActions();
         window.ExecuteAction(QStringLiteral("ActOptionsLayout_SearchFields"));
-        QWidget *panel = window.PanelSearchFields();
+        QWidget *panel = window.Search().PanelSearchFields();
         panel->setMinimumHeight(4 + 24 * (ComponentCount / 4 + 1));
         auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("QvLayCompo_10_1"));
         if (!edit)
@@ -121,7 +121,7 @@ TFigures runOurs(int steps)
         window.Layout().LayoutDesigner()->BtnOk->click();
         QApplication::processEvents();
         okTimes.push_back(t.lap().wall);
-        if (window.PanelSearchFields()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size() < ComponentCount)
+        if (window.Search().PanelSearchFields()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size() < ComponentCount)
             qFatal("the panel was not rebuilt whole");
     }
     f.step = medianOf(stepTimes);

@@ -449,7 +449,7 @@ int runOurs(int rows, TOurRun what)
     waitLoaded();
     f.loaded = t.lap();
     if (!shots.isEmpty()) {
-        while (window.DocumentCountPending())
+        while (window.Status().DocumentCountPending())
             QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/all_loaded_%1.png").arg(rows));
     }
@@ -459,14 +459,14 @@ int runOurs(int rows, TOurRun what)
     // The number of documents found follows when the program is idle, after
     // the first screen; it is waited for outside the measured steps.
     const auto countWhenIdle = [&window] {
-        while (window.DocumentCountPending())
+        while (window.Status().DocumentCountPending())
             QApplication::processEvents();
-        return window.DocumentCount;
+        return window.Status().DocumentCount;
     };
     countWhenIdle();
 
     // Without the name field the search would time a search for everything.
-    auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
+    auto *name = qobject_cast<QLineEdit *>(window.Search().SearchControl(QStringLiteral("NAME")));
     if (!name) {
         std::fprintf(stderr, "the search panel has no name field NAME: the name search cannot be timed\n");
         std::exit(1);
@@ -482,10 +482,10 @@ int runOurs(int rows, TOurRun what)
     name->clear();
 
     t.restart();
-    searchStep(window, window.EditFTI(), ftiWord);
+    searchStep(window, window.Search().EditFTI(), ftiWord);
     f.ftiSearch = t.lap();
     f.ftiHits = countWhenIdle();
-    window.EditFTI()->clear();
+    window.Search().EditFTI()->clear();
 
     window.ExecuteAction(QStringLiteral("ActSearchAll"));
     countWhenIdle();
@@ -499,7 +499,7 @@ int runOurs(int rows, TOurRun what)
         // Grouping needs every record: it is timed to the painted groups.
         TuxDBTreeListColumn *project = grid->ColumnByFieldName(QStringLiteral("PROJECT"));
         t.restart();
-        window.HeaderGroupByColumn(project);
+        window.DocGrid().HeaderGroupByColumn(project);
         waitLoaded();
         grid->grab();
         f.group = t.lap();
@@ -512,8 +512,8 @@ int runOurs(int rows, TOurRun what)
             groups << static_cast<TuxDBGridNode *>(g)->GroupValue().toString() + QLatin1Char('/')
                           + QString::number(g->GetCount());
         }
-        if (grid->GetGroupColumnCount() != 1 || grouped != window.DocumentCount)
-            std::fprintf(stderr, "grouping by project holds %d of %d documents: %s\n", grouped, window.DocumentCount,
+        if (grid->GetGroupColumnCount() != 1 || grouped != window.Status().DocumentCount)
+            std::fprintf(stderr, "grouping by project holds %d of %d documents: %s\n", grouped, window.Status().DocumentCount,
                          qPrintable(groups.join(QStringLiteral(", "))));
     }
     print(AdminCfg.LoadAllRecords ? "main window, default settings (load all)" : "main window, partial loading", f);

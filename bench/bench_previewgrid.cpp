@@ -182,10 +182,10 @@ int main(int argc, char **argv)
                                     {QStringLiteral("A"), QString::fromLatin1(types[i % 4])},
                                     {QStringLiteral("F"), files[i]}});
         window.ExecuteAction(QStringLiteral("ActSearchAll"));
-        while (window.DocumentCountPending())
+        while (window.Status().DocumentCountPending())
             QApplication::processEvents();
         dm.DokSQL.First();
-        window.ActDocPreviewExecute();
+        window.Documents().ActDocPreviewExecute();
         TFormPreview *preview = window.PreviewWindow();
         if (!preview)
             qFatal("no preview window");
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
         QWidget *grid = window.DokDBGrid();
         grid->setFocus();
         const int loadsBefore = preview->LoadCount();
-        const int count = window.DocumentCount;
+        const int count = window.Status().DocumentCount;
         for (int pass = 0; pass < passes; ++pass)
             for (int s = 0; s < count - 1; ++s)
                 ours.add(step(grid, &window, pass % 2 ? Qt::Key_Up : Qt::Key_Down));

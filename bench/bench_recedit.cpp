@@ -196,7 +196,7 @@ int runOurs(int rows)
     window.resize(1000, 700);
     window.show();
     window.FormShow();
-    window.QueryDocuments(QStringLiteral("WHERE DOCID = ") + QString::number(targetDoc(rows)));
+    window.Search().QueryDocuments(QStringLiteral("WHERE DOCID = ") + QString::number(targetDoc(rows)));
     QApplication::processEvents();
     TFigures f;
     BenchStopwatch t;
@@ -224,7 +224,7 @@ int runOurs(int rows)
     window.ExecuteAction(QStringLiteral("ActDocEditDB"));
 
     // The replacement: the found documents' names, OK, the question answered.
-    window.QueryDocuments(QStringLiteral("WHERE ") + QLatin1String(ReplacedCondition));
+    window.Search().QueryDocuments(QStringLiteral("WHERE ") + QLatin1String(ReplacedCondition));
     SetDialogHandler([&](const DialogRequest &r) {
         auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
         if (!form) {

@@ -105,9 +105,9 @@ int main(int argc, char **argv)
     window.show();
     window.FormShow();
     window.grab();
-    while (window.DocumentCountPending())
+    while (window.Status().DocumentCountPending())
         QApplication::processEvents();
-    std::printf("%d documents found in the window\n", window.DocumentCount);
+    std::printf("%d documents found in the window\n", window.Status().DocumentCount);
 
     QList<double> oursWall, oursCpu, qtWall, qtCpu;
     QString firstReport;

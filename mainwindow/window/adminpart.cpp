@@ -77,30 +77,26 @@ TAdminPart::TAdminPart(TFormMain &window) : m_window(window), m_dm(window.DM()) 
 
 TAdminPart::~TAdminPart() = default;
 
-void TAdminPart::RegisterCommands(const TCommandRegistrar &on)
+void TAdminPart::ActAdminPreferencesExecute()
 {
-    on("ActAdminPreferences", [this] {
-        if (m_dm.DokSQL.Active())
-            ShowOptionsDialog(QString(), true);
-        else
-            ShowOptionsDialog(QStringLiteral("Database"), false);
-    });
-    on("ActAdminLogin", [this] { ActAdminLoginExecute(true); });
-    on("ActAdminReloadIni", [this] {
-        const QString file = CurrCfg.AdminINI;
-        if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
-            MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
-    });
-    on("ActHelpContents", [] { ShowHelpContext(0); });
-    on("ActHelpToSearch", [] { ShowHelpContext(1500); });
-    on("ActHelpAdmin", [] { ShowHelpContext(21); });
-    on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
-    on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
-    on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
-    on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });
-    on("ActHelpWebSupportMail", [] { OpenMakerAddress(SupportMailUrl()); });
-    on("ActHelpWebSupportSeiten", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("support/")); });
+    if (m_dm.DokSQL.Active())
+        ShowOptionsDialog(QString(), true);
+    else
+        ShowOptionsDialog(QStringLiteral("Database"), false);
 }
+
+void TAdminPart::ActAdminReloadIniExecute()
+{
+    const QString file = CurrCfg.AdminINI;
+    if (ApplyAdminIni(file, [this] { m_window.applyAdminIniToWindow(); }))
+        MessageDlg(QStringLiteral("'") + file + QStringLiteral("' eingelesen."), mtInformation, TMsgDlgButtons{mbOK}, 0);
+}
+
+void TAdminPart::ShowHelpPage(int context) { ShowHelpContext(context); }
+
+void TAdminPart::OpenMakerPage(const QString &path) { OpenMakerAddress(MakerHomePage() + path); }
+
+void TAdminPart::ActHelpWebSupportMailExecute() { OpenMakerAddress(SupportMailUrl()); }
 
 void TAdminPart::InstallServices()
 {
@@ -109,10 +105,10 @@ void TAdminPart::InstallServices()
     qApp->installEventFilter(contextHelp);
     // What the grid, the search panel and the navigator are about.
     m_window.setProperty("HelpContext", 500);
-    if (m_window.m_panelSearchFields)
-        m_window.m_panelSearchFields->setProperty("HelpContext", 1500);
-    if (m_window.m_panelProjectNav)
-        m_window.m_panelProjectNav->setProperty("HelpContext", 1511);
+    if (m_window.Search().PanelSearchFields())
+        m_window.Search().PanelSearchFields()->setProperty("HelpContext", 1500);
+    if (m_window.Navigator().NavigatorPanel())
+        m_window.Navigator().NavigatorPanel()->setProperty("HelpContext", 1511);
 }
 
 bool TAdminPart::ExecuteMainAction(const QString &name)
@@ -312,7 +308,7 @@ void TAdminPart::ActOptionsAssistExecute()
     m_dm.ApplyToDoListsToForms();
     m_window.ApplyAdminSecure();
     m_window.repaint();
-    m_window.UpdateCurrentDocInfo();
+    m_window.Documents().UpdateCurrentDocInfo();
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +320,7 @@ void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
 {
     TFormOptions dialog(m_dm, &m_window);
     dialog.OnApplyToWindow = [this] {
-        m_window.UpdateGridOptions();
+        m_window.DocGrid().UpdateGridOptions();
         m_window.ApplyAdminSecure();
         m_window.Navigator().SetNavigatorFirstNode();
     };
@@ -356,7 +352,7 @@ void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
         dialog.SelectPage(pageName);
     dialog.ShowCategoryTree = showTree;
     ShowModal(dialog);
-    m_window.ApplyGridStyle();
+    m_window.DocGrid().ApplyGridStyle();
     m_window.ApplyOptions();
 }
 
@@ -389,5 +385,5 @@ void TAdminPart::ActOptionsApplicationExecute()
     ShowModal(*dialog);
     dialog.reset();   // writes the choice lists of the types and templates
     m_window.repaint();
-    m_window.UpdateCurrentDocInfo();
+    m_window.Documents().UpdateCurrentDocInfo();
 }

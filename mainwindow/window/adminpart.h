@@ -23,7 +23,6 @@ public:
     TAdminPart(const TAdminPart &) = delete;
     TAdminPart &operator=(const TAdminPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
     // The help viewer and context help; removed before the window goes.
     void InstallServices();
     void RemoveServices();
@@ -55,6 +54,14 @@ public:
     void ShowOptionsDialog(const QString &pageName, bool showTree);
     // "A&ssistent..." and the first start: the set-up assistant.
     void ActOptionsAssistExecute();
+    // "Ad&min Einstellungen...": the options dialog, on the database page while no documents are open.
+    void ActAdminPreferencesExecute();
+    // admin.ini read again and applied to the window.
+    void ActAdminReloadIniExecute();
+    // The help on a context; a page of the maker's web site ("" its home page); a mail to the support.
+    void ShowHelpPage(int context);
+    void OpenMakerPage(const QString &path);
+    void ActHelpWebSupportMailExecute();
 
     // What the administrator login asks (tests answer it); unset: the password dialog.
     TPasswordPrompt AdminPasswordPrompt;

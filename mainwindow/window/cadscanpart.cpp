@@ -74,38 +74,11 @@ TCadScanPart::TCadScanPart(TFormMain &window) : m_window(window), m_dm(window.DM
 
 TCadScanPart::~TCadScanPart() = default;
 
-void TCadScanPart::RegisterCommands(const TCommandRegistrar &on)
+void TCadScanPart::ActMegaCadOpenMenuExecute()
 {
-    on("ActAutoCadExecuteCadPrg", [this] { StartCadProgram(AutoCadType, QStringLiteral("ExecuteCad"), false); });
-    on("ActMegaCadExecuteCadPrg", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecuteCad"), false); });
-    on("ActMegaCadExecutePlotPrg", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecutePlot"), true); });
-    on("ActMegaCadExecuteConverter", [this] { StartCadProgram(MegaCadType, QStringLiteral("ExecuteConverter"), true); });
-    on("ActMegaCadExport", [this] { m_window.Sending().ActDocSendToExecute(); });
-    on("ActMegaCadImport", [this] { m_window.ActDocExplorerExecute(); });
-    // MegaCAD's version is the one its set-up chose: the entry leaves it as it is.
-    on("ActMegaCadSelectVersion", [] {});
     // Opening a CAD menu brings its entries up to date.
-    on("ActMegaCadOpenMenu", [this] {
-        m_window.UpdateActions();
-        m_window.UpdateDocTypeActions();
-    });
-    on("ActDocNewScanSelect", [this] { SelectScanSource(); });
-    on("ActDocNewScan", [this] { ActDocNewScanExecute(); });
-    // The switch whether our dialog over the scanner's options is shown.
-    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")))) {
-        showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
-        showSource->SetEnabled(true);
-    }
-    on("ActAutoCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("AutoCAD")); });
-    on("ActMegaCadExecuteAssist", [this] { RunCadSetup(QStringLiteral("MegaCAD")); });
-    const struct { const char *command, *internalType; } drawings[] = {
-        {"ActAutoCadNewDrawing", "AutoCAD.Drawing"},
-        {"ActAutoCadNewBlock", "AutoCAD.Block"},
-        {"ActMegaCadNewDrawing", "MegaCAD Prt"},
-        {"ActMegaCadNewMacro", "MegaCAD Mac"},
-    };
-    for (const auto &d : drawings)
-        on(d.command, [this, type = QLatin1String(d.internalType)] { ActDocNewCADExecute(type); });
+    m_window.UpdateActions();
+    m_window.Documents().UpdateDocTypeActions();
 }
 
 void TCadScanPart::BuildCadMenus()
@@ -137,7 +110,7 @@ void TCadScanPart::BuildCadMenus()
     };
     static_cast<TuxBarSubItem *>(m_window.m_menus.value(QStringLiteral("MainMenuAutoCAD")))->OnPopup = [this](TObject *) {
         m_window.UpdateActions();
-        m_window.UpdateDocTypeActions();
+        m_window.Documents().UpdateDocTypeActions();
     };
     if (Cfg.AutoCAD)
         AddMainMenuSubItem(QStringLiteral("MainMenuAutoCAD"));
@@ -170,12 +143,12 @@ void TCadScanPart::RunCadSetup(const QString &cad)
         ShowModal(form);
     }
     m_window.UpdateActions();
-    m_window.UpdateDocTypeActions();
+    m_window.Documents().UpdateDocTypeActions();
 }
 
 void TCadScanPart::ActDocNewCADExecute(const QString &internalType)
 {
-    m_window.CreateNewDocument(TDocumentCreation::CadDrawing(internalType));
+    m_window.Records().CreateNewDocument(TDocumentCreation::CadDrawing(internalType));
 }
 
 void TCadScanPart::UpdateCadActions()
@@ -271,13 +244,18 @@ void TCadScanPart::AskStartCadAssistant(const QString &typeName)
 
 void TCadScanPart::InstallServices()
 {
+    // The switch whether our dialog over the scanner's options is shown.
+    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")))) {
+        showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
+        showSource->SetEnabled(true);
+    }
     InstallCadMacroFunctions(m_dm);
 }
 
 void TCadScanPart::ImportRouteFiles(const QString &folder)
 {
     TRouteImportWindow window;
-    window.UpdateGridOptions = [this] { m_window.UpdateGridOptions(); };
+    window.UpdateGridOptions = [this] { m_window.DocGrid().UpdateGridOptions(); };
     window.AttachGrid = [this](bool attached) {
         if (attached)
             m_dm.DokSQL.EnableControls();
@@ -285,8 +263,8 @@ void TCadScanPart::ImportRouteFiles(const QString &folder)
             m_dm.DokSQL.DisableControls();
     };
     window.SetTableCaption = [this](const QString &text) {
-        m_window.SetTableTitle(text);
-        m_window.UpdateTableCaption();
+        m_window.Status().SetTableTitle(text);
+        m_window.Status().UpdateTableCaption();
     };
     window.ShowFullTextOptions = [this] { m_window.Admin().ShowOptionsDialog(QStringLiteral("FullTextIndex"), false); };
     TraAusImportFiles(m_dm, folder.trimmed(), window);
@@ -312,7 +290,7 @@ void TCadScanPart::ActDocNewScanExecute()
     // The page stays until it is saved; every page goes when the scan ends.
     const auto freePages = onScopeExit([] { TwainFreeAcquiredDibs(); });
     HDIB page = nullptr;
-    QLabel *preview = m_window.recordEditor().ImageScanPreview;
+    QLabel *preview = m_window.Records().RecordEditor().ImageScanPreview;
     const auto clearPreview = onScopeExit([preview] { preview->clear(); });
     TNewDocumentRecipe scan = TDocumentCreation::NewDocument(true);
     scan.EditorMode = dmScan;
@@ -348,7 +326,7 @@ void TCadScanPart::ActDocNewScanExecute()
         }
         // The page in the record editor, fitted into its panel.
         int w = picture.width(), h = picture.height();
-        const QSize box = m_window.recordEditor().PanelImagePreview->size().expandedTo(QSize(200, 200));
+        const QSize box = m_window.Records().RecordEditor().PanelImagePreview->size().expandedTo(QSize(200, 200));
         FitSizeIntoBox(box.width(), box.height(), picture.width(), picture.height(), false, w, h);
         preview->setScaledContents(true);
         preview->setPixmap(QPixmap::fromImage(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -373,7 +351,7 @@ void TCadScanPart::ActDocNewScanExecute()
             throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
     };
     try {
-        m_window.CreateNewDocument(scan);
+        m_window.Records().CreateNewDocument(scan);
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Das gescannte Bild konnte nicht gespeichert werden:\r") + e.message(), 0);
     }

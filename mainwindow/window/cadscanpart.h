@@ -19,7 +19,6 @@ public:
     TCadScanPart(const TCadScanPart &) = delete;
     TCadScanPart &operator=(const TCadScanPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
     // The menus of the CAD commands, made once the bars are there.
     void BuildCadMenus();
     // The CAD macro functions; removed before the window goes.
@@ -47,6 +46,8 @@ public:
     // The choice of the scanner; a new document from a scanned page.
     bool SelectScanSource();
     void ActDocNewScanExecute();
+    // Opening a CAD menu brings its entries up to date.
+    void ActMegaCadOpenMenuExecute();
 
 private:
     TFormMain &m_window;

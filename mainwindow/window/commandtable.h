@@ -1,7 +1,7 @@
 #pragma once
 // The table of every command of the main window: the actions the window
-// creates, by category in the order of its action list, with the handler of
-// those whose row carries it. Commands whose
+// creates, by category in the order of its action list, each with what a click
+// on it runs (a call into a part of the window). Commands whose
 // windows are not built yet are created all the same, disabled, with a hint
 // that says so (TFormMain::CreateActions).
 #include <QString>
@@ -41,8 +41,8 @@ struct TCommandDef
     const char *LongHint;    // UTF-8
     TCommandEnabling Enabling;
     bool Checked;
-    // What a click runs, when the row carries it: a call into a part of the
-    // window. A part registers the handlers of the other commands.
+    // What a click runs: a call into a part of the window (none: the command's
+    // window is not built yet).
     void (*Run)(TWindowParts &parts) = nullptr;
 };
 
@@ -50,7 +50,3 @@ const std::vector<TCommandDef> &MainCommandTable();
 
 // The hint of a command whose window is not built yet: it says so.
 QString NotYetAvailableHint(const QString &hint);
-
-// What a part of the window registers its commands' handlers through: the
-// command's name and what a click on it runs.
-using TCommandRegistrar = std::function<void(const char *name, std::function<void()> handler)>;

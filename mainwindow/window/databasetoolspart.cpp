@@ -61,69 +61,78 @@ void keepRequiredFieldsOf(const TQuery &query)
 
 } // namespace
 
-TDatabaseToolsPart::TDatabaseToolsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+TDatabaseToolsPart::TDatabaseToolsPart(TFormMain &window) : m_window(window), m_dm(window.DM())
+{
+    SynchronizeFromCommandLine = [this](const QString &accessFile) { synchronizeFromCommandLine(accessFile); };
+}
 
 TDatabaseToolsPart::~TDatabaseToolsPart() = default;
 
-void TDatabaseToolsPart::RegisterCommands(const TCommandRegistrar &on)
+void TDatabaseToolsPart::ActFileDbRepairExecute()
 {
-    on("ActFileDbRepair", [this] {
-        if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
-            m_dm.DokSQL.Post();
-        auto dialog = std::make_unique<TFormDbRepair>(m_dm, &m_window);
-        dialog->ShowAllDocuments = [this] { m_window.ShowAllDocuments(); };
-        ShowModal(*dialog);
+    if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
+        m_dm.DokSQL.Post();
+    auto dialog = std::make_unique<TFormDbRepair>(m_dm, &m_window);
+    dialog->ShowAllDocuments = [this] { m_window.Search().ShowAllDocuments(); };
+    ShowModal(*dialog);
+}
+
+void TDatabaseToolsPart::ActFileDbPropertiesExecute()
+{
+    auto dialog = std::make_unique<TFormDbProps>(m_dm, &m_window);
+    ShowModal(*dialog);
+    if (dialog->ReopenDoc)
+        m_window.ReopenDocumentDatabase();
+    if (dialog->ReopenAppl)
+        m_dm.OpenDatabaseFile(CurrCfg.ApplDbFile);
+}
+
+void TDatabaseToolsPart::ActSearchDefineSQLExecute()
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    // The WHERE line of the search panel, without the panel's search
+    // taking the place of the current one.
+    TAction *all = m_window.Action(QStringLiteral("ActSearchAll"));
+    TAction *current = m_window.Action(QStringLiteral("ActSearchCurrent"));
+    const bool allChecked = all && all->Checked();
+    const bool currentChecked = current && current->Checked();
+    const QString where = m_window.Search().BuildSearchWhere();
+    if (all)
+        all->SetChecked(allChecked);
+    if (current)
+        current->SetChecked(currentChecked);
+    ShowSqlQueryWindow(DocumentQueryLines(where));
+}
+
+void TDatabaseToolsPart::ActSearchSQLSetMenuExecute()
+{
+    TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), &m_window);
+    if (ShowModal(form) == QDialog::Accepted)
+        m_window.LoadSqlMenu();
+}
+
+void TDatabaseToolsPart::ActFileDbCheckFilesExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_window.Search().SearchAllDocuments();
+    CheckDocumentRecords(m_dm, &m_window, [this](const QStringList &lines) {
+        m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
+        m_window.Search().QueryDocuments(lines.value(2));
     });
-    on("ActFileDbProperties", [this] {
-        auto dialog = std::make_unique<TFormDbProps>(m_dm, &m_window);
-        ShowModal(*dialog);
-        if (dialog->ReopenDoc)
-            m_window.ReopenDocumentDatabase();
-        if (dialog->ReopenAppl)
-            m_dm.OpenDatabaseFile(CurrCfg.ApplDbFile);
-    });
-    on("ActSearchDefineSQL", [this] {
-        if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        // The WHERE line of the search panel, without the panel's search
-        // taking the place of the current one.
-        TAction *all = m_window.Action(QStringLiteral("ActSearchAll"));
-        TAction *current = m_window.Action(QStringLiteral("ActSearchCurrent"));
-        const bool allChecked = all && all->Checked();
-        const bool currentChecked = current && current->Checked();
-        const QString where = m_window.BuildSearchWhere();
-        if (all)
-            all->SetChecked(allChecked);
-        if (current)
-            current->SetChecked(currentChecked);
-        ShowSqlQueryWindow(DocumentQueryLines(where));
-    });
-    on("ActSearchSQLSetMenu", [this] {
-        TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), &m_window);
-        if (ShowModal(form) == QDialog::Accepted)
-            m_window.LoadSqlMenu();
-    });
-    on("ActFileDbCheckFiles", [this] {
-        if (!PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        m_window.SearchAllDocuments();
-        CheckDocumentRecords(m_dm, &m_window, [this](const QStringList &lines) {
-            m_window.m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
-            m_window.QueryDocuments(lines.value(2));
-        });
-        m_window.UpdateDocumentCount();
-    });
-    on("ActFileDbChangeFilePath", [this] {
-        if (!PostOrCancelQuery(m_dm.DokSQL, 1))
-            return;
-        m_dm.DokSQL.DisableControls();
-        const auto enable = onScopeExit([this] { m_dm.DokSQL.EnableControls(); });
-        auto dialog = std::make_unique<TFormChangeDocPath>(m_dm, &m_window);
-        dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
-        ShowModal(*dialog);
-    });
-    if (!SynchronizeFromCommandLine)
-        SynchronizeFromCommandLine = [this](const QString &accessFile) { synchronizeFromCommandLine(accessFile); };
+    m_window.Status().UpdateDocumentCount();
+}
+
+void TDatabaseToolsPart::ActFileDbChangeFilePathExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_dm.DokSQL.DisableControls();
+    const auto enable = onScopeExit([this] { m_dm.DokSQL.EnableControls(); });
+    auto dialog = std::make_unique<TFormChangeDocPath>(m_dm, &m_window);
+    dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
+    ShowModal(*dialog);
 }
 
 void TDatabaseToolsPart::ActFileDBFieldsExecute()
@@ -133,13 +142,13 @@ void TDatabaseToolsPart::ActFileDBFieldsExecute()
     const bool loadAll = AdminCfg.LoadAllRecords;
     if (loadAll) {
         AdminCfg.LoadAllRecords = false;
-        m_window.UpdateGridOptions();
+        m_window.DocGrid().UpdateGridOptions();
     }
     if (TAction *all = m_window.Action(QStringLiteral("ActSearchAll")); !all || !all->Checked())
-        m_window.SearchAllDocuments();
+        m_window.Search().SearchAllDocuments();
     QStringList pages;
-    for (int i = 0; i < m_window.recordEditor().PageControl->count(); ++i)
-        pages << m_window.recordEditor().PageControl->tabText(i);
+    for (int i = 0; i < m_window.Records().RecordEditor().PageControl->count(); ++i)
+        pages << m_window.Records().RecordEditor().PageControl->tabText(i);
     m_dm.DokSQL.DisableControls();
     const auto onChange = m_dm.DokDataSource.OnDataChange;
     m_dm.DokDataSource.OnDataChange = nullptr;
@@ -151,7 +160,7 @@ void TDatabaseToolsPart::ActFileDBFieldsExecute()
         m_dm.DokDataSource.OnDataChange = onChange;
         if (loadAll) {
             AdminCfg.LoadAllRecords = true;
-            m_window.UpdateGridOptions();
+            m_window.DocGrid().UpdateGridOptions();
         }
     });
     auto dialog = std::make_unique<TFormDBFields>(m_dm, pages, &m_window);
@@ -208,22 +217,22 @@ int TDatabaseToolsPart::runQueryWindowSql(const QStringList &lines, int mode, bo
         a->SetChecked(false);
     if (TAction *a = m_window.Action(QStringLiteral("ActSearchCurrent")))
         a->SetChecked(false);
-    m_window.m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title);
     int rowsChanged = -1;
     try {
-        rowsChanged = m_window.RunDocQuery(lines, mode, expand);
+        rowsChanged = m_window.Search().RunDocQuery(lines, mode, expand);
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());
         // A statement the database refuses leaves the documents shown before.
         if (!m_dm.DokSQL.Active() && !m_dm.PrevDocSql.toQStringList().isEmpty()) {
             try {
-                m_window.RunDocQuery(m_dm.PrevDocSql.toQStringList(), 1, false);
+                m_window.Search().RunDocQuery(m_dm.PrevDocSql.toQStringList(), 1, false);
             } catch (const Exception &again) {
                 writeErrorLogQuietly(again.message());
             }
         }
     }
-    m_window.UpdateTableCaption();
+    m_window.Status().UpdateTableCaption();
     return rowsChanged;
 }
 
@@ -237,14 +246,14 @@ void TDatabaseToolsPart::ShowSqlMonitor(bool on)
     if (!m_sqlMoni)
         m_sqlMoni = new TSQLMoniForm(m_dm, &m_window);
     m_sqlMoni->show();
-    m_window.updateSqlMonitor();
+    UpdateSqlMonitor();
 }
 
 void TDatabaseToolsPart::UpdateSqlMonitor()
 {
     if (!TestMode || !m_sqlMoni)
         return;
-    m_sqlMoni->ShowSearch(m_window.m_searchCount, m_dm.DokSQL.SQL, m_dm.DokSQL.RequestLive);
+    m_sqlMoni->ShowSearch(m_window.Search().SearchCount(), m_dm.DokSQL.SQL, m_dm.DokSQL.RequestLive);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,8 +284,8 @@ void TDatabaseToolsPart::ActFileDbMatchExecute()
     const auto cursor = onScopeExit([] { QApplication::restoreOverrideCursor(); });
     m_dm.DokSQL.Close();
     m_dm.DokSQL.Open();
-    m_window.m_tableTitle = QStringLiteral("Tabelle");
-    m_window.UpdateDocumentCount();
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle"));
+    m_window.Status().UpdateDocumentCount();
 }
 
 void TDatabaseToolsPart::SynchronizeFromArguments(const QStringList &arguments)

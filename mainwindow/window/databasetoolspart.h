@@ -24,9 +24,15 @@ public:
     TDatabaseToolsPart(const TDatabaseToolsPart &) = delete;
     TDatabaseToolsPart &operator=(const TDatabaseToolsPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
-
     void ActFileDBFieldsExecute();
+    void ActFileDbRepairExecute();
+    void ActFileDbPropertiesExecute();
+    // The SQL query window on the search panel's WHERE line.
+    void ActSearchDefineSQLExecute();
+    // The editor of the saved queries of "Ab&fragen".
+    void ActSearchSQLSetMenuExecute();
+    void ActFileDbCheckFilesExecute();
+    void ActFileDbChangeFilePathExecute();
     void ActFileDBNewExecute();
     void ActFileDbMatchExecute();
     // The data module's conversions of an older document or application database.

@@ -80,25 +80,25 @@ void TDropImportPart::InstallDropTarget()
     // Dropped files stay where they are: a move is taken as a copy.
     m_oleDropTarget->EffectMap[deMove] = deCopy;
     m_oleDropTarget->SetAcceptorControl(&m_window);
-    m_oleDropTarget->AddDropSite(m_window.m_grid);
-    m_oleDropTarget->AddDropSite(m_window.m_projectNavigator->viewport());
+    m_oleDropTarget->AddDropSite(m_window.DokDBGrid());
+    m_oleDropTarget->AddDropSite(m_window.ProjectNavigator()->viewport());
     m_oleDropTarget->OnDragOver = [this](TDMTextTarget &, TDropEffect effect, int x, int y) { OleDropTargetDragOver(effect, x, y); };
-    m_oleDropTarget->OnDragLeave = [this](TDMTextTarget &) { m_window.m_projectNavigator->SetDropTarget(nullptr); };
+    m_oleDropTarget->OnDragLeave = [this](TDMTextTarget &) { m_window.ProjectNavigator()->SetDropTarget(nullptr); };
     m_oleDropTarget->OnDrop = [this](TDMTextTarget &, QWidget *acceptor, const QString &text, int x, int y) {
         OleDropTargetDrop(acceptor, text, x, y);
     };
 
     // Rows dragged out of the grid.
-    m_window.m_grid->DragMode = TCustomuxTreeList::dmAutomatic;
-    m_window.m_grid->OnDragOver = [this](TCustomuxTreeList &, TObject *source, int x, int y, TDragState state, bool &accept) {
+    m_window.DokDBGrid()->DragMode = TCustomuxTreeList::dmAutomatic;
+    m_window.DokDBGrid()->OnDragOver = [this](TCustomuxTreeList &, TObject *source, int x, int y, TDragState state, bool &accept) {
         accept = state != dsDragLeave && DokDBGridDragOver(source, x, y);
     };
-    m_window.m_grid->OnDragDrop = [this](TCustomuxTreeList &, TObject *source, int x, int y) { DokDBGridDragDrop(source, x, y); };
-    m_window.m_grid->OnAddGroupColumn = [this](TCustomuxDBGrid &, TuxDBTreeListColumn *column, bool &allow) {
+    m_window.DokDBGrid()->OnDragDrop = [this](TCustomuxTreeList &, TObject *source, int x, int y) { DokDBGridDragDrop(source, x, y); };
+    m_window.DokDBGrid()->OnAddGroupColumn = [this](TCustomuxDBGrid &, TuxDBTreeListColumn *column, bool &allow) {
         DokDBGridAddGroupColumn(column, allow);
     };
-    if (auto *panel = dynamic_cast<TNavigatorDropPanel *>(m_window.m_panelProjectNav)) {
-        panel->SetNavigator(m_window.m_projectNavigator);
+    if (auto *panel = dynamic_cast<TNavigatorDropPanel *>(m_window.Navigator().NavigatorPanel())) {
+        panel->SetNavigator(m_window.ProjectNavigator());
         panel->OnNavigatorDragOver = [this](TObject *source, const QPoint &p, TDragState state) {
             return state != dsDragLeave && ProjectNavigatorDragOver(source, p);
         };
@@ -112,13 +112,13 @@ void TDropImportPart::InstallDropTarget()
 // selection stays) and opens a node with children; elsewhere there is no mark.
 void TDropImportPart::OleDropTargetDragOver(TDropEffect, int x, int y)
 {
-    const QPoint p = m_window.m_projectNavigator->viewport()->mapFrom(&m_window, QPoint(x, y));
-    if (m_window.m_panelProjectNav->isHidden() || !m_window.m_projectNavigator->viewport()->rect().contains(p)) {
-        m_window.m_projectNavigator->SetDropTarget(nullptr);
+    const QPoint p = m_window.ProjectNavigator()->viewport()->mapFrom(&m_window, QPoint(x, y));
+    if (m_window.Navigator().NavigatorPanel()->isHidden() || !m_window.ProjectNavigator()->viewport()->rect().contains(p)) {
+        m_window.ProjectNavigator()->SetDropTarget(nullptr);
         return;
     }
-    QTreeWidgetItem *node = m_window.m_projectNavigator->itemAt(p);
-    m_window.m_projectNavigator->SetDropTarget(node);
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->itemAt(p);
+    m_window.ProjectNavigator()->SetDropTarget(node);
     if (node && node->childCount() > 0 && !node->isExpanded())
         node->setExpanded(true);
 }
@@ -142,7 +142,7 @@ void TDropImportPart::OleDropTargetDrop(QWidget *acceptor, const QString &, int 
     } else {
         ImportDroppedData(m_lastDropPoint);
     }
-    m_window.m_projectNavigator->SetDropTarget(nullptr);
+    m_window.ProjectNavigator()->SetDropTarget(nullptr);
 }
 
 QMenu *TDropImportPart::PopupDragDrop()
@@ -196,7 +196,7 @@ void TDropImportPart::ImportDroppedData(const QPoint &screenPoint)
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());   // the documents added before stay
     }
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
     m_window.UpdateActions();
 }
 
@@ -237,11 +237,11 @@ void TDropImportPart::DokDBGridAddGroupColumn(TuxDBTreeListColumn *column, bool 
 
 bool TDropImportPart::DokDBGridDragOver(TObject *source, int, int)
 {
-    if (source != m_window.m_grid || m_window.m_grid->GetGroupColumnCount() == 0)
+    if (source != m_window.DokDBGrid() || m_window.DokDBGrid()->GetGroupColumnCount() == 0)
         return false;
-    for (int i = 0; i < m_window.m_grid->GetSelectedCount(); ++i) {
-        TuxTreeListNode *node = m_window.m_grid->GetSelectedNode(i);
-        if (node && !m_window.m_grid->IsGroupNode(node))
+    for (int i = 0; i < m_window.DokDBGrid()->GetSelectedCount(); ++i) {
+        TuxTreeListNode *node = m_window.DokDBGrid()->GetSelectedNode(i);
+        if (node && !m_window.DokDBGrid()->IsGroupNode(node))
             return true;
     }
     return false;
@@ -249,22 +249,22 @@ bool TDropImportPart::DokDBGridDragOver(TObject *source, int, int)
 
 void TDropImportPart::DokDBGridDragDrop(TObject *source, int x, int y)
 {
-    if (source != m_window.m_grid || m_window.m_grid->GetGroupColumnCount() == 0 || m_window.m_grid->GetSelectedCount() == 0)
+    if (source != m_window.DokDBGrid() || m_window.DokDBGrid()->GetGroupColumnCount() == 0 || m_window.DokDBGrid()->GetSelectedCount() == 0)
         return;
-    TuxDBTreeListColumn *key = m_window.m_grid->ColumnByFieldName(QStringLiteral("DOCID"));
+    TuxDBTreeListColumn *key = m_window.DokDBGrid()->ColumnByFieldName(QStringLiteral("DOCID"));
     if (!key)
         return;
-    TuxTreeListNode *target = firstDataRow(m_window.m_grid->GetNodeAt(x, y));
+    TuxTreeListNode *target = firstDataRow(m_window.DokDBGrid()->GetNodeAt(x, y));
     // The selected data rows by their key: moving regroups the rows.
     QList<Variant> moved;
-    for (int i = 0; i < m_window.m_grid->GetSelectedCount(); ++i) {
-        TuxTreeListNode *node = m_window.m_grid->GetSelectedNode(i);
-        if (node && !m_window.m_grid->IsGroupNode(node))
-            moved << m_window.m_grid->GetNodeValue(node, key->GetIndex());
+    for (int i = 0; i < m_window.DokDBGrid()->GetSelectedCount(); ++i) {
+        TuxTreeListNode *node = m_window.DokDBGrid()->GetSelectedNode(i);
+        if (node && !m_window.DokDBGrid()->IsGroupNode(node))
+            moved << m_window.DokDBGrid()->GetNodeValue(node, key->GetIndex());
     }
     TStringList pairs;
     if (target) {
-        const Variant id = m_window.m_grid->GetNodeValue(target, key->GetIndex());
+        const Variant id = m_window.DokDBGrid()->GetNodeValue(target, key->GetIndex());
         if (!id.isNull())
             m_dm.DokSQL.Locate(QStringLiteral("DOCID"), id, TLocateOptions());
         GetGroupFieldValues(pairs, target);
@@ -294,17 +294,17 @@ void TDropImportPart::DokDBGridDragDrop(TObject *source, int x, int y)
             ShowErrorMessage(e.message());   // the rows posted before stay moved
         }
     }
-    m_window.m_grid->ClearSelection();
-    m_window.UpdateDocumentCount();
+    m_window.DokDBGrid()->ClearSelection();
+    m_window.Status().UpdateDocumentCount();
 }
 
 // ---- rows dragged onto a navigator node
 
 bool TDropImportPart::ProjectNavigatorDragOver(TObject *source, const QPoint &viewportPoint)
 {
-    if (source != m_window.m_grid)
+    if (source != m_window.DokDBGrid())
         return false;
-    QTreeWidgetItem *node = m_window.m_projectNavigator->itemAt(viewportPoint);
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->itemAt(viewportPoint);
     if (!node || m_window.Navigator().IsFirstNode(node))
         return false;
     if (node->childCount() > 0 && !node->isExpanded())
@@ -314,17 +314,17 @@ bool TDropImportPart::ProjectNavigatorDragOver(TObject *source, const QPoint &vi
 
 void TDropImportPart::ProjectNavigatorDragDrop(TObject *source, const QPoint &viewportPoint)
 {
-    if (source != m_window.m_grid)
+    if (source != m_window.DokDBGrid())
         return;
-    QTreeWidgetItem *node = m_window.m_projectNavigator->itemAt(viewportPoint);
+    QTreeWidgetItem *node = m_window.ProjectNavigator()->itemAt(viewportPoint);
     if (!node || m_window.Navigator().IsFirstNode(node))
         return;
     const QString project = TreeNodePath(node, QStringLiteral("\\"));
     // Each selected row by its bookmark, also a single one: after Ctrl+click
     // the current record can be another row.
     QStringList bookmarks;
-    for (int i = 0; i < m_window.m_grid->GetSelectedCount(); ++i)
-        bookmarks << m_window.m_grid->GetSelectedBookmark(i);
+    for (int i = 0; i < m_window.DokDBGrid()->GetSelectedCount(); ++i)
+        bookmarks << m_window.DokDBGrid()->GetSelectedBookmark(i);
     const TDropWaitCursor wait;
     {
         const TControlsDisabled disabled(m_dm.DokSQL);
@@ -343,9 +343,9 @@ void TDropImportPart::ProjectNavigatorDragDrop(TObject *source, const QPoint &vi
             ShowErrorMessage(e.message());
         }
     }
-    m_window.m_grid->ClearSelection();
-    m_window.UpdateDocumentCount();
-    m_window.m_projectNavigator->viewport()->update();
+    m_window.DokDBGrid()->ClearSelection();
+    m_window.Status().UpdateDocumentCount();
+    m_window.ProjectNavigator()->viewport()->update();
 }
 
 // ---------------------------------------------------------------------------
@@ -443,10 +443,10 @@ int TDropImportPart::ImportFilesAsDocuments(const QStringList &files, const TStr
     // New documents stay visible in a search with a condition.
     if (!newIds.isEmpty() && m_dm.HasSearchCondition()) {
         const int last = m_dm.NewDocId;
-        m_window.RunDocQuery(QStringList{m_dm.SqlWithDocIds(newIds.join(u','))}, 1, false);
+        m_window.Search().RunDocQuery(QStringList{m_dm.SqlWithDocIds(newIds.join(u','))}, 1, false);
         m_dm.DokSQL.Locate(QStringLiteral("DOCID"), Variant(last), TLocateOptions());
     }
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
     return imported;
 }
 
@@ -584,11 +584,11 @@ bool TDropImportPart::GetGroupFieldValues(TStringList &values, TuxTreeListNode *
     values.Clear();
     if (!node)
         return true;
-    for (int i = 0; i < m_window.m_grid->GetGroupColumnCount(); ++i) {
-        TuxDBTreeListColumn *column = m_window.m_grid->GetGroupColumn(i);
+    for (int i = 0; i < m_window.DokDBGrid()->GetGroupColumnCount(); ++i) {
+        TuxDBTreeListColumn *column = m_window.DokDBGrid()->GetGroupColumn(i);
         const QString field = column->FieldName().toUpper();
         if (CanTakeDroppedValue(field))
-            setValueOf(values, field, m_window.m_grid->GetNodeValue(node, column->GetIndex()).toString());
+            setValueOf(values, field, m_window.DokDBGrid()->GetNodeValue(node, column->GetIndex()).toString());
     }
     return true;
 }
@@ -600,28 +600,28 @@ TStringList TDropImportPart::GetDropFieldValues(QWidget *target, const QPoint &g
     if (target == &m_window)
         if (QWidget *child = m_window.childAt(m_window.mapFromGlobal(globalPoint)))
             target = child;
-    if (target == m_window.m_grid || (target && m_window.m_grid->isAncestorOf(target))) {
-        const QPoint p = m_window.m_grid->mapFromGlobal(globalPoint);
-        TuxTreeListNode *node = m_window.m_grid->GetNodeAt(p.x(), p.y());
+    if (target == m_window.DokDBGrid() || (target && m_window.DokDBGrid()->isAncestorOf(target))) {
+        const QPoint p = m_window.DokDBGrid()->mapFromGlobal(globalPoint);
+        TuxTreeListNode *node = m_window.DokDBGrid()->GetNodeAt(p.x(), p.y());
         while (node && node->HasChildren() && node->GetFirstChild())
             node = node->GetFirstChild();
         if (node) {
-            if (TuxDBTreeListColumn *key = m_window.m_grid->ColumnByFieldName(QStringLiteral("DOCID"))) {
-                const Variant id = m_window.m_grid->GetNodeValue(node, key->GetIndex());
+            if (TuxDBTreeListColumn *key = m_window.DokDBGrid()->ColumnByFieldName(QStringLiteral("DOCID"))) {
+                const Variant id = m_window.DokDBGrid()->GetNodeValue(node, key->GetIndex());
                 if (!id.isNull())
                     m_dm.DokSQL.Locate(QStringLiteral("DOCID"), id, TLocateOptions());
             }
             GetGroupFieldValues(values, node);
         }
-    } else if (!m_window.m_panelProjectNav->isHidden() && target
-               && (target == m_window.m_projectNavigator || m_window.m_projectNavigator->isAncestorOf(target))) {
-        const QPoint p = m_window.m_projectNavigator->viewport()->mapFromGlobal(globalPoint);
-        if (QTreeWidgetItem *item = m_window.m_projectNavigator->itemAt(p))
+    } else if (!m_window.Navigator().NavigatorPanel()->isHidden() && target
+               && (target == m_window.ProjectNavigator() || m_window.ProjectNavigator()->isAncestorOf(target))) {
+        const QPoint p = m_window.ProjectNavigator()->viewport()->mapFromGlobal(globalPoint);
+        if (QTreeWidgetItem *item = m_window.ProjectNavigator()->itemAt(p))
             setValueOf(values, QStringLiteral("PROJECT"),
                        m_window.Navigator().IsFirstNode(item) ? QString() : TreeNodePath(item, QStringLiteral("\\")));
     }
     if (AdminCfg.PrjPreselect && values.IndexOfName(QStringLiteral("PROJECT")) < 0) {
-        const QString project = m_window.GetSelectedProject();
+        const QString project = m_window.Search().GetSelectedProject();
         if (!project.isEmpty())
             setValueOf(values, QStringLiteral("PROJECT"), project);
     }

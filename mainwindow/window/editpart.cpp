@@ -100,7 +100,7 @@ QWidget *TEditPart::ActiveControl() const
 bool TEditPart::IsGridActive() const
 {
     QWidget *active = ActiveControl();
-    return active && m_window.m_grid && (active == m_window.m_grid || (m_window.m_grid->isAncestorOf(active) && !textTargetOf(active)));
+    return active && m_window.DokDBGrid() && (active == m_window.DokDBGrid() || (m_window.DokDBGrid()->isAncestorOf(active) && !textTargetOf(active)));
 }
 
 bool TEditPart::IsTextControlActive() const { return bool(textTargetOf(ActiveControl())); }
@@ -115,15 +115,6 @@ TEditPart::TEditPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
 
 TEditPart::~TEditPart() = default;
 
-void TEditPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActEditCut", [this] { ActEditCutExecute(); });
-    on("ActEditCopy", [this] { ActEditCopyExecute(); });
-    on("ActEditPaste", [this] { ActEditPasteExecute(); });
-    on("ActEditDelete", [this] { ActEditDeleteExecute(); });
-    on("ActEditSelectAll", [this] { ActEditSelectAllExecute(); });
-}
-
 void TEditPart::UpdateEditActions()
 {
     TAction *cut = m_window.Action(QStringLiteral("ActEditCut")), *copy = m_window.Action(QStringLiteral("ActEditCopy")),
@@ -134,7 +125,7 @@ void TEditPart::UpdateEditActions()
     TQuery &doc = m_dm.DokSQL;
     if (IsGridActive()) {
         const bool open = doc.Active();
-        const int selected = open ? m_window.m_grid->GetSelectedCount() : 0;
+        const int selected = open ? m_window.DokDBGrid()->GetSelectedCount() : 0;
         cut->SetEnabled(false);
         copy->SetEnabled(open && selected > 0 && (selected > 1 || FileExists(m_dm.GetDocFileName())));
         copy->SetHint(QString::fromUtf8(gridCopyHint));
@@ -183,9 +174,9 @@ TUtf8List nonEmptyFileNames(const TUtf8List &names)
 TUtf8List TEditPart::SelectedDocumentFiles()
 {
     TUtf8List files;
-    if (!m_window.m_grid || !m_dm.DokSQL.Active())
+    if (!m_window.DokDBGrid() || !m_dm.DokSQL.Active())
         return files;
-    const int n = m_window.m_grid->GetSelectedCount();
+    const int n = m_window.DokDBGrid()->GetSelectedCount();
     if (n == 1) {
         const QString file = m_dm.GetDocFileName();
         if (!file.isEmpty() && FileExists(file))
@@ -199,7 +190,7 @@ TUtf8List TEditPart::SelectedDocumentFiles()
     // read all names look for them there as their part arrives.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
-    for (const auto &entry : m_window.m_grid->SelectionList())
+    for (const auto &entry : m_window.DokDBGrid()->SelectionList())
         bookmarks << entry.bookmark;
     TExistingFilesFinder finder(bookmarks.size());
     const qsizetype first = std::min<qsizetype>(bookmarks.size(), 512);
@@ -234,11 +225,11 @@ void TEditPart::ActEditCopyExecute()
 TStringList TEditPart::PastePresets()
 {
     TStringList values;
-    TuxTreeListNode *node = m_window.m_grid->GetSelectedCount() > 0 ? m_window.m_grid->GetSelectedNode(0) : m_window.m_grid->FocusedNode();
+    TuxTreeListNode *node = m_window.DokDBGrid()->GetSelectedCount() > 0 ? m_window.DokDBGrid()->GetSelectedNode(0) : m_window.DokDBGrid()->FocusedNode();
     if (node)
         m_window.DropImport().GetGroupFieldValues(values, node);
     if (AdminCfg.PrjPreselect && values.IndexOfName(QStringLiteral("PROJECT")) < 0) {
-        const QString project = m_window.GetSelectedProject();
+        const QString project = m_window.Search().GetSelectedProject();
         if (!project.isEmpty())
             values.Add(QStringLiteral("PROJECT=") + project);
     }
@@ -285,18 +276,18 @@ void TEditPart::ActEditPasteExecute()
 
 void TEditPart::ActEditDeleteExecute()
 {
-    if (!IsGridActive() || m_window.m_grid->OptionsBehavior().contains(edgoEditing)) {
+    if (!IsGridActive() || m_window.DokDBGrid()->OptionsBehavior().contains(edgoEditing)) {
         if (const TextTarget t = textTargetOf(ActiveControl()))
             t.del();
         return;
     }
-    m_window.ActDocDeleteExecute();
+    m_window.Records().ActDocDeleteExecute();
 }
 
 void TEditPart::ActEditSelectAllExecute()
 {
     if (IsGridActive()) {
-        m_window.m_grid->SelectAll();
+        m_window.DokDBGrid()->SelectAll();
         return;
     }
     if (const TextTarget t = textTargetOf(ActiveControl()))

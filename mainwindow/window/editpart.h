@@ -19,7 +19,6 @@ public:
     TEditPart(const TEditPart &) = delete;
     TEditPart &operator=(const TEditPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
 
     // The control the edit commands act on: the focused control of the window.
     QWidget *ActiveControl() const;

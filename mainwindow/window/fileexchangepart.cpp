@@ -49,20 +49,10 @@ TFileExchangePart::TFileExchangePart(TFormMain &window) : m_window(window), m_dm
 
 TFileExchangePart::~TFileExchangePart() = default;
 
-void TFileExchangePart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActFileDbExportHtml", [this] { ActFileDbExportHtmlExecute(); });
-    on("ActFileDbCreateIni", [this] { ActFileDbCreateIniExecute(); });
-    on("ActFileDbFtiUpdateDocFiles", [this] { ActFileDbFtiUpdateDocFilesExecute(); });
-    on("ActFileDbExport", [this] { ActFileDbExportExecute(); });
-    on("ActFileDbSearchFiles", [this] { ActFileDbSearchFilesExecute(); });
-    on("ActFileDbImport", [this] { ActFileDbImportExecute(); });
-}
-
 QString TFileExchangePart::ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile)
 {
     static const char *const extensions[] = {"", "", ".htm", ".xml", ".xls", ".txt", ".txt"};
-    if (format < 2 || format > 6 || !m_window.m_grid)
+    if (format < 2 || format > 6 || !m_window.DokDBGrid())
         return QString();
     QString file = fileName;
     if (QFileInfo(file).suffix().isEmpty())
@@ -70,11 +60,11 @@ QString TFileExchangePart::ExportGridFile(int format, const QString &fileName, b
     {
         WaitCursor wait;
         switch (format) {
-        case 2: m_window.m_grid->SaveToHTML(file, exportAll); break;
-        case 3: m_window.m_grid->SaveToXML(file, exportAll); break;
-        case 4: m_window.m_grid->SaveToXLS(file, exportAll); break;
-        case 5: m_window.m_grid->SaveToText(file, exportAll, QStringLiteral("\t"), QString(), QString()); break;
-        default: m_window.m_grid->SaveToText(file, exportAll, QStringLiteral(","), QString(), QString()); break;
+        case 2: m_window.DokDBGrid()->SaveToHTML(file, exportAll); break;
+        case 3: m_window.DokDBGrid()->SaveToXML(file, exportAll); break;
+        case 4: m_window.DokDBGrid()->SaveToXLS(file, exportAll); break;
+        case 5: m_window.DokDBGrid()->SaveToText(file, exportAll, QStringLiteral("\t"), QString(), QString()); break;
+        default: m_window.DokDBGrid()->SaveToText(file, exportAll, QStringLiteral(","), QString(), QString()); break;
         }
     }
     if (openFile)
@@ -84,7 +74,7 @@ QString TFileExchangePart::ExportGridFile(int format, const QString &fileName, b
 
 void TFileExchangePart::ActFileDbExportHtmlExecute()
 {
-    if (!m_window.m_grid || !m_dm.DokSQL.Active())
+    if (!m_window.DokDBGrid() || !m_dm.DokSQL.Active())
         return;
     // A file of this run only, gone when the overview is printed.
     QTemporaryFile html(TempPath + QStringLiteral("~qvpexp-XXXXXX.html"));
@@ -95,7 +85,7 @@ void TFileExchangePart::ActFileDbExportHtmlExecute()
     html.close();
     {
         WaitCursor wait;
-        m_window.m_grid->SaveToHTML(html.fileName(), true);
+        m_window.DokDBGrid()->SaveToHTML(html.fileName(), true);
     }
     QFile read(html.fileName());
     if (!read.open(QIODevice::ReadOnly)) {
@@ -150,7 +140,7 @@ void TFileExchangePart::ActFileDbFtiUpdateDocFilesExecute()
         != mrOk)
         return;
     WaitCursor wait;
-    m_window.ShowAllDocuments();
+    m_window.Search().ShowAllDocuments();
     m_dm.UpdateFtiOfAllFiles();
 }
 
@@ -162,21 +152,21 @@ void TFileExchangePart::ActFileDbImportExecute()
         TFormDBImport dialog(m_dm, &m_window);
         ShowModal(dialog);
     }
-    m_window.SetTableTitle(QStringLiteral("Tabelle"));
-    m_window.UpdateDocumentCount();
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle"));
+    m_window.Status().UpdateDocumentCount();
 }
 
 void TFileExchangePart::ActFileDbSearchFilesExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
-    m_window.ShowAllDocuments();
+    m_window.Search().ShowAllDocuments();
     {
         TDateiSuchenForm dialog(m_dm, &m_window);
-        dialog.EditFieldValues = [this] { m_window.runScratchEditor(dmTakeoverValues); };
+        dialog.EditFieldValues = [this] { m_window.Records().RunScratchEditor(dmTakeoverValues); };
         ShowModal(dialog);
     }
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
     m_dm.ApplyToDoListsToForms();
 }
 
@@ -185,7 +175,7 @@ void TFileExchangePart::ActFileDbExportExecute()
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     TFormExportGrid dialog(&m_window);
-    if (m_window.m_grid->GetSelectedCount() == 0) {
+    if (m_window.DokDBGrid()->GetSelectedCount() == 0) {
         dialog.SetExportRange(1);
         dialog.SetExportRangeEnabled(false);
     }

@@ -19,7 +19,6 @@ public:
     TFileExchangePart(const TFileExchangePart &) = delete;
     TFileExchangePart &operator=(const TFileExchangePart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
 
     // The documents of the grid into a file of an export format (2 HTML, 3
     // XML, 4 Excel, 5 text with tabs, 6 text with commas); a name without

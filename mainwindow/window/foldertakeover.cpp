@@ -75,18 +75,16 @@ TFolderTakeOver::TFolderTakeOver(TFormMain &window) : m_window(window), m_dm(win
 
 TFolderTakeOver::~TFolderTakeOver() = default;
 
-void TFolderTakeOver::RegisterCommands(const std::function<void(const char *, std::function<void()>)> &on)
+void TFolderTakeOver::ActAdminCorvaneExecute()
 {
-    on("ActAdminCorvane", [this] {
-        if (!g_indexerWindow) {
-            g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
-            g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
-            g_indexerWindow->setWindowFlag(Qt::Window);
-        }
-        g_indexerWindow->show();
-        g_indexerWindow->raise();
-        g_indexerWindow->activateWindow();
-    });
+    if (!g_indexerWindow) {
+        g_indexerWindow = new TFormIndexerInfo(m_dm, &m_window);
+        g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
+        g_indexerWindow->setWindowFlag(Qt::Window);
+    }
+    g_indexerWindow->show();
+    g_indexerWindow->raise();
+    g_indexerWindow->activateWindow();
 }
 
 bool TFolderTakeOver::DirWatchRunning() const { return m_dirWatchTimer != nullptr; }
@@ -343,7 +341,7 @@ int TFolderTakeOver::BatchDirWatchFilelist()
         m_dirWatchTimer->start();
     if (!AdminCfg.ShowPropDlg && count > 0 && FileExists(AdminCfg.SoundFile))
         shell::playSoundFile(AdminCfg.SoundFile);
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
     m_window.UpdateActions();
     return count;
 }

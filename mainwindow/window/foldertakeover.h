@@ -32,7 +32,8 @@ public:
     TFolderTakeOver &operator=(const TFolderTakeOver &) = delete;
 
     // The command of the index server's window.
-    void RegisterCommands(const std::function<void(const char *, std::function<void()>)> &on);
+    // The index server's window (made on first use).
+    void ActAdminCorvaneExecute();
 
     void StartDirWatch();
     void StopDirWatch();

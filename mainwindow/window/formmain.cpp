@@ -1,4 +1,5 @@
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/windowprompts.h"
 #include "mainwindow/window/commandimages.h"
 #include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
@@ -39,7 +40,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -108,7 +111,6 @@ void TFormMain::FormCreate()
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
-    createRecordForms();
     CadScan().BuildCadMenus();
     // Commands without a handler are disabled and say so; the others follow their rules.
     markMissingCommands();
@@ -118,9 +120,9 @@ void TFormMain::FormCreate()
     CadScan().InstallServices();
     m_dm.LoadUserList();
     placePanels(m_settings);
-    UpdateGridOptions();
+    DocGrid().UpdateGridOptions();
     applyAdminIniToWindow();
-    m_selectionText = QStringLiteral("0 markiert");
+    Status().SetSelectedCount(0);
     DropImport().InstallDropTarget();
     ShowDatabaseView(false);
     if (AdminCfg.Watch)
@@ -135,7 +137,7 @@ void TFormMain::placePanels(const TUserSettings &s)
     if (!UserSettingsFound) {
         // A first start for this user: near the top-left corner, as wide as
         // the full-text box needs, 700 high, never larger than the screen.
-        int w = m_editFti ? m_editFti->x() + m_editFti->width() + 50 + 134 : width();
+        int w = Search().EditFTI() ? Search().EditFTI()->x() + Search().EditFTI()->width() + 50 + 134 : width();
         w = qMax(w, 809);
         if (w > available.width())
             w = available.width() - 20;
@@ -143,7 +145,7 @@ void TFormMain::placePanels(const TUserSettings &s)
         if (h > available.height())
             h = available.height() - 20;
         bounds = QRect(available.left() + 10, available.top() + 10, w, h);
-        m_panelProjectNav->resize(134, m_panelProjectNav->height());
+        Navigator().NavigatorPanel()->resize(134, Navigator().NavigatorPanel()->height());
         m_splitterProjectNav->setSizes({134, qMax(1, w - 134)});
     } else {
         bounds = QRect(s.FormLeft, s.FormTop, s.FormWidth > 0 ? s.FormWidth : width(),
@@ -153,7 +155,7 @@ void TFormMain::placePanels(const TUserSettings &s)
         bounds.setHeight(qMin(bounds.height(), available.height()));
         if (!available.intersects(bounds))
             bounds.moveTopLeft(available.topLeft() + QPoint(10, 10));
-        m_panelProjectNav->setVisible(s.PanelProjectNavVisible);
+        Navigator().NavigatorPanel()->setVisible(s.PanelProjectNavVisible);
         int navWidth = s.PanelProjectNavWidth > 0 ? s.PanelProjectNavWidth : 134;
         if (navWidth > bounds.width() / 2)
             navWidth = qRound(bounds.width() / 2.0);
@@ -162,19 +164,14 @@ void TFormMain::placePanels(const TUserSettings &s)
             m_searchPanelHeight = s.PanelSearchHeight;
             m_splitterMain->setSizes({s.PanelSearchHeight, qMax(1, bounds.height() - s.PanelSearchHeight)});
         }
-        m_gridStyle = s.GridStyle;
+        DocGrid().SelectGridStyle(s.GridStyle);
     }
     move(bounds.topLeft());
     resize(bounds.size());
-    m_btnSearch->setChecked(s.LockSearch);
+    Search().SearchButton()->setChecked(s.LockSearch);
     if (TAction *lock = Action(QStringLiteral("ActSearchLock")))
         lock->SetChecked(s.LockSearch);
-    for (const char *name : {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree"})
-        if (TAction *a = Action(QLatin1String(name)))
-            a->SetChecked(false);
-    const char *styleAction = m_gridStyle == 1 ? "ActViewGridNormal" : m_gridStyle == 3 ? "ActViewGridFree" : "ActViewGridCtrl";
-    if (TAction *a = Action(QLatin1String(styleAction)))
-        a->SetChecked(true);
+    DocGrid().SelectGridStyle(DocGrid().GridStyle());
 }
 
 TUserSettings TFormMain::CurrentUserSettings() const
@@ -190,18 +187,19 @@ TUserSettings TFormMain::CurrentUserSettings() const
         s.FormHeight = height();
     }
     s.PanelSearchHeight = m_searchPanelHeight;
-    s.PanelProjectNavVisible = !m_panelProjectNav->isHidden();
-    s.PanelProjectNavWidth = m_panelProjectNav->width();
-    s.LockSearch = m_btnSearch->isChecked();
-    s.GridStyle = m_gridStyle;
+    s.PanelProjectNavVisible = !m_parts->Navigator.NavigatorPanel()->isHidden();
+    s.PanelProjectNavWidth = m_parts->Navigator.NavigatorPanel()->width();
+    s.LockSearch = m_parts->Search.SearchButton()->isChecked();
+    s.GridStyle = m_parts->DocGrid.GridStyle();
     return s;
 }
 
 void TFormMain::installDataModuleHooks()
 {
     m_hosts = std::make_unique<TWindowHosts>(*this);
-    m_dm.RecordEditor = m_dbEdit.get();
-    m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
+    TFormDBEdit *editor = Records().MadeRecordEditor();
+    m_dm.RecordEditor = editor;
+    m_dm.RecordEditorDataSource = editor ? &editor->DBEditDataSource : nullptr;
     // A server database whose access file asks for the login at opening.
     m_dm.Session().OnLogin = [this](TDatabase &db, QStringList &login) { return AskDatabaseLogin(db, login, this); };
 }
@@ -253,15 +251,15 @@ void TFormMain::FormShow()
     // hook; one connected before the window was there has none yet.
     if (!m_dm.DatabaseDoc.Connected())
         ShowDatabaseView(false);
-    else if (!m_grid || m_grid->GetColumnCount() == 0)
+    else if (!DokDBGrid() || DokDBGrid()->GetColumnCount() == 0)
         OpenDocumentDatabaseView();
     LoadSqlMenu();
     if (FirstRun) {
-        m_projectNavigator->expandAll();
+        ProjectNavigator()->expandAll();
         for (const char *field : {"DOCID", "PRIVAT", "DV", "NOTE"})
-            SetGridColumnVisible(QLatin1String(field), false);
-        ColumnsBestFit();
-        ApplyGridStyle();
+            DocGrid().SetGridColumnVisible(QLatin1String(field), false);
+        DocGrid().ColumnsBestFit();
+        DocGrid().ApplyGridStyle();
         if (!deleteComponentSettings())   // grid and bar layouts start fresh
             writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
         // A new installation is set up before the first help page shows.
@@ -271,13 +269,13 @@ void TFormMain::FormShow()
     }
     ApplyAdminSecure();
     if (TAction *group = Action(QStringLiteral("ActViewShowGroupPanel")))
-        group->SetChecked(m_grid && m_grid->ShowGroupPanel());
+        group->SetChecked(DokDBGrid() && DokDBGrid()->ShowGroupPanel());
     if (TAction *nav = Action(QStringLiteral("ActViewShowProjectNav")))
-        nav->SetChecked(!m_panelProjectNav->isHidden());
-    UpdateCurrentDocInfo();
+        nav->SetChecked(!Navigator().NavigatorPanel()->isHidden());
+    Documents().UpdateCurrentDocInfo();
     UpdateActions();
-    if (m_grid)
-        m_grid->setFocus();
+    if (DokDBGrid())
+        DokDBGrid()->setFocus();
     // Without the application database the start ends on the placard.
     if (!m_dm.DatabaseAppl.Connected())
         return;
@@ -311,7 +309,7 @@ void TFormMain::OpenDocumentDatabaseView()
     // The grid's and the search panel's stored layouts: the hive is read as
     // it is now, once for all of them (as in FormCreate).
     const TRegistryBatch layouts(HKEY_CURRENT_USER);
-    m_btnSearch->setChecked(false);
+    Search().SearchButton()->setChecked(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -321,10 +319,10 @@ void TFormMain::OpenDocumentDatabaseView()
         // sets the columns' widths it is opened without a row; a layout fitted
         // to the columns' contents fits them to the first document.
         try {
-            RunDocQuery(DocumentQueryLines(UserSettingsFound ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("WHERE DocID=1")),
+            Search().RunDocQuery(DocumentQueryLines(UserSettingsFound ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("WHERE DocID=1")),
                         1, false);
         } catch (const EDatabaseError &) {
-            RunDocQuery(DocumentQueryLines(QString()), 1, false);
+            Search().RunDocQuery(DocumentQueryLines(QString()), 1, false);
         }
     }
     if (!m_dm.DokSQL.Active()) {
@@ -332,33 +330,31 @@ void TFormMain::OpenDocumentDatabaseView()
         ShowDatabaseView(false);
         return;
     }
-    CreateGridColumns();
+    DocGrid().CreateGridColumns();
     if (const TQvDBField *project = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(QStringLiteral("PROJECT")) : nullptr)
-        m_labelProjectNav->setText(QStringLiteral("  ") + project->Caption + QStringLiteral("-Navigator"));
+        Navigator().SetNavigatorCaption(project->Caption);
     // A first start fits the columns once it has hidden some (FormShow).
     if (UserSettingsFound) {
-        m_grid->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
+        DokDBGrid()->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
     } else if (FileExists(ProgramPath + QStringLiteral("default.grd"))) {
-        m_grid->LoadFromIniFile(ProgramPath + QStringLiteral("default.grd"));
+        DokDBGrid()->LoadFromIniFile(ProgramPath + QStringLiteral("default.grd"));
         if (!FirstRun)
-            ColumnsBestFit();
+            DocGrid().ColumnsBestFit();
     } else if (!FirstRun) {
-        ColumnsBestFit();
+        DocGrid().ColumnsBestFit();
     }
-    LoadLayoutFile(m_dm.DocumentLayoutPath(false));
-    m_recordEditorLayout = true;
-    if (m_dbEdit)
-        m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
+    Search().LoadLayoutFile(m_dm.DocumentLayoutPath(false));
+    Records().SetEditorLayout(true);
     Navigator().LoadPrjNavItems();
-    LoadFieldCaptions();
-    if (m_btnSearch->isChecked() || (Action(QStringLiteral("ActSearchLock")) && Action(QStringLiteral("ActSearchLock"))->Checked()))
+    DocGrid().LoadFieldCaptions();
+    if (Search().SearchButton()->isChecked() || (Action(QStringLiteral("ActSearchLock")) && Action(QStringLiteral("ActSearchLock"))->Checked()))
         ActSearchExecute();
     else
-        SearchAllDocuments();
-    m_btnSearch->setChecked(Action(QStringLiteral("ActSearchLock"))->Checked());
+        Search().SearchAllDocuments();
+    Search().SearchButton()->setChecked(Action(QStringLiteral("ActSearchLock"))->Checked());
     ShowDatabaseView(true);
-    ApplyGridStyle();
-    UpdateDocTypeActions();
+    DocGrid().ApplyGridStyle();
+    Documents().UpdateDocTypeActions();
     UpdateActions();
 }
 
@@ -370,10 +366,10 @@ bool TFormMain::CloseDocumentDatabase()
     }
     int position = 1;
     try {
-        SaveSearchFieldValues();
+        Search().SaveSearchFieldValues();
         position = 2;
-        if (m_grid && m_grid->GetColumnCount() > 0)
-            m_grid->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
+        if (DokDBGrid() && DokDBGrid()->GetColumnCount() > 0)
+            DokDBGrid()->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
         UserSettingsFound = true;
         position = 3;
         m_dm.CloseDocDB();
@@ -384,12 +380,12 @@ bool TFormMain::CloseDocumentDatabase()
         CurrCfg.DocDbFile.clear();
         CurrCfg.DocDbPath.clear();
         UpdateCaption();
-        UpdateDocTypeActions();
+        Documents().UpdateDocTypeActions();
         ClearRecentDocuments();
         position = 5;
         DestroyLayout();
         position = 6;
-        ClearGridColumns();
+        DocGrid().ClearGridColumns();
         position = 7;
         UpdateActions();
     } catch (const Exception &e) {
@@ -482,7 +478,7 @@ void TFormMain::ActFileDbOpenExecute()
     if (!m_dm.DatabaseDoc.Connected() && CloseDocumentDatabase())
         ShowDatabaseView(false);
     if (CurrCfg.ApplDbFile != applBefore)
-        UpdateDocTypeActions();
+        Documents().UpdateDocTypeActions();
     UpdateActions();
 }
 
@@ -516,8 +512,8 @@ void TFormMain::UpdateCaption()
 void TFormMain::AddSampleDocuments()
 {
     m_dm.AddDemoDocuments();
-    ColumnsBestFit();
-    UpdateDocumentCount();
+    DocGrid().ColumnsBestFit();
+    Status().UpdateDocumentCount();
 }
 
 void TFormMain::ApplyAdminSecure()
@@ -552,38 +548,8 @@ void TFormMain::ApplyAdminSecure()
 
 void TFormMain::DestroyLayout()
 {
-    m_recordEditorLayout = false;
-    if (m_dbEdit)
-        m_dbEdit->DestroyLayout();
-    destroySearchPanelLayout();
-}
-
-void TFormMain::destroySearchPanelLayout()
-{
-    m_projectSearchControl = nullptr;
-    // From the last component to the first; one that cannot be freed is
-    // named and the others still go.
-    qsizetype i = -1, count = 0;
-    const auto where = [&i, &count](int position) {
-        return QStringLiteral("Exception in TFormMain.DestroyLayout (Pos. %1), i=%2, ComponentCount=%3")
-            .arg(position)
-            .arg(i)
-            .arg(count);
-    };
-    try {
-        const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        count = children.size();
-        for (i = count - 1; i >= 0; --i) {
-            try {
-                if (IsQvLayCompo(children.at(i)))
-                    delete children.at(i);
-            } catch (const std::exception &) {
-                ShowMessage(where(1));
-            }
-        }
-    } catch (const std::exception &) {
-        ShowMessage(where(2));
-    }
+    Records().SetEditorLayout(false);
+    Search().DestroySearchPanelLayout();
 }
 
 bool TFormMain::FormCloseQuery()
@@ -643,7 +609,6 @@ void TFormMain::closeEvent(QCloseEvent *event)
 }
 
 
-void TFormMain::updateSqlMonitor() { DatabaseTools().UpdateSqlMonitor(); }
 
 void TFormMain::ResetFormSize()
 {
@@ -652,3 +617,49 @@ void TFormMain::ResetFormSize()
 }
 
 bool TFormMain::IsLayoutDesignerVisible() const { return m_parts->Layout.IsLayoutDesignerVisible(); }
+
+void TFormMain::SetStatusText(const QString &text) { Status().SetStatusText(text); }
+
+int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand) { return Search().RunDocQuery(lines, mode, expand); }
+
+void TFormMain::ActSearchExecute(bool fromNavigator) { Search().ActSearchExecute(fromNavigator); }
+
+void TFormMain::SearchOtherFields(const QString &fieldName) { Search().SearchOtherFields(fieldName); }
+
+void TFormMain::GespAbfrageClick(const QString &caption, const QString &path) { Search().GespAbfrageClick(caption, path); }
+
+bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    return WindowPrompts().InputQuery(this, caption, prompt, value);
+}
+
+
+QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
+{
+    // A folder that does not exist starts the dialog in the home folder, never
+    // in the program's working folder.
+    QFileDialog dialog(this, title, DirectoryExists(folder) ? folder : QDir::homePath(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!FileExists(file)) {
+        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return QString();
+    }
+    return file;
+}
+
+QWidget *TFormMain::createGrid() { return DocGrid().CreateGrid(m_panelDBGrid); }
+
+QWidget *TFormMain::createLargeView() { return DocGrid().CreateLargeView(m_panelDBGrid); }
+
+void TFormMain::destroyRecordForms() { Records().DestroyRecordForms(); }
+
+void TFormMain::MDocOtherCmdsClick(const QString &command) { Documents().MDocOtherCmdsClick(command); }
+
+void TFormMain::MDocOpenLastItemsClick(const QString &item) { Documents().MDocOpenLastItemsClick(item); }
+
+void TFormMain::MarkCurrentDocumentRow() { Documents().MarkCurrentDocumentRow(); }

@@ -1,22 +1,16 @@
 #pragma once
 // TFormMain: the program's main window, a front over its parts
-// (windowparts.h), which own their members and register their commands. The
-// window makes the parts and the widgets, lays them out, and keeps the search
-// panel, the document grid, the bars and menus, the status bar and the
-// record commands. Its own members by file:
+// (windowparts.h), which own their members and handle their commands. The
+// window makes the parts and the widgets, lays them out, and keeps the bars,
+// the menus and the command table. Its own members by file:
 //   formmain.cpp         creation, the start sequence, opening and closing the
 //                        document database view, caption, closing the window
 //   formmain_start.cpp   the user check at start, the files of a first start
-//   formmain_widgets.cpp the panels, the search panel's own controls, status bar
+//   formmain_widgets.cpp the panels and splitters, the status bar, the timers
 //   formmain_bars.cpp    the bar manager and its toolbars, placing the client area
 //   formmain_menus.cpp   the menu bar, the header and grid menus, the menu lists
 //   formmain_actions.cpp the command table as actions, their handlers, enabled states
-//   formmain_search.cpp  the search panel, the search commands and RunDocQuery
-//   formmain_grid.cpp    grid columns, styles, the header menu's commands
-//   formmain_docs.cpp    open, print and preview, selection and current document
 //   formmain_preview.cpp the preview's dock site beside the grid
-//   formmain_records.cpp the record editor, new documents, deleting, versions
-//   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/windowparts.h"
 #include "capture/tools/dmcomps.h"
@@ -80,6 +74,11 @@ class TDropImportPart;
 class TEditPart;
 class TLayoutPart;
 class TNavigatorPart;
+class TDocumentsPart;
+class TRecordsPart;
+class TDocGridPart;
+class TSearchPart;
+class TStatusPart;
 
 class TFormMain : public QWidget
 {
@@ -94,6 +93,11 @@ class TFormMain : public QWidget
     friend class TEditPart;
     friend class TLayoutPart;
     friend class TNavigatorPart;
+    friend class TDocumentsPart;
+    friend class TRecordsPart;
+    friend class TDocGridPart;
+    friend class TSearchPart;
+    friend class TStatusPart;
     friend class TWebCapturePart;
 
 public:
@@ -163,88 +167,23 @@ public:
     // Empties the recent documents and disables "&Erneut öffnen".
     void ClearRecentDocuments();
 
-    // ---- search (formmain_search.cpp)
-    // The search the panel holds, and its WHERE line (the data module's).
-    TDocumentSearch PanelSearch();
-    QString BuildSearchWhere();
-    QString ProjectFilter();
-    QString GetSelectedProject();
-    // Runs SQL lines in the document query: mode 1 opens, 2 executes, 0 decides
-    // by the text. expand: the lines go through the placeholder expander first
-    // (never for lines built from what the user typed).
-    // Runs the lines in the document query; gives the rows an executed
-    // statement changed, -1 when the rows were opened.
-    int RunDocQuery(const QStringList &lines, int mode, bool expand = true);
-    void QueryDocuments(const QString &where, const QString &order = QString());
-    void ShowAllDocuments();
-    void SearchAllDocuments();
-    void ActSearchExecute(bool fromNavigator = false);
-    void ClearSearchPanel();
-    void LoadLayoutFile(const QString &path);
     // Frees every layout component of the search panel (and the record
     // editor's); the project search control is forgotten first.
     void DestroyLayout();
-    void SaveSearchFieldValues();
-    void SearchFieldChange(QWidget *sender);
-    void SearchFieldExit(QWidget *sender);
-    void SuchTimerOnTimer();
-    QLineEdit *EditFTI() const { return m_editFti; }
-    QWidget *PanelSearchFields() const { return m_panelSearchFields; }
-    QTimer *SuchTimer() const { return m_suchTimer; }
-    // The search-panel control of a field (nullptr when the layout has none).
-    QWidget *SearchControl(const QString &fieldName) const;
-    // A search in one field through an input box (the list "Suche nach Feldern").
-    void SearchOtherFields(const QString &fieldName);
-    // Runs a saved query: the lines of the SQL file path (an item of "Ab&fragen").
-    void GespAbfrageClick(const QString &caption, const QString &path);
-    // "&Abfrage ausführen...": the lines of an SQL file the user chooses.
-    void ActSearchSQLExecuteExecute();
-    // The fields of "Suche nach Feldern": caption + "..." and field name, in
-    // the order of the document query.
-    QList<QPair<QString, QString>> SearchMenuFields() const { return m_searchFields; }
 
-    // ---- grid (formmain_grid.cpp)
-    TuxDBGrid *DokDBGrid() const { return m_grid; }
+    // ---- search (searchpart.h)
+    TSearchPart &Search() { return m_parts->Search; }
+    int RunDocQuery(const QStringList &lines, int mode, bool expand = true);
+    void ActSearchExecute(bool fromNavigator = false);
+    void SearchOtherFields(const QString &fieldName);
+    void GespAbfrageClick(const QString &caption, const QString &path);
+
+    // ---- grid (docgridpart.h)
+    TDocGridPart &DocGrid() { return m_parts->DocGrid; }
+    TuxDBGrid *DokDBGrid() const { return m_parts->DocGrid.DokDBGrid(); }
     // The preview window, once the first preview made it.
     TFormPreview *PreviewWindow() const;
-    // The large view (grid style 3).
-    TDocGridFree *DocGridFree() const { return m_docGridFree; }
-    TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
-    void CreateGridColumns();
-    void ClearGridColumns();
-    void SetGridColumnVisible(const QString &fieldName, bool visible);
-    void UpdateGridOptions();
-    void ApplyGridStyle();
-    void ColumnsBestFit();
-    void LoadFieldCaptions();
-    // The document-type pictures of the APPLNAME column, one per row of APPL
-    // with the type's name as description and value; shown in the graphic table.
-    void LoadDocTypeImages();
-    TImageList *ImageListAppl() const { return m_imageListAppl.get(); }
-    // The header menu's commands on a column.
-    void HeaderSortAscending(TuxDBTreeListColumn *column);
-    void HeaderSortDescending(TuxDBTreeListColumn *column);
-    void HeaderResetSorting();
-    void HeaderRemoveColumn(TuxDBTreeListColumn *column);
-    void HeaderAlign(TuxDBTreeListColumn *column, int alignment);
-    void HeaderBestFit(TuxDBTreeListColumn *column);
-    // What the header menu shows for a column: its checks and which entries
-    // are enabled or visible.
-    struct THeaderMenuState
-    {
-        bool SortUp = false, SortDown = false, Sortable = false, AnySorted = false, AnyGrouped = false;
-        bool CanGroup = false, CanRemove = false;
-        int Alignment = 0;   // TAlignment
-        QString SortHint;    // why the sort entries are disabled ("" when they are not)
-    };
-    // Why a click on a header or the header menu does not sort.
-    static QString SortingNeedsAllRecordsText();
-    THeaderMenuState HeaderMenuState(TuxDBTreeListColumn *column) const;
-    // The column becomes the innermost grouping level.
-    void HeaderGroupByColumn(TuxDBTreeListColumn *column);
-    // Removes the grouping levels, the last one first.
-    void EndGrouping();
-    bool AnyColumnGrouped() const;
+    TQvTreeView *ProjectNavigator() const { return m_parts->Navigator.ProjectNavigator(); }
     // The column of the last right click on the header or the group panel.
     TuxDBTreeListColumn *HeaderColumn() const { return m_headerColumn; }
     // The header menu "PopupDokDBGridHeader" and the grid's menu "DokTablePopup"
@@ -256,67 +195,17 @@ public:
     // The drop-down of a document-bar button ("PopupNewDoc", ...), and the button of a command that has one.
     TuxBarPopupMenu *DropDownPopup(const QString &name) const { return m_dropDownPopups.value(name); }
     TuxBarButton *DropDownButton(const QString &command) const { return m_dropDownButtons.value(command); }
-    void ActViewShowGroupPanelExecute();
-    int GridStyle() const { return m_gridStyle; }
-    void SetGridStyle(int style);
 
-    // ---- documents (formmain_docs.cpp)
-    void ActDocOpenExecute();
-    // "Öffnen mit": the program the user names opens each selected document.
-    void ActDocOpenWithExecute();
-    // "Ausführen...": the same dialog names a program that runs on its own.
-    void ActFileExecuteExecute();
-    void ActDocPrintExecute();
-    void ActDocPreviewExecute();
-    void DokDBGridSelectedCountChange();
-    void UpdateCurrentDocInfo();
-    void UpdateDocTypeActions();
-    // The visible user-defined commands of the current document's type (the
-    // list "benutzerdefinierte Befehle"), filled by UpdateDocTypeActions.
-    QStringList OtherCommandNames() const { return m_otherCommands; }
-    // Runs a user-defined command for each selected document whose type has it.
+    // ---- documents (documentspart.h)
+    TDocumentsPart &Documents() { return m_parts->Documents; }
     void MDocOtherCmdsClick(const QString &command);
-    // Opens a document of the recent list ("<docid>: <name>").
     void MDocOpenLastItemsClick(const QString &item);
-    void ActDocApiShowPropDlgExecute();
-    void ActDocExplorerExecute();
-    // The document type's icon beside the table caption (nullptr: none shown).
-    QLabel *IconImage() const { return m_iconImage; }
-    // Moves the document query to each selected row in turn and runs act.
-    // Makes the current document's row, which the grid focused, its one
-    // marked row (after a new document, a move by the navigation buttons).
     void MarkCurrentDocumentRow();
-    void ForEachSelectedDocument(const std::function<void()> &act);
 
-    // ---- record commands (formmain_records.cpp)
-    // The record editor and the delete confirmation, made on their first use.
-    TFormDBEdit *DBEdit() { return &recordEditor(); }
-    bool IsRecordEditorMade() const { return m_dbEdit != nullptr; }
-    TFormDeleteFileDlg *DeleteFileDlg() { return &deleteConfirmation(); }
-    void ActDocEditDBExecute();
-    // A new document by the creation sequence (documents/handling/doccreation.h)
-    // with this window's record editor, grid marks, drop point and project;
-    // true when it was stored, whose row is then the one marked.
-    bool CreateNewDocument(const TNewDocumentRecipe &recipe);
-    // The marked rows: a row of every record by its document's number, a row
-    // of the buffer (number 0) by its bookmark.
-    QList<std::pair<int, QString>> markedRows() const;
-    void ActDocNewExecute(bool withDefaults);
-    void ActDocNewCopyExecute();
-    void ActDocDefaultEntriesExecute();
-    void ActDocDeleteExecute();
-    void ActEditReplaceValuesExecute();
-    // The extended search: the editor's conditions as the search.
-    void ActSearchOthersExecute();
-    // The choice-list editor; true when lists changed (the window's and the editor's controls are reloaded).
-    bool EditChoiceLists();
-    // The task list (made on first use).
-    void ActViewToDoExecute();
-    // A new version of the current document (or the properties of the current version).
-    void ActDocVersEditDBExecute(bool newVersion);
-    void ActDocVersDeleteExecute();
-    void ActDocVersOpenExecute(const QString &verb);
-    void UpdateDocVersActions();
+    // ---- records and versions (recordspart.h)
+    TRecordsPart &Records() { return m_parts->Records; }
+    // The record editor, made on its first use.
+    TFormDBEdit *DBEdit() { return &m_parts->Records.RecordEditor(); }
 
     // ---- the parts of the window
     TAdminPart &Admin() { return m_parts->Admin; }
@@ -344,23 +233,9 @@ public:
     void RequestMenuReset(bool on) { m_resetMenus = on; }
     bool MenuResetRequested() const { return m_resetMenus; }
 
-    // ---- status (formmain_status.cpp)
+    // ---- status (statuspart.h)
+    TStatusPart &Status() { return m_parts->Status; }
     void SetStatusText(const QString &text);
-    QString StatusText() const;
-    void UpdateTableCaption();
-    // The count of the documents found, in the table caption and in
-    // DocumentCount. Unless the grid reads every record, it follows when the
-    // application is next idle (pending until then).
-    void UpdateDocumentCount();
-    bool DocumentCountPending() const;
-    QString TableCaption() const;
-    void SetTableTitle(const QString &title) { m_tableTitle = title; }
-    void ShowFtiProgress(int max, int position);
-    // The progress of loading the documents of a large result into the grid
-    // (max 0: done, the bar goes).
-    void ShowLoadProgress(int max, int position);
-    QProgressBar *StatusProgressBar() const { return m_statusProgress; }
-    int DocumentCount = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -373,13 +248,12 @@ private:
     void createBarManager();   // formmain_bars.cpp
     void registerMenuDesign();   // the bars as made, for resetting them
     void loadBarLayout();
-    QWidget *createGrid();     // formmain_grid.cpp
+    // The grid and the large view beside the preview's dock site (docgridpart.h).
+    QWidget *createGrid();
     QWidget *createLargeView();
     QWidget *createGridDockSite();   // formmain_preview.cpp
     void showPreviewWindow();
     void destroyPreviewWindow();
-    void loadChoiceList(const QString &fieldName);
-    void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
     void createToolbars();
     // A bar made by createToolbars shown or hidden, or, when a stored layout
@@ -401,22 +275,9 @@ private:
     void updateMenuItemStates(); // enabled states of the menu lists
     void enableLayoutSubMenu();  // "Layout &entwerfen", with every layout loaded
     void bindActions();
-    void createRecordForms();     // formmain_records.cpp
-    TFormDBEdit &recordEditor();  // made on its first use
-    TFormDeleteFileDlg &deleteConfirmation();   // made on its first use
-    void destroyRecordForms();
-    // The record editor shown modally in a mode on record (the data module's host asks for it).
-    int showRecordEditor(int mode, TDataSet &record);
-    void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
-    // Frees the layout components of the search panel (the project search control is forgotten first).
-    void destroySearchPanelLayout();
-    void updateSqlMonitor();   // after each search
-    QStringList choiceListOf(const QString &field) const;
-    // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
-    int runScratchEditor(int mode, const std::function<void()> &onOk = {});
+    void destroyRecordForms();   // recordspart.h
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
-    void updateTypeIcon();        // formmain_docs.cpp
     void writeFirstStartFiles();
     bool applyPrivateDir();
     void applyAdminIniToWindow();   // what admin.ini sets in the window
@@ -429,13 +290,9 @@ private:
     // The search panel's height for the window's height (formmain_widgets.cpp).
     void fitSearchPanel();
     void placePanels(const TUserSettings &settings);
-    void runSqlFile(const QString &path, const QString &title);
     // The open dialog for an existing file ("" when cancelled or the file is gone).
     QString chooseFileToOpen(const QString &title, const QString &folder, const QString &filter);
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
-    void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
-    void orderSearchPanelTabs();
-    void headerMouseUp(int x, int y);
     bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
@@ -462,63 +319,26 @@ private:
 
     QWidget *m_panelMain = nullptr;
     QSplitter *m_splitterProjectNav = nullptr;
-    QWidget *m_panelProjectNav = nullptr;
-    QLabel *m_labelProjectNav = nullptr;
-    TQvTreeView *m_projectNavigator = nullptr;
     QSplitter *m_splitterMain = nullptr;
-    QWidget *m_panelSearchFields = nullptr;
-    QToolButton *m_btnLockSearch = nullptr;
-    QToolButton *m_btnSearch = nullptr;
-    QLabel *m_labelFti = nullptr;
-    QLineEdit *m_editFti = nullptr;
     QWidget *m_panelDBGrid = nullptr;
     QSplitter *m_splitterDockingAtGrid = nullptr;
     QWidget *m_panelDockingAtGrid = nullptr;   // the preview's dock site right of the grid
     TFormPreview *m_preview = nullptr;
-    QLabel *m_panelTableInfo = nullptr;
-    QLabel *m_iconImage = nullptr;
-    // The file the type picture beside the caption was last made from (none
-    // for no picture): a new current row of the same type keeps it.
-    std::optional<QString> m_typeIconSource;
-    TuxDBGrid *m_grid = nullptr;
-    TDocGridFree *m_docGridFree = nullptr;
     QStatusBar *m_statusBar = nullptr;
-    QLabel *m_statusText = nullptr;
-    QProgressBar *m_statusProgress = nullptr;
-    bool m_loadProgressShown = false;   // the bar shows the grid's loading
-    QTimer *m_suchTimer = nullptr;
     QTimer *m_updateTimer = nullptr;
     QWidget *m_placard = nullptr;
     bool m_placardWanted = false;   // the client shows no database: the page says so once the window is seen
     QString m_lastDocDbFile;    // the file that opened the document database closed last
     QString m_openDbFolder;     // where the open dialog starts ("" the common archive folder)
-    QPointer<QWidget> m_projectSearchControl;
     TuxDBTreeListColumn *m_headerColumn = nullptr;
 
-    QStringList m_otherCommands;
-    QList<QPair<QString, QString>> m_searchFields;
     QList<TuxBarItem *> m_sqlMenuButtons;   // owned by the bar manager
-    QString m_tableTitle;
-    // The search fields changed since the hits shown were found (live
-    // search off): the table caption says so.
-    bool m_searchFieldsChanged = false;
-    QString m_countText;
-    bool m_countQueued = false;
-    void countDocuments();
-    QString m_selectionText = QStringLiteral("0 markiert");
-    int m_gridStyle = 2;
-    int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
     int m_searchPanelHeight = 180;   // as the user or the settings set it
-    bool m_runningQuery = false;
     bool m_resetMenus = false;
     bool m_barsWaitForLayout = false;   // the bars get their windows from the stored layout
     std::unique_ptr<TWindowParts> m_parts;   // made with the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
-    std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
-    std::unique_ptr<TFormDBEdit> m_dbEdit;   // through recordEditor()
-    bool m_recordEditorLayout = false;       // the open database's layout is the editor's
-    std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
 };
 
 // The one main window (nullptr while there is none).

@@ -149,106 +149,12 @@ void TFormMain::bindActions()
                 handler();
         };
     }
-    // The handlers the table's rows carry, then those the window and its parts register.
+    // The handlers the table's rows carry.
     for (const TCommandDef &row : MainCommandTable())
         if (row.Run)
             setHandler(row.Name, [this, run = row.Run] { run(*m_parts); });
-    auto on = [this](const char *name, std::function<void()> handler) { setHandler(name, std::move(handler)); };
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
-    on("ActFileExit", [this] { close(); });
-    on("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
-    on("ActFileDbClose", [this] {
-        if (CloseDocumentDatabase())
-            ShowDatabaseView(false);
-    });
-    on("ActDocOpen", [this] { ActDocOpenExecute(); });
-    on("ActDocOpenWith", [this] { ActDocOpenWithExecute(); });
-    on("ActFileExecute", [this] { ActFileExecuteExecute(); });
-    on("ActDocPrint", [this] { ActDocPrintExecute(); });
-    on("ActDocPreview", [this] { ActDocPreviewExecute(); });
-    on("ActSearchExecute", [this] { ActSearchExecute(false); });
-    on("ActSearchLock", [this] {
-        const bool down = !m_btnSearch->isChecked();
-        m_btnSearch->setChecked(down);
-        Action(QStringLiteral("ActSearchLock"))->SetChecked(down);
-        if (down) {
-            m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
-            QueryDocuments(BuildSearchWhere());
-        }
-    });
-    on("ActSearchCurrent", [this] {
-        m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
-        QueryDocuments(BuildSearchWhere());
-    });
-    on("ActSearchAll", [this] { SearchAllDocuments(); });
-    on("ActSearchClearEdits", [this] { ClearSearchPanel(); });
-    on("ActSearchReset", [this] {
-        m_btnSearch->setChecked(false);
-        ClearSearchPanel();
-        m_suchTimer->stop();
-        SearchAllDocuments();
-        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
-        UpdateTableCaption();
-        m_btnSearch->setChecked(Action(QStringLiteral("ActSearchLock"))->Checked());
-    });
-    on("ActSearchFulltextIndex", [this] {
-        QString words;
-        if (!inputQuery(QStringLiteral("Suche im Gesamtindex"), QStringLiteral("Geben Sie die gesuchten Wörter ein"), words)
-            || words.trimmed().isEmpty())
-            return;
-        Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
-        Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
-        m_tableTitle = QStringLiteral("Tabelle: Suche im Volltextindex");
-        if (words.size() < 20)
-            m_tableTitle += QStringLiteral(" nach: \"") + words + QLatin1Char('"');
-        const QString condition = m_dm.BuildFullTextCondition(WildcardsToSql(words), QStringLiteral("AND"));
-        QueryDocuments(QStringLiteral("WHERE ") + condition);
-    });
-    on("ActSearchLastSearch", [this] {
-        const QStringList last = m_dm.PrevDocSql.toQStringList();
-        m_tableTitle = QStringLiteral("Tabelle: Letze Suche");
-        RunDocQuery(last, 1, false);
-    });
-    on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
-    on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
-    Admin().RegisterCommands(on);
-    Layout().RegisterCommands(on);
-    on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
-    on("ActOptionsExBarCustomizing", [this] { ActOptionsExBarCustomizingExecute(); });
-    on("ActOptionsExBarReset", [this] { ActOptionsExBarResetExecute(); });
-    on("ActViewShowDBSelect", [this] { Navigator().ActViewShowDBSelectExecute(); });
-    on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
-    on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
-    on("ActViewGridNormal", [this] { SetGridStyle(1); });
-    on("ActViewGridCtrl", [this] { SetGridStyle(2); });
-    on("ActViewGridFree", [this] { SetGridStyle(3); });
-    on("ActOptionsLayout_DocGridFree", [this] { SetGridStyle(3); });
-    on("ActViewShowGroupPanel", [this] { ActViewShowGroupPanelExecute(); });
-    on("ActViewEndGrouping", [this] { EndGrouping(); });
-    on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
-    on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
-    on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
-    Edit().RegisterCommands(on);
-    Sending().RegisterCommands(on);
-    WebCapture().RegisterCommands(on);
-    FileExchange().RegisterCommands(on);
-    CadScan().RegisterCommands(on);
-    DatabaseTools().RegisterCommands(on);
-    FolderTakeOver().RegisterCommands(on);
-    on("ActViewShowProjectNav", [this] {
-        const bool show = m_panelProjectNav->isHidden();
-        m_panelProjectNav->setVisible(show);
-        Action(QStringLiteral("ActViewShowProjectNav"))->SetChecked(show);
-    });
-
-    connect(m_btnLockSearch, &QToolButton::clicked, this, [this] { ExecuteAction(QStringLiteral("ActSearchLock")); });
-    connect(m_btnSearch, &QToolButton::clicked, this, [this](bool down) {
-        // A click on the search button searches once; held down by the lock it searches while typing.
-        if (!Action(QStringLiteral("ActSearchLock"))->Checked())
-            m_btnSearch->setChecked(false);
-        if (down || !Action(QStringLiteral("ActSearchLock"))->Checked())
-            ActSearchExecute(true);
-    });
+    WebCapture().PrepareBrowserButton();
 }
 
 void TFormMain::setHandler(const char *command, std::function<void()> handler)
@@ -263,7 +169,7 @@ void TFormMain::UpdateActions()
     const bool connected = m_dm.DatabaseDoc.Connected();
     const bool open = m_dm.DokSQL.Active();
     const bool browsing = open && m_dm.DokSQL.State() == dsBrowse;
-    const int selected = open && m_grid ? m_grid->GetSelectedCount() : 0;
+    const int selected = open && DokDBGrid() ? DokDBGrid()->GetSelectedCount() : 0;
     const bool editingAllowed = (IsAdmin || AdminCfg.AllowEditAll) && open;
     for (const TCommandDef &def : MainCommandTable()) {
         const QString name = QString::fromLatin1(def.Name);
@@ -297,7 +203,7 @@ void TFormMain::UpdateActions()
     Edit().UpdateEditActions();
     CadScan().UpdateCadActions();
     // Grouping has no place in the large view.
-    if (m_gridStyle == 3)
+    if (DocGrid().GridStyle() == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);
     updateMenuItemStates();
 }

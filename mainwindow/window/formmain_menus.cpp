@@ -237,8 +237,8 @@ void TFormMain::createMainMenu()
                 MDocOpenLastItemsClick(text);
             else if (name == QLatin1String("MDocOtherCmds"))
                 MDocOtherCmdsClick(text);
-            else if (index < m_searchFields.size())
-                SearchOtherFields(m_searchFields.at(index).second);
+            else if (index < Search().SearchMenuFields().size())
+                SearchOtherFields(Search().SearchMenuFields().at(index).second);
             UpdateActions();
         };
         m_menus.insert(name, l);
@@ -327,10 +327,10 @@ void setListLines(TuxBarItem *item, const QStringList &lines)
 void TFormMain::updateMenuLists()
 {
     QStringList fields;
-    for (const auto &field : std::as_const(m_searchFields))
+    for (const auto &field : std::as_const(Search().SearchMenuFields()))
         fields << field.first;
     setListLines(m_menus.value(QStringLiteral("MSearchOtherFields")), fields);
-    setListLines(m_menus.value(QStringLiteral("MDocOtherCmds")), m_otherCommands);
+    setListLines(m_menus.value(QStringLiteral("MDocOtherCmds")), Documents().OtherCommandNames());
     setListLines(m_menus.value(QStringLiteral("MDocOpenLastItems")), RecentDocuments());
 }
 
@@ -460,19 +460,19 @@ void TFormMain::createPopupMenus()
         return button;
     };
     // Each entry acts on the column of the last right click; without one it does nothing.
-    checked(header("PopupDokDBGridHeaderSortAscending", "&Aufsteigend sortieren", [this] { HeaderSortAscending(m_headerColumn); }));
-    checked(header("PopupDokDBGridHeaderSortDescending", "A&bsteigend sortieren", [this] { HeaderSortDescending(m_headerColumn); }));
-    header("PopupDokDBGridHeaderResetSorting", "&Sortierung zurücksetzen", [this] { HeaderResetSorting(); });
-    header("PopupDokDBGridHeaderGroupByThisField", "Nach diesem Feld &gruppieren", [this] { HeaderGroupByColumn(m_headerColumn); });
-    header("PopupDokDBGridHeaderRemoveThisColumn", "Spalte a&usblenden", [this] { HeaderRemoveColumn(m_headerColumn); });
+    checked(header("PopupDokDBGridHeaderSortAscending", "&Aufsteigend sortieren", [this] { DocGrid().HeaderSortAscending(m_headerColumn); }));
+    checked(header("PopupDokDBGridHeaderSortDescending", "A&bsteigend sortieren", [this] { DocGrid().HeaderSortDescending(m_headerColumn); }));
+    header("PopupDokDBGridHeaderResetSorting", "&Sortierung zurücksetzen", [this] { DocGrid().HeaderResetSorting(); });
+    header("PopupDokDBGridHeaderGroupByThisField", "Nach diesem Feld &gruppieren", [this] { DocGrid().HeaderGroupByColumn(m_headerColumn); });
+    header("PopupDokDBGridHeaderRemoveThisColumn", "Spalte a&usblenden", [this] { DocGrid().HeaderRemoveColumn(m_headerColumn); });
     const struct { const char *name, *caption; TAlignment alignment; } aligns[] = {
         {"PopupDokDBGridHeaderAlignLeft", "&Links", taLeftJustify},
         {"PopupDokDBGridHeaderAlignRight", "&Rechts", taRightJustify},
         {"PopupDokDBGridHeaderAlignCenter", "&Zentriert", taCenter}};
     for (const auto &a : aligns)
-        checked(header(a.name, a.caption, [this, al = a.alignment] { HeaderAlign(m_headerColumn, al); }));
-    header("PopupDokDBGridHeaderBestFit", "&Optimale Breite", [this] { HeaderBestFit(m_headerColumn); });
-    header("PopupDokDBGridHeaderBestFitallColumns", "Optimale Breite a&ller Spalten", [this] { ColumnsBestFit(); });
+        checked(header(a.name, a.caption, [this, al = a.alignment] { DocGrid().HeaderAlign(m_headerColumn, al); }));
+    header("PopupDokDBGridHeaderBestFit", "&Optimale Breite", [this] { DocGrid().HeaderBestFit(m_headerColumn); });
+    header("PopupDokDBGridHeaderBestFitallColumns", "Optimale Breite a&ller Spalten", [this] { DocGrid().ColumnsBestFit(); });
 
     m_headerMenu = new TuxBarPopupMenu(m);
     m_headerMenu->NonModal = true;
@@ -492,7 +492,7 @@ void TFormMain::createPopupMenus()
 void TFormMain::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &screenPoint)
 {
     m_headerColumn = column;
-    const THeaderMenuState state = HeaderMenuState(column);
+    const auto state = DocGrid().HeaderMenuState(column);
     const auto item = [this](const char *name) { return static_cast<TuxBarButton *>(m_headerItems.value(QLatin1String(name))); };
     UpdateActions();
     if (TAction *end = Action(QStringLiteral("ActViewEndGrouping")))

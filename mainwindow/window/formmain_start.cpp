@@ -117,10 +117,9 @@ bool TFormMain::applyPrivateDir()
 
 void TFormMain::ApplyOptions()
 {
-    UpdateGridOptions();
+    DocGrid().UpdateGridOptions();
     const bool fti = CurrCfg.FtiCreateMode != 0;
-    m_labelFti->setVisible(fti);
-    m_editFti->setVisible(fti);
+    Search().ShowFullTextBox(fti);
     if (CurrCfg.FtiUseIndexer != FtiCfg.UseCorvane)
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
     // Changed folder settings take effect by a new start of the watching;
@@ -134,7 +133,7 @@ void TFormMain::ApplyOptions()
 
 void TFormMain::UpdateFtiOnActivate()
 {
-    if (!FtiCfg.UpdateOnActivate || !FtiRefreshPending || !m_dm.DokSQL.Active() || m_grid->GetSelectedCount() < 1)
+    if (!FtiCfg.UpdateOnActivate || !FtiRefreshPending || !m_dm.DokSQL.Active() || DokDBGrid()->GetSelectedCount() < 1)
         return;
     const QString file = m_dm.GetDocFileName();
     const bool indexFiles = CurrCfg.FtiCreateMode == 2;

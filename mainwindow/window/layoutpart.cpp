@@ -22,17 +22,6 @@ TLayoutPart::TLayoutPart(TFormMain &window) : m_window(window), m_dm(window.DM()
 
 TLayoutPart::~TLayoutPart() = default;
 
-void TLayoutPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
-    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
-    on("ActOptionsLayout_SearchFields", [this] { ActOptionsLayout_SearchFieldsExecute(); });
-    on("ActOptionsLayout_DBEditDefault", [this] { ActOptionsLayoutDBEditExecute(nullptr); });
-    on("ActOptionsLayout_DBEditDrawing", [this] { ActOptionsLayoutDBEditExecute(m_window.recordEditor().TabShDrawing); });
-    on("ActOptionsLayout_DBEditEditing", [this] { ActOptionsLayoutDBEditExecute(m_window.recordEditor().TabShEditing); });
-    on("ActOptionsLayout_DBEditOther", [this] { ActOptionsLayoutDBEditExecute(m_window.recordEditor().TabShOther); });
-}
-
 TFormLayoutDesigner *TLayoutPart::LayoutDesigner() const { return m_layoutDesigner.data(); }
 
 bool TLayoutPart::IsLayoutDesignerVisible() const { return m_layoutDesigner && m_layoutDesigner->IsDesigning(); }
@@ -46,7 +35,8 @@ void TLayoutPart::OpenLayoutDesigner(QWidget &container, const QString &layoutFi
     TFormLayoutDesigner &designer = *m_layoutDesigner;
     designer.LayoutFile = layoutFile;
     designer.DesignContainer = &container;
-    TFormDBEdit *editor = m_window.m_dbEdit && container.window() == m_window.m_dbEdit.get() ? m_window.m_dbEdit.get() : nullptr;
+    TFormDBEdit *made = m_window.Records().MadeRecordEditor();
+    TFormDBEdit *editor = made && container.window() == made ? made : nullptr;
     if (editor) {
         designer.OnReloadLayout = [editor, layoutFile] { editor->LoadLayout(layoutFile); };
         designer.OwnerCreatedSize = [editor] { return editor->DesignedSize(); };
@@ -55,8 +45,8 @@ void TLayoutPart::OpenLayoutDesigner(QWidget &container, const QString &layoutFi
         designer.OnClosed = [editor] { editor->done(mrOk); };
     } else {
         designer.OnReloadLayout = [this, layoutFile] {
-            m_window.destroySearchPanelLayout();
-            m_window.LoadLayoutFile(layoutFile);
+            m_window.Search().DestroySearchPanelLayout();
+            m_window.Search().LoadLayoutFile(layoutFile);
         };
         designer.OwnerCreatedSize = [this] { return QSize(m_window.m_createdWidth, m_window.m_createdHeight); };
         designer.OnResetFormSize = [this] { m_window.ResetFormSize(); };
@@ -69,13 +59,13 @@ void TLayoutPart::ActOptionsLayout_SearchFieldsExecute()
 {
     if (IsLayoutDesignerVisible())
         return;
-    m_window.m_projectSearchControl = nullptr;
-    OpenLayoutDesigner(*m_window.m_panelSearchFields, m_dm.DocumentLayoutPath(true));
+    m_window.Search().ForgetProjectSearchControl();
+    OpenLayoutDesigner(*m_window.Search().PanelSearchFields(), m_dm.DocumentLayoutPath(true));
 }
 
 void TLayoutPart::ActOptionsLayoutDBEditExecute(QWidget *page)
 {
-    TFormDBEdit *editor = &m_window.recordEditor();
+    TFormDBEdit *editor = &m_window.Records().RecordEditor();
     if (IsLayoutDesignerVisible())
         return;
     const int previousMode = DBEditMode;
@@ -148,6 +138,6 @@ void TLayoutPart::ActOptionsLoadLayoutExecute()
     // The panel shows the chosen file alone: the components of the layout
     // shown so far go first, also those whose names the new file uses for
     // other fields.
-    m_window.destroySearchPanelLayout();
-    m_window.LoadLayoutFile(file);
+    m_window.Search().DestroySearchPanelLayout();
+    m_window.Search().LoadLayoutFile(file);
 }

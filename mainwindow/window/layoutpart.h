@@ -22,7 +22,6 @@ public:
     TLayoutPart(const TLayoutPart &) = delete;
     TLayoutPart &operator=(const TLayoutPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
 
     // Opens the designer on a container of the window or of the record
     // editor, unless it is open already.

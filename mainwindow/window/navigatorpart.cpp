@@ -4,6 +4,7 @@
 // folder.
 #include "mainwindow/window/navigatorpart.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/navdroppanel.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
@@ -60,15 +62,15 @@ int TNavigatorPart::projectListIndex() const
 
 bool TNavigatorPart::IsFirstNode(const QTreeWidgetItem *node) const
 {
-    return node && !m_window.ProjectNavigator()->FirstNode().isEmpty() && node == m_window.ProjectNavigator()->topLevelItem(0);
+    return node && !m_projectNavigator->FirstNode().isEmpty() && node == m_projectNavigator->topLevelItem(0);
 }
 
 QStringList TNavigatorPart::OpenLines() const
 {
     QStringList lines;
-    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
         if (node->isExpanded() && node->childCount() > 0)
-            lines << TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter);
+            lines << TreeNodePath(node, m_projectNavigator->TreeDelimeter);
     return lines;
 }
 
@@ -77,20 +79,48 @@ void TNavigatorPart::OpenNodesOfLines(const QStringList &lines)
     if (lines.isEmpty())
         return;
     const QSet<QString> open(lines.cbegin(), lines.cend());
-    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
-        if (node->childCount() > 0 && open.contains(TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter)))
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
+        if (node->childCount() > 0 && open.contains(TreeNodePath(node, m_projectNavigator->TreeDelimeter)))
             node->setExpanded(true);
 }
 
 TNavigatorPart::TNavigatorPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
 
+QWidget *TNavigatorPart::CreateNavigatorPanel(QWidget *parent)
+{
+    m_panelProjectNav = new TNavigatorDropPanel(parent);
+    m_panelProjectNav->setObjectName(QStringLiteral("PanelProjectNav"));
+    auto *navLayout = new QVBoxLayout(m_panelProjectNav);
+    navLayout->setContentsMargins(2, 2, 2, 2);
+    m_labelProjectNav = new QLabel(QStringLiteral("  Projektnavigator"), m_panelProjectNav);
+    m_labelProjectNav->setObjectName(QStringLiteral("LabelProjectNav"));
+    m_projectNavigator = new TQvTreeView(m_panelProjectNav);
+    m_projectNavigator->setObjectName(QStringLiteral("ProjectNavigator"));
+    m_projectNavigator->setStatusTip(QStringLiteral("Projektauswahl"));
+    navLayout->addWidget(m_labelProjectNav);
+    navLayout->addWidget(m_projectNavigator);
+    return m_panelProjectNav;
+}
+
+void TNavigatorPart::SetNavigatorCaption(const QString &projectCaption)
+{
+    m_labelProjectNav->setText(QStringLiteral("  ") + projectCaption + QStringLiteral("-Navigator"));
+}
+
+void TNavigatorPart::ActViewShowProjectNavExecute()
+{
+    const bool show = m_panelProjectNav->isHidden();
+    m_panelProjectNav->setVisible(show);
+    m_window.Action(QStringLiteral("ActViewShowProjectNav"))->SetChecked(show);
+}
+
 TNavigatorPart::~TNavigatorPart() = default;
 
 void TNavigatorPart::SetNavigatorFirstNode()
 {
-    QSignalBlocker block(m_window.ProjectNavigator());
+    QSignalBlocker block(m_projectNavigator);
     try {
-        m_window.ProjectNavigator()->SetFirstNode(ProjectNavFirstEntry());
+        m_projectNavigator->SetFirstNode(ProjectNavFirstEntry());
     } catch (const ETreeViewError &e) {
         writeErrorLogQuietly(e.message());
     }
@@ -99,39 +129,39 @@ void TNavigatorPart::SetNavigatorFirstNode()
 void TNavigatorPart::LoadPrjNavItems()
 {
     const int index = m_dm.FieldItemListNames.IndexOf(QStringLiteral("PROJECT"));
-    QSignalBlocker block(m_window.ProjectNavigator());
+    QSignalBlocker block(m_projectNavigator);
     QString selected;
-    const bool hadSelection = m_window.ProjectNavigator()->GetSelectedOriItem(selected);
+    const bool hadSelection = m_projectNavigator->GetSelectedOriItem(selected);
     // The nodes the user opened stay open through the rebuild (an edit of
     // an entry reopens the database).
-    if (m_window.ProjectNavigator()->topLevelItemCount() > (m_window.ProjectNavigator()->FirstNode().isEmpty() ? 0 : 1))
+    if (m_projectNavigator->topLevelItemCount() > (m_projectNavigator->FirstNode().isEmpty() ? 0 : 1))
         m_navigatorOpenLines = OpenLines();
     if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {
         try {
-            m_window.ProjectNavigator()->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
+            m_projectNavigator->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
         } catch (const ETreeViewError &e) {
             ShowErrorMessage(e.message());
         }
     } else {
-        m_window.ProjectNavigator()->RebuildTree();
+        m_projectNavigator->RebuildTree();
     }
     QTreeWidgetItem *node = nullptr;
     if (hadSelection && !selected.isEmpty()) {
-        const int line = m_window.ProjectNavigator()->Items.IndexOf(selected);
-        node = line >= 0 ? TreeNodeAt(*m_window.ProjectNavigator(), line + 1) : nullptr;
+        const int line = m_projectNavigator->Items.IndexOf(selected);
+        node = line >= 0 ? TreeNodeAt(*m_projectNavigator, line + 1) : nullptr;
     } else {
-        node = TreeNodeAt(*m_window.ProjectNavigator(), Cfg.ProjectIndex);
+        node = TreeNodeAt(*m_projectNavigator, Cfg.ProjectIndex);
         if (!node && Cfg.ProjectIndex != 0) {
             Cfg.ProjectIndex = 0;
             writeErrorLogQuietly(QStringLiteral("except: ProjectNavigator.Selected:=ProjectNavigator.Items[Cfg.ProjectIndex]"));
-            node = TreeNodeAt(*m_window.ProjectNavigator(), 0);
+            node = TreeNodeAt(*m_projectNavigator, 0);
         }
     }
     OpenNodesOfLines(m_navigatorOpenLines);
     if (node) {
-        m_window.ProjectNavigator()->setCurrentItem(node);
+        m_projectNavigator->setCurrentItem(node);
         // The selected project is in view, its parents open.
-        m_window.ProjectNavigator()->scrollToItem(node);
+        m_projectNavigator->scrollToItem(node);
     }
 }
 
@@ -139,13 +169,13 @@ void TNavigatorPart::CreateMenu()
 {
     // The menu itself is made when it is first asked for: a menu laid out at
     // the start measures every entry's text, for a menu seldom opened.
-    m_window.ProjectNavigator()->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(m_window.ProjectNavigator(), &QWidget::customContextMenuRequested, &m_window, [this](const QPoint &at) {
+    m_projectNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_projectNavigator, &QWidget::customContextMenuRequested, &m_window, [this](const QPoint &at) {
         // A right click selects the node under the mouse first.
-        if (QTreeWidgetItem *node = m_window.ProjectNavigator()->itemAt(at))
-            m_window.ProjectNavigator()->setCurrentItem(node);
+        if (QTreeWidgetItem *node = m_projectNavigator->itemAt(at))
+            m_projectNavigator->setCurrentItem(node);
         PreparePrjNavMenu();
-        m_popupPrjNav->popup(m_window.ProjectNavigator()->viewport()->mapToGlobal(at));
+        m_popupPrjNav->popup(m_projectNavigator->viewport()->mapToGlobal(at));
     });
 }
 
@@ -173,8 +203,8 @@ QMenu *TNavigatorPart::NavigatorMenu()
     m_popupPrjNav->setDefaultAction(search);
     command(m_popupPrjNav, "MPrjNavSelectDBShow", "ActViewShowDBSelect");
     m_popupPrjNav->addSeparator();
-    entry(m_popupPrjNav, "MPrjNavFullExpand", QStringLiteral("&Knoten öffnen"), [this] { m_window.ProjectNavigator()->expandAll(); });
-    entry(m_popupPrjNav, "MPrjNavFullCollapse", QStringLiteral("Knoten &schließen"), [this] { m_window.ProjectNavigator()->collapseAll(); });
+    entry(m_popupPrjNav, "MPrjNavFullExpand", QStringLiteral("&Knoten öffnen"), [this] { m_projectNavigator->expandAll(); });
+    entry(m_popupPrjNav, "MPrjNavFullCollapse", QStringLiteral("Knoten &schließen"), [this] { m_projectNavigator->collapseAll(); });
     command(m_popupPrjNav, "MPrjNavShow", "ActViewShowProjectNav");
     m_popupPrjNav->addSeparator();
     m_prjNavChoicelist = m_popupPrjNav->addMenu(QStringLiteral("&Projekte"));
@@ -207,7 +237,7 @@ void TNavigatorPart::PreparePrjNavMenu()
     // The choice list is the administrator's unless locked; the first node
     // can neither be changed nor deleted nor given sub-entries.
     m_prjNavChoicelist->menuAction()->setVisible(IsAdmin || !AdminCfg.HideItemList);
-    const QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    const QTreeWidgetItem *node = m_projectNavigator->currentItem();
     const bool project = node && !IsFirstNode(node);
     for (const char *name : {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"})
         if (QAction *item = m_prjNavChoicelist->findChild<QAction *>(QLatin1String(name)))
@@ -221,57 +251,57 @@ void TNavigatorPart::PrjNavNewItem()
     if (!m_window.inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Haupteintrag"), text) || text.trimmed().isEmpty()
         || !checkItemText(text))
         return;
-    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
     QTreeWidgetItem *parent = node && !IsFirstNode(node) ? node->parent() : nullptr;
-    QSignalBlocker block(m_window.ProjectNavigator());   // no search on the way
+    QSignalBlocker block(m_projectNavigator);   // no search on the way
     auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
     if (parent)
         parent->addChild(created);
     else
-        m_window.ProjectNavigator()->addTopLevelItem(created);
-    SavePrjNavItems(TreeNodePath(created, m_window.ProjectNavigator()->TreeDelimeter));
+        m_projectNavigator->addTopLevelItem(created);
+    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
 }
 
 void TNavigatorPart::PrjNavNewSubItem()
 {
-    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
     if (!node || IsFirstNode(node))
         return;
     QString text;
     if (!m_window.inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Untereintrag"), text) || text.trimmed().isEmpty()
         || !checkItemText(text))
         return;
-    QSignalBlocker block(m_window.ProjectNavigator());
+    QSignalBlocker block(m_projectNavigator);
     auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
     node->addChild(created);
-    SavePrjNavItems(TreeNodePath(created, m_window.ProjectNavigator()->TreeDelimeter));
+    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
 }
 
 void TNavigatorPart::PrjNavEditItem()
 {
-    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
     if (!node || IsFirstNode(node))
         return;
     QString text = node->text(0);
     if (!m_window.inputQuery(QStringLiteral("Eintrag ändern"), QStringLiteral("Neuer Eintrag:"), text) || text.trimmed().isEmpty()
         || text.trimmed() == node->text(0) || !checkItemText(text))
         return;
-    QSignalBlocker block(m_window.ProjectNavigator());
+    QSignalBlocker block(m_projectNavigator);
     node->setText(0, text.trimmed());
-    SavePrjNavItems(TreeNodePath(node, m_window.ProjectNavigator()->TreeDelimeter));
+    SavePrjNavItems(TreeNodePath(node, m_projectNavigator->TreeDelimeter));
 }
 
 void TNavigatorPart::PrjNavDelItem()
 {
-    QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem();
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
     if (!node || IsFirstNode(node))
         return;
     if (MessageDlg(QStringLiteral("Soll der markierte Eintrag \"") + node->text(0) + QStringLiteral("\" gelöscht werden?"),
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
         != mrYes)
         return;
-    const QString parent = node->parent() ? TreeNodePath(node->parent(), m_window.ProjectNavigator()->TreeDelimeter) : QString();
-    QSignalBlocker block(m_window.ProjectNavigator());
+    const QString parent = node->parent() ? TreeNodePath(node->parent(), m_projectNavigator->TreeDelimeter) : QString();
+    QSignalBlocker block(m_projectNavigator);
     delete node;   // with its sub-entries
     SavePrjNavItems(parent);
 }
@@ -285,13 +315,13 @@ void TNavigatorPart::SavePrjNavItems(const QString &selectLine)
         return;
     }
     {
-        QSignalBlocker block(m_window.ProjectNavigator());
-        if (!m_window.ProjectNavigator()->FirstNode().isEmpty() && m_window.ProjectNavigator()->topLevelItemCount() > 0)
-            delete m_window.ProjectNavigator()->takeTopLevelItem(0);
-        m_window.ProjectNavigator()->CreateOriItemsFromTree();
+        QSignalBlocker block(m_projectNavigator);
+        if (!m_projectNavigator->FirstNode().isEmpty() && m_projectNavigator->topLevelItemCount() > 0)
+            delete m_projectNavigator->takeTopLevelItem(0);
+        m_projectNavigator->CreateOriItemsFromTree();
     }
     QString text;
-    for (const QString &line : m_window.ProjectNavigator()->Items.toQStringList())
+    for (const QString &line : m_projectNavigator->Items.toQStringList())
         text += line + QStringLiteral("\r\n");
     m_dm.FieldItemLists[size_t(index)] = text.toUtf8();
     try {
@@ -303,25 +333,25 @@ void TNavigatorPart::SavePrjNavItems(const QString &selectLine)
     // The tree is built again with its first node and the edited entry
     // selected, so that the reopened view searches with that project.
     LoadPrjNavItems();
-    QTreeWidgetItem *wanted = selectLine.isEmpty() ? m_window.ProjectNavigator()->topLevelItem(0) : nullptr;
-    for (int i = 0; !wanted && TreeNodeAt(*m_window.ProjectNavigator(), i); ++i)
-        if (TreeNodePath(TreeNodeAt(*m_window.ProjectNavigator(), i), m_window.ProjectNavigator()->TreeDelimeter) == selectLine)
-            wanted = TreeNodeAt(*m_window.ProjectNavigator(), i);
+    QTreeWidgetItem *wanted = selectLine.isEmpty() ? m_projectNavigator->topLevelItem(0) : nullptr;
+    for (int i = 0; !wanted && TreeNodeAt(*m_projectNavigator, i); ++i)
+        if (TreeNodePath(TreeNodeAt(*m_projectNavigator, i), m_projectNavigator->TreeDelimeter) == selectLine)
+            wanted = TreeNodeAt(*m_projectNavigator, i);
     if (wanted) {
-        QSignalBlocker block(m_window.ProjectNavigator());
-        m_window.ProjectNavigator()->setCurrentItem(wanted);
+        QSignalBlocker block(m_projectNavigator);
+        m_projectNavigator->setCurrentItem(wanted);
     }
     m_window.ReopenDocumentDatabase();
     // The edited entry in sight, its parents opened.
-    if (QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem())
-        m_window.ProjectNavigator()->scrollToItem(node);
+    if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
+        m_projectNavigator->scrollToItem(node);
 }
 
 // ---- the database list
 
 void TNavigatorPart::CreateDatabaseSelect()
 {
-    m_panelCmbxDBSelect = new QWidget(m_window.m_panelProjectNav);
+    m_panelCmbxDBSelect = new QWidget(m_panelProjectNav);
     m_panelCmbxDBSelect->setObjectName(QStringLiteral("PanelCmbxDBSelect"));
     auto *layout = new QVBoxLayout(m_panelCmbxDBSelect);
     layout->setContentsMargins(0, 0, 0, 2);
@@ -334,7 +364,7 @@ void TNavigatorPart::CreateDatabaseSelect()
     QObject::connect(combo, &QComboBox::activated, &m_window, [this](int) { CmBxDBSelectChange(); });
     m_cmBxDBSelect = combo;
     layout->addWidget(combo);
-    if (auto *navLayout = qobject_cast<QVBoxLayout *>(m_window.m_panelProjectNav->layout()))
+    if (auto *navLayout = qobject_cast<QVBoxLayout *>(m_panelProjectNav->layout()))
         navLayout->insertWidget(0, m_panelCmbxDBSelect);
     m_panelCmbxDBSelect->hide();
 }

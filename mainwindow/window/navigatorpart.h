@@ -3,14 +3,16 @@
 // entries from the choice list of the field PROJECT (the nodes open before a
 // rebuild stay open), its pop-up menu and the editing of its entries, and
 // the database list above it that opens the access files of the shared
-// archive folder. The window makes the tree widget; the part fills and edits it.
+// archive folder. The part makes the panel with the tree, fills and edits it.
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QTreeWidgetItem;
 class QWidget;
+class TQvTreeView;
 class TDModul;
 class TFormMain;
 
@@ -21,6 +23,15 @@ public:
     ~TNavigatorPart();
     TNavigatorPart(const TNavigatorPart &) = delete;
     TNavigatorPart &operator=(const TNavigatorPart &) = delete;
+
+    // The navigator's panel (its caption and the tree) as a child of parent.
+    QWidget *CreateNavigatorPanel(QWidget *parent);
+    QWidget *NavigatorPanel() const { return m_panelProjectNav; }
+    TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
+    // The caption above the tree names the project field: "<caption>-Navigator".
+    void SetNavigatorCaption(const QString &projectCaption);
+    // "Projektnavigator" of the view menu shows or hides the panel.
+    void ActViewShowProjectNavExecute();
 
     // The pop-up menu on a right click and the database list, once the tree is made.
     void CreateMenu();
@@ -57,6 +68,9 @@ private:
     TDModul &m_dm;
     // The nodes the next rebuild opens: those open before it in this run.
     QStringList m_navigatorOpenLines;
+    QWidget *m_panelProjectNav = nullptr;   // children of the window's widgets
+    QLabel *m_labelProjectNav = nullptr;
+    TQvTreeView *m_projectNavigator = nullptr;
     QMenu *m_popupPrjNav = nullptr;       // children of the window
     QMenu *m_prjNavChoicelist = nullptr;
     QWidget *m_panelCmbxDBSelect = nullptr;

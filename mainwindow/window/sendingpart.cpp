@@ -93,19 +93,11 @@ TSendingPart::TSendingPart(TFormMain &window)
 
 TSendingPart::~TSendingPart() = default;
 
-void TSendingPart::RegisterCommands(const TCommandRegistrar &on)
-{
-    on("ActDocSendTo", [this] { ActDocSendToExecute(); });
-    on("ActDocSendToDisk", [this] { ActDocSendToDiskExecute(); });
-    on("ActDocSendToEMail", [this] { ActDocSendToEMailExecute(); });
-    on("ActDocSendToEMailNewDoc", [this] { ActDocSendToEMailExecute(); });
-}
-
 void TSendingPart::ActDocSendToExecute()
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.m_grid)
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_window.DokDBGrid())
         return;
-    const int selected = m_window.m_grid->GetSelectedCount();
+    const int selected = m_window.DokDBGrid()->GetSelectedCount();
     if (selected == 1)
         SendDocumentToFile();
     else if (selected > 1)
@@ -189,7 +181,7 @@ void TSendingPart::SendDocumentsToFolder(const QString &givenFolder)
     struct Sent { int id; QString file; bool temporary; };
     QList<Sent> sent;
     QStringList missing;
-    m_window.ForEachSelectedDocument([&] {
+    m_window.Documents().ForEachSelectedDocument([&] {
         const int id = m_dm.GetCurrentDocId();
         const QChar letter = currentTypeLetter(m_dm);
         if (letter == u'D' || letter == u'M' || letter == u'W') {
@@ -236,7 +228,7 @@ void TSendingPart::ActDocSendToEMailExecute()
         return;
     QStringList messages, attachments, lines;
     QList<int> attachedIds;
-    m_window.ForEachSelectedDocument([&] {
+    m_window.Documents().ForEachSelectedDocument([&] {
         const QChar letter = currentTypeLetter(m_dm);
         QString file;
         if (letter == u'D') {

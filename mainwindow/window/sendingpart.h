@@ -19,7 +19,6 @@ public:
     TSendingPart(const TSendingPart &) = delete;
     TSendingPart &operator=(const TSendingPart &) = delete;
 
-    void RegisterCommands(const TCommandRegistrar &on);
 
     void ActDocSendToExecute();
     void ActDocSendToDiskExecute();

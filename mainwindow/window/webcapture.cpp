@@ -116,7 +116,7 @@ void TWebCapturePart::CreateInternetPageDocument(const QString &title, const QSt
         }
     }
     set(QStringLiteral("NAME"), title);
-    set(QStringLiteral("PROJECT"), m_window.GetSelectedProject());
+    set(QStringLiteral("PROJECT"), m_window.Search().GetSelectedProject());
     const TStringList presets = m_window.Edit().PastePresets();
     for (int i = 0; i < presets.Count(); ++i)
         set(presets.Names(i), presets.ValueFromIndex(i));
@@ -124,5 +124,5 @@ void TWebCapturePart::CreateInternetPageDocument(const QString &title, const QSt
     set(QStringLiteral("APPLNAME"), typeName);
     set(QStringLiteral("DOCTYPE"), QStringLiteral("W"));
     TakeOverDocument(m_dm, values, AdminCfg.ShowPropDlg, dmNew);
-    m_window.UpdateDocumentCount();
+    m_window.Status().UpdateDocumentCount();
 }

@@ -49,7 +49,8 @@ public:
     TWebCapturePart &operator=(const TWebCapturePart &) = delete;
 
     // The command and the drop-down of its button, once the bars are made.
-    void RegisterCommands(const TCommandRegistrar &on);
+    // The web-browser button's drop-down: one entry per browser page when it opens.
+    void PrepareBrowserButton();
     // The page of the first browser window becomes a new document.
     void ActDocNewCaptureURLExecute();
     // The drop-down of the web-browser button lists every browser's page.

@@ -10,9 +10,8 @@
 
 #include <QPainter>
 
-void TWebCapturePart::RegisterCommands(const TCommandRegistrar &on)
+void TWebCapturePart::PrepareBrowserButton()
 {
-    on("ActDocNewCaptureURL", [this] { ActDocNewCaptureURLExecute(); });
     TuxBarPopupMenu *popup = m_window.DropDownPopup(QStringLiteral("PopupBrowserURL"));
     if (!popup)
         return;

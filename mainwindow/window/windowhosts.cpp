@@ -81,25 +81,25 @@ int TWindowHosts::ConvertDocumentDatabase() { return m_window.DatabaseTools().Co
 
 void TWindowHosts::DocTypesChanged()
 {
-    m_window.LoadDocTypeImages();
-    m_window.UpdateDocTypeActions();
+    m_window.DocGrid().LoadDocTypeImages();
+    m_window.Documents().UpdateDocTypeActions();
 }
 
-void TWindowHosts::DocRecordChanged() { m_window.UpdateCurrentDocInfo(); }
+void TWindowHosts::DocRecordChanged() { m_window.Documents().UpdateCurrentDocInfo(); }
 
-void TWindowHosts::ShowAllDocuments() { m_window.ShowAllDocuments(); }
+void TWindowHosts::ShowAllDocuments() { m_window.Search().ShowAllDocuments(); }
 
 void TWindowHosts::RunDocQuery(const QStringList &lines) { m_window.RunDocQuery(lines, 0); }
 
 int TWindowHosts::ShowRecordEditor(int editorMode, TDataSet &record)
 {
-    return m_window.showRecordEditor(editorMode, record);
+    return m_window.Records().ShowRecordEditor(editorMode, record);
 }
 
 void TWindowHosts::RecordEditorPosted()
 {
-    if (m_window.IsRecordEditorMade())
-        m_window.DBEdit()->FinishAfterPost();
+    if (TFormDBEdit *editor = m_window.Records().MadeRecordEditor())
+        editor->FinishAfterPost();
 }
 
 void TWindowHosts::ReloadToDoWindowLists()
@@ -178,7 +178,7 @@ bool TWindowHosts::ListMainMenuEntries()
 
 bool TWindowHosts::ExecuteMainAction(const QString &name) { return m_window.Admin().ExecuteMainAction(name); }
 
-void TWindowHosts::ShowFtiProgress(int total, int done) { m_window.ShowFtiProgress(total, done); }
+void TWindowHosts::ShowFtiProgress(int total, int done) { m_window.Status().ShowFtiProgress(total, done); }
 
 // The CAD's menu once its set-up is done, even while the set-up's dialog is open.
 void TWindowHosts::ShowCadMenu(const QString &menu) { m_window.CadScan().AddMainMenuSubItem(menu); }
@@ -201,8 +201,8 @@ void TWindowHosts::ShowAboutBox(QWidget *parent)
 
 void TWindowHosts::ShowToDoDocuments(const QStringList &lines)
 {
-    m_window.SetTableTitle(QStringLiteral("Tabelle: Dokumente der Aufgaben"));
-    m_window.RunDocQuery(lines, 1, false);
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Dokumente der Aufgaben"));
+    m_window.Search().RunDocQuery(lines, 1, false);
 }
 
 void TWindowHosts::OpenCurrentDocument() { m_window.ExecuteAction(QStringLiteral("ActDocOpen")); }

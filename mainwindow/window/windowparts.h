@@ -5,23 +5,30 @@
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/cadscanpart.h"
 #include "mainwindow/window/databasetoolspart.h"
+#include "mainwindow/window/docgridpart.h"
+#include "mainwindow/window/documentspart.h"
 #include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/editpart.h"
 #include "mainwindow/window/fileexchangepart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/window/layoutpart.h"
 #include "mainwindow/window/navigatorpart.h"
+#include "mainwindow/window/recordspart.h"
+#include "mainwindow/window/searchpart.h"
 #include "mainwindow/window/sendingpart.h"
+#include "mainwindow/window/statuspart.h"
 #include "mainwindow/window/webcapture.h"
 
 struct TWindowParts
 {
     explicit TWindowParts(TFormMain &window)
-        : FolderTakeOver(window), Admin(window), DatabaseTools(window), Sending(window), FileExchange(window),
-          CadScan(window), DropImport(window), Edit(window), Layout(window), Navigator(window), WebCapture(window)
+        : Window(window), FolderTakeOver(window), Admin(window), DatabaseTools(window), Sending(window),
+          FileExchange(window), CadScan(window), DropImport(window), Edit(window), Layout(window), Navigator(window),
+          WebCapture(window), Status(window), Search(window), DocGrid(window), Records(window), Documents(window)
     {
     }
 
+    TFormMain &Window;   // the window's own commands (opening and closing databases, the bars)
     TFolderTakeOver FolderTakeOver;
     TAdminPart Admin;
     TDatabaseToolsPart DatabaseTools;
@@ -33,4 +40,9 @@ struct TWindowParts
     TLayoutPart Layout;
     TNavigatorPart Navigator;
     TWebCapturePart WebCapture;
+    TStatusPart Status;
+    TSearchPart Search;
+    TDocGridPart DocGrid;
+    TRecordsPart Records;
+    TDocumentsPart Documents;
 };

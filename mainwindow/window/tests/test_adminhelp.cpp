@@ -165,10 +165,10 @@ TEST_F(AdminHelp, TheApiCommandRunsWhileTheWindowIsOpenAndListsTheCommands)
 
     // A command typed with its braces runs a window command by its name in any case.
     selectDocs({docIds().first()});
-    window().SetTableTitle(QStringLiteral("vorher"));
+    window().Status().SetTableTitle(QStringLiteral("vorher"));
     typed = QStringLiteral("{QvAPI:actsearchall}");
     window().ExecuteAction(QStringLiteral("ActAdminQvAPI"));
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente"))) << qPrintable(window().TableCaption());
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente"))) << qPrintable(window().Status().TableCaption());
     EXPECT_FALSE(ExecuteMainAction(QStringLiteral("ActGibtEsNicht")));
     stop();
     EXPECT_FALSE(MacroApiHost().HasMainActions());

@@ -76,7 +76,7 @@ TEST_F(CadCommands, EachCommandStartsItsProgramInItsFolderAndLeavesOursAlone)
              {QStringLiteral("ExecutePlot"), QStringLiteral("/nicht/da/plot,\"") + plot + u'"'},
              {QStringLiteral("EXECUTECONVERTER"), converter}});
     selectDocs({docIds().first()});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     const QString documentType = currentTypeName();
     ASSERT_FALSE(documentType.isEmpty());
 
@@ -117,7 +117,7 @@ TEST_F(CadCommands, AMissingTypeOrCommandOffersTheSetUpAndAMissingProgramIsNamed
     CurrentFolderKept ours;
     start();
     selectDocs({docIds().first()});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     const QString documentType = currentTypeName();
     const QString notFound = QStringLiteral("Dokumenttyp MegaCAD Prt nicht gefunden.\rSoll jetzt der Assistenten für "
                                             "die CAD-Einrichtung gestartet werden?");
@@ -177,7 +177,7 @@ TEST_F(CadCommands, ExportFollowsTheMegaCadTypeAndImportTheSetUp)
     addType(QStringLiteral("MegaCAD-Zeichnung"), QStringLiteral("megacad prt"), {});
     const int id = docIds().first();
     selectDocs({id});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     TAction *exportDrawing = window().Action(QStringLiteral("ActMegaCadExport"));
     TAction *importDrawing = window().Action(QStringLiteral("ActMegaCadImport"));
     Cfg.MegaCAD = false;
@@ -188,7 +188,7 @@ TEST_F(CadCommands, ExportFollowsTheMegaCadTypeAndImportTheSetUp)
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = 'MegaCAD-Zeichnung' WHERE DOCID = %1").arg(id));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({id});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     Cfg.MegaCAD = true;
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActMegaCadOpenMenu")));
     EXPECT_TRUE(exportDrawing->Enabled());

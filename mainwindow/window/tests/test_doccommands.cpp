@@ -38,8 +38,8 @@ TEST_F(DocCommands, TheCaptionFollowsEveryChangeOfTheSelection)
     };
     for (const Step &step : steps) {
         step.act();   // no mouse or key input follows
-        EXPECT_TRUE(window().TableCaption().endsWith(QString::number(step.count) + QStringLiteral(" markiert")))
-            << step.what << ": " << window().TableCaption().toStdString();
+        EXPECT_TRUE(window().Status().TableCaption().endsWith(QString::number(step.count) + QStringLiteral(" markiert")))
+            << step.what << ": " << window().Status().TableCaption().toStdString();
         window().UpdateActions();
         EXPECT_EQ(window().Action(QStringLiteral("ActDocOpen"))->Enabled(), step.count > 0) << step.what;
     }
@@ -58,11 +58,11 @@ TEST_F(DocCommands, UserCommandsOfTheTypeRunOnlyForDocumentsWhoseTypeHasThem)
     ASSERT_EQ(docIds().size(), 5);
 
     selectDocs({4});
-    window().UpdateCurrentDocInfo();
-    EXPECT_EQ(window().OtherCommandNames(), QStringList{QStringLiteral("Anzeigen")}) << "a hidden command is not listed";
+    window().Documents().UpdateCurrentDocInfo();
+    EXPECT_EQ(window().Documents().OtherCommandNames(), QStringList{QStringLiteral("Anzeigen")}) << "a hidden command is not listed";
     selectDocs({5});
-    window().UpdateCurrentDocInfo();
-    EXPECT_EQ(window().OtherCommandNames(), QStringList{}) << "the PDF type has no commands";
+    window().Documents().UpdateCurrentDocInfo();
+    EXPECT_EQ(window().Documents().OtherCommandNames(), QStringList{}) << "the PDF type has no commands";
 
     // Each document the command runs for gets its protocol line.
     AdminCfg.Protocol = true;
@@ -106,8 +106,8 @@ TEST_F(DocCommands, TypeActionsFollowTheDocumentType)
     for (const Case &c : cases) {
         preview.SetEnabled(c.previewBefore);
         selectDocs(c.docs);
-        window().UpdateCurrentDocInfo();
-        window().UpdateDocTypeActions();
+        window().Documents().UpdateCurrentDocInfo();
+        window().Documents().UpdateDocTypeActions();
         EXPECT_EQ(preview.Enabled(), c.preview) << c.docs.size();
     }
 }
@@ -123,10 +123,10 @@ TEST_F(DocCommands, TheTypeIconShowsWithTheGraphicTablesWhenTheSettingsAskForIt)
     };
     for (const Case &c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}, Case{true, 3, true}}) {
         AdminCfg.ShowIcon = c.showIcon;
-        window().SetGridStyle(c.style);
-        window().UpdateCurrentDocInfo();
-        ASSERT_TRUE(window().IconImage());
-        EXPECT_EQ(!window().IconImage()->isHidden(), c.shown) << c.showIcon << " " << c.style;
+        window().DocGrid().SetGridStyle(c.style);
+        window().Documents().UpdateCurrentDocInfo();
+        ASSERT_TRUE(window().Documents().IconImage());
+        EXPECT_EQ(!window().Documents().IconImage()->isHidden(), c.shown) << c.showIcon << " " << c.style;
     }
     AdminCfg.ShowIcon = true;
 }
@@ -175,7 +175,7 @@ TEST_F(DocCommands, TheTypeIconFollowsTheFileTypeOfTheCurrentDocument)
     dm().ApplTable.Refresh();
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     AdminCfg.ShowIcon = true;
-    window().SetGridStyle(2);
+    window().DocGrid().SetGridStyle(2);
     struct Step
     {
         int doc;
@@ -185,8 +185,8 @@ TEST_F(DocCommands, TheTypeIconFollowsTheFileTypeOfTheCurrentDocument)
     for (const Step &step : {Step{4, qRgb(255, 0, 0)}, Step{5, qRgb(0, 0, 255)}, Step{4, qRgb(255, 0, 0)},
                              Step{4, qRgb(255, 0, 0)}, Step{5, qRgb(0, 0, 255)}}) {
         selectDocs({step.doc});
-        window().UpdateCurrentDocInfo();
-        const QPixmap shown = window().IconImage()->pixmap();
+        window().Documents().UpdateCurrentDocInfo();
+        const QPixmap shown = window().Documents().IconImage()->pixmap();
         ASSERT_FALSE(shown.isNull()) << step.doc;
         EXPECT_EQ(shown.toImage().pixel(8, 8), step.colour) << step.doc;
     }

@@ -149,7 +149,7 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     });
     EXPECT_FALSE(enabled);
     EXPECT_FALSE(checked);
-    EXPECT_TRUE(window().DeleteFileDlg()->CBDelFiles->isEnabled());
+    EXPECT_TRUE(window().Records().DeleteConfirmation().CBDelFiles->isEnabled());
     EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
 }
 

@@ -59,12 +59,12 @@ TEST_F(DocTypePictures, EachTypeHasItsPictureInTheGraphicTableOnly)
     setPicture(types.at(0), png(Qt::red, 32));        // scaled to the list's size
     setPicture(second, QByteArrayLiteral("kein Bild"));   // unreadable: an empty picture at its place
     appl.Locate(QStringLiteral("APPLNAME"), Variant(second));
-    window().LoadDocTypeImages();
+    window().DocGrid().LoadDocTypeImages();
     column = typeColumn();
     EXPECT_EQ(column->Values(), types);
     EXPECT_EQ(column->Descriptions(), types);
-    ASSERT_TRUE(window().ImageListAppl());
-    TImageList &images = *window().ImageListAppl();
+    ASSERT_TRUE(window().DocGrid().ImageListAppl());
+    TImageList &images = *window().DocGrid().ImageListAppl();
     EXPECT_EQ(images.Count(), types.size());
     EXPECT_EQ(column->ImageIndexes().value(1), QStringLiteral("1"));
     EXPECT_EQ(images.Image(0).pixelColor(8, 8), QColor(Qt::red));
@@ -73,11 +73,11 @@ TEST_F(DocTypePictures, EachTypeHasItsPictureInTheGraphicTableOnly)
     EXPECT_EQ(appl.FieldByName(QStringLiteral("APPLNAME"))->AsString(), second);
 
     // Pictures in the graphic table; the plain table and back.
-    window().SetGridStyle(2);
+    window().DocGrid().SetGridStyle(2);
     EXPECT_EQ(column->Images(), &images);
-    window().SetGridStyle(1);
+    window().DocGrid().SetGridStyle(1);
     EXPECT_EQ(column->Images(), nullptr);
-    window().SetGridStyle(2);
+    window().DocGrid().SetGridStyle(2);
     EXPECT_EQ(column->Images(), &images);
     saveScreenshot(QStringLiteral("doc_type_pictures"));
 }
@@ -92,9 +92,9 @@ TEST_F(DocTypePictures, ThePicturesAreReadInOneStatement)
 {
     start();
     TStatementLog log(&dm().DatabaseAppl);
-    window().LoadDocTypeImages();
+    window().DocGrid().LoadDocTypeImages();
     EXPECT_EQ(log.statements(), QStringList{QStringLiteral("SELECT APPLNAME, APPLIMAGE FROM APPL")});
-    ASSERT_TRUE(window().ImageListAppl());
-    EXPECT_EQ(window().ImageListAppl()->Count(), typeColumn()->Values().size());
+    ASSERT_TRUE(window().DocGrid().ImageListAppl());
+    EXPECT_EQ(window().DocGrid().ImageListAppl()->Count(), typeColumn()->Values().size());
     EXPECT_GE(typeColumn()->Values().size(), 2);
 }

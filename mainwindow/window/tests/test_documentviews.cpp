@@ -73,7 +73,7 @@ TEST_F(DocumentViews, ThePdfPreviewDocksBesideTheGridAndComesBackDocked)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({100});
     window().resize(1100, 650);
-    window().ActDocPreviewExecute();
+    window().Documents().ActDocPreviewExecute();
     TFormPreview *preview = window().PreviewWindow();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->Viewer(), TFormPreview::vwPdf);
@@ -93,7 +93,7 @@ TEST_F(DocumentViews, ThePdfPreviewDocksBesideTheGridAndComesBackDocked)
     start();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({100});
-    window().ActDocPreviewExecute();
+    window().Documents().ActDocPreviewExecute();
     ASSERT_NE(window().PreviewWindow(), nullptr);
     EXPECT_TRUE(window().PreviewWindow()->Docked());
     QTest::qWait(20);

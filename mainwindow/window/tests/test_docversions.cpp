@@ -189,7 +189,7 @@ TEST_F(DocVersions, DeletingAVersionWithItsFile)
         dlg->BtnYes->click();
         return dlg->result();
     });
-    window().UpdateDocVersActions();
+    window().Records().UpdateDocVersActions();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocVersDelete")));
     EXPECT_EQ(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT COUNT(*) FROM DOCVERS WHERE DOCID = 2")), QStringLiteral("0"));
     EXPECT_FALSE(FileExists(version));

@@ -305,8 +305,8 @@ TEST_F(WindowDrops, AGroupedRowGivesTheValuesItMayGive)
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET PROJECT = 'Bau\\Halle 2', USERNAME = 'anna' WHERE DOCID = 2"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     TuxDBGrid &grid = *window().DokDBGrid();
-    window().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("USERNAME")));
-    window().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("PROJECT")));
+    window().DocGrid().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("USERNAME")));
+    window().DocGrid().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("PROJECT")));
     ASSERT_EQ(grid.GetGroupColumnCount(), 2);
     window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
     QApplication::processEvents();
@@ -337,11 +337,11 @@ TEST_F(WindowDrops, GroupingByTheKeyOrAMemoIsRefusedWithAStatusText)
     for (TuxDBTreeListColumn *column : refused) {
         ASSERT_TRUE(column);
         window().SetStatusText(QString());
-        window().HeaderGroupByColumn(column);
+        window().DocGrid().HeaderGroupByColumn(column);
         EXPECT_EQ(grid.GetGroupColumnCount(), 0) << qPrintable(column->FieldName());
-        EXPECT_EQ(window().StatusText(), QStringLiteral("Eine Gruppierung nach \"") + column->Caption() + QStringLiteral("\" ist nicht möglich"));
+        EXPECT_EQ(window().Status().StatusText(), QStringLiteral("Eine Gruppierung nach \"") + column->Caption() + QStringLiteral("\" ist nicht möglich"));
     }
-    window().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("STATE")));
+    window().DocGrid().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("STATE")));
     EXPECT_EQ(grid.GetGroupColumnCount(), 1);
 }
 
@@ -388,7 +388,7 @@ TEST_F(WindowDrops, RowsDraggedOntoAGroupRowMoveIntoTheGroup)
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     TuxDBGrid &grid = *window().DokDBGrid();
     EXPECT_FALSE(window().DropImport().DokDBGridDragOver(&grid, 10, 10)) << "without grouping";
-    window().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("STATE")));
+    window().DocGrid().HeaderGroupByColumn(grid.ColumnByFieldName(QStringLiteral("STATE")));
     window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
     QApplication::processEvents();
     QTest::mouseClick(&grid, Qt::LeftButton, {}, rowOf(1));

@@ -230,7 +230,7 @@ TEST_F(EditCommands, ATextFieldGetsTheTextCommands)
     QV_ON_OWN_X_DISPLAY(false, {QStringLiteral("xclip")});
     start();
     window().show();
-    QLineEdit *edit = window().EditFTI();
+    QLineEdit *edit = window().Search().EditFTI();
     edit->setText(QStringLiteral("Angebot & \"Plan\""));
     edit->setFocus();
     edit->deselect();

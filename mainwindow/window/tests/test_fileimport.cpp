@@ -161,7 +161,7 @@ TEST_F(FileImport, AFileDroppedOnAGroupedRowTakesTheGroupsValue)
     TuxDBGrid &grid = *window().DokDBGrid();
     TuxDBTreeListColumn *state = grid.ColumnByFieldName(QStringLiteral("STATE"));
     ASSERT_TRUE(state);
-    window().HeaderGroupByColumn(state);
+    window().DocGrid().HeaderGroupByColumn(state);
     window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
     QApplication::processEvents();
     // The group row of "Entwurf": the drop counts for its first document.

@@ -36,7 +36,7 @@ namespace {
 
 QLineEdit *searchEdit(TFormMain &w, const char *field)
 {
-    return qobject_cast<QLineEdit *>(w.SearchControl(QLatin1String(field)));
+    return qobject_cast<QLineEdit *>(w.Search().SearchControl(QLatin1String(field)));
 }
 
 } // namespace
@@ -55,7 +55,7 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     EXPECT_EQ(window().height(), qMin(700, available.height() - 20));
     EXPECT_LE(window().width(), available.width());
     EXPECT_EQ(window().windowTitle(), ProductTitle + QStringLiteral(" - ") + CurrentUserName + QStringLiteral(" an ") + CurrCfg.Caption);
-    ASSERT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the search panel comes from the shipped layout";
+    ASSERT_TRUE(window().Search().SearchControl(QStringLiteral("NAME"))) << "the search panel comes from the shipped layout";
     ASSERT_TRUE(WartenForm);
     EXPECT_FALSE(WartenForm->isVisible()) << "the progress of creating the databases is closed";
     saveScreenshot(QStringLiteral("mainwindow_first_start"));
@@ -97,7 +97,7 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     }
     ASSERT_TRUE(stop());
     start();
-    auto *lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    auto *lookup = dynamic_cast<TCeLookupEdit *>(window().Search().SearchControl(QStringLiteral("APPLNAME")));
     ASSERT_TRUE(lookup) << "a lookup edit, not a plain edit";
     EXPECT_TRUE(lookup->DirectInput());
     EXPECT_EQ(lookup->Text(), QString());
@@ -121,13 +121,13 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
         }
     };
     // Typing into the closed edit starts the live search like any search field.
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     typeText(QStringLiteral("x"));
     EXPECT_EQ(lookup->Text(), QStringLiteral("x"));
-    EXPECT_TRUE(window().SuchTimer()->isActive()) << "typing starts the live search";
+    EXPECT_TRUE(window().Search().SuchTimer()->isActive()) << "typing starts the live search";
     lookup->SetText(QString());
     // In the open list the first letters complete to a type; Enter takes it.
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
     QCoreApplication::sendEvent(text, &altDown);
     ASSERT_TRUE(lookup->PopupVisible()) << "Alt+Down opens the list of types";
@@ -137,7 +137,7 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(text, &enter);
     EXPECT_FALSE(lookup->PopupVisible());
-    EXPECT_TRUE(window().SuchTimer()->isActive()) << "the chosen type starts the live search";
+    EXPECT_TRUE(window().Search().SuchTimer()->isActive()) << "the chosen type starts the live search";
     lookup->SetText(type);
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("APPLNAME"))) << qPrintable(dm().DokSQL.SQL.join(u' '));
@@ -155,7 +155,7 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     ASSERT_TRUE(stop());
     // The typed value comes back with the next start.
     start();
-    lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    lookup = dynamic_cast<TCeLookupEdit *>(window().Search().SearchControl(QStringLiteral("APPLNAME")));
     ASSERT_TRUE(lookup);
     EXPECT_EQ(lookup->Text(), type);
 }
@@ -176,7 +176,7 @@ TEST_F(MainWindow, AFieldDescriptionWithAnUnknownEditStyleIsReportedAndTheWindow
     EXPECT_EQ(docIds().size(), 5);
     EXPECT_TRUE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("NAME")));
     EXPECT_FALSE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("STATE"))) << "no column of an unknown kind";
-    QWidget *nameControl = window().SearchControl(QStringLiteral("NAME"));
+    QWidget *nameControl = window().Search().SearchControl(QStringLiteral("NAME"));
     ASSERT_TRUE(nameControl);
     QLineEdit *name = qobject_cast<QLineEdit *>(nameControl);
     ASSERT_TRUE(name) << nameControl->metaObject()->className();
@@ -260,7 +260,7 @@ TEST_F(MainWindow, FirstStartShowsGermanCaptionsAndTheSampleProjects)
     QTreeWidgetItem *quarvo = TreeNodeAt(nav, 3);
     QTest::mouseClick(nav.viewport(), Qt::LeftButton, {}, nav.visualItemRect(quarvo).center());
     EXPECT_EQ(nav.currentItem(), quarvo);
-    EXPECT_EQ(window().GetSelectedProject(), QStringLiteral("Quarvo"));
+    EXPECT_EQ(window().Search().GetSelectedProject(), QStringLiteral("Quarvo"));
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3}));
     saveScreenshot(QStringLiteral("mainwindow_sample_projects"));
@@ -276,7 +276,7 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     name->setText(QStringLiteral("kurz"));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     EXPECT_EQ(docIds(), QList<int>{3});
-    EXPECT_EQ(window().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, 1 markiert"));
+    EXPECT_EQ(window().Status().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, 1 markiert"));
     saveScreenshot(QStringLiteral("mainwindow_search_by_name"));
 
     // Texts with quotes, wildcards and placeholders are searched for as typed.
@@ -300,12 +300,12 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     EXPECT_EQ(docIds(), (QList<int>{2, 3}));
     window().DokDBGrid()->ClearSelection();
-    window().DokDBGridSelectedCountChange();   // the grid's selection event
-    EXPECT_EQ(window().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 2 Dokumente, 0 markiert"));
+    window().Documents().DokDBGridSelectedCountChange();   // the grid's selection event
+    EXPECT_EQ(window().Status().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 2 Dokumente, 0 markiert"));
     searchEdit(window(), "NUMBER")->clear();
 
     // A date range: created on or after a day.
-    QWidget *created = window().SearchControl(QStringLiteral("CREATEDATE"));
+    QWidget *created = window().Search().SearchControl(QStringLiteral("CREATEDATE"));
     ASSERT_TRUE(created);
     created->findChild<QCheckBox *>(QStringLiteral("Checked"))->setChecked(true);
     auto *picker = created->findChild<QDateTimeEdit *>(QStringLiteral("Picker"));
@@ -319,11 +319,11 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
 
     // A full-text word (once the index of the sample documents is written).
     waitForIndex();
-    ASSERT_FALSE(window().EditFTI()->isHidden());
-    window().EditFTI()->setText(QStringLiteral("Testlogin"));
+    ASSERT_FALSE(window().Search().EditFTI()->isHidden());
+    window().Search().EditFTI()->setText(QStringLiteral("Testlogin"));
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     EXPECT_EQ(docIds(), QList<int>{4});
-    window().EditFTI()->clear();
+    window().Search().EditFTI()->clear();
 
     // Ctrl + A on the grid shows all documents through the search command
     // (in a search field it selects the field's text).
@@ -335,7 +335,7 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     window().DokDBGrid()->setFocus();
     QTest::keyClick(window().DokDBGrid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(docIds().size(), 5);
-    EXPECT_EQ(window().TableCaption().section(u':', 0, 0), QStringLiteral("Tabelle"));
+    EXPECT_EQ(window().Status().TableCaption().section(u':', 0, 0), QStringLiteral("Tabelle"));
     EXPECT_TRUE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
     name->clear();
 
@@ -354,7 +354,7 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     QTest::mouseRelease(&grid, Qt::LeftButton, Qt::ControlModifier, QPoint(grid.width() - 5, grid.height() - 5));
     QApplication::processEvents();
     ASSERT_EQ(grid.GetSelectedCount(), 2);
-    EXPECT_TRUE(window().TableCaption().endsWith(QStringLiteral("2 markiert")));
+    EXPECT_TRUE(window().Status().TableCaption().endsWith(QStringLiteral("2 markiert")));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     EXPECT_EQ(openedAfter(3).size(), 3);
 
@@ -372,7 +372,7 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
         grid.ClearSelection();
         grid.SetNodeSelected(grid.FocusedNode(), true);
         ASSERT_EQ(grid.GetSelectedCount(), 1);
-        window().ActDocPreviewExecute();
+        window().Documents().ActDocPreviewExecute();
         EXPECT_EQ(opened().size(), 3);
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
         ASSERT_NE(window().PreviewWindow(), nullptr);
@@ -412,7 +412,7 @@ TEST_F(MainWindow, ProjectNavigatorNarrowsTheSearch)
     EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[alle Projekte]"));
     nav.expandAll();
     nav.setCurrentItem(TreeNodeAt(nav, 2));   // Beispiele\Im Internet
-    EXPECT_EQ(window().GetSelectedProject(), QStringLiteral("Beispiele\\Im Internet"));
+    EXPECT_EQ(window().Search().GetSelectedProject(), QStringLiteral("Beispiele\\Im Internet"));
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     EXPECT_EQ(docIds(), (QList<int>{4, 5}));
     nav.setCurrentItem(TreeNodeAt(nav, 3));   // Quarvo and its sub-projects
@@ -434,15 +434,15 @@ TEST_F(MainWindow, HeaderMenuSortsAndAscendingTwiceUnsorts)
     TuxDBGrid &grid = *window().DokDBGrid();
     TuxDBTreeListColumn *name = grid.ColumnByFieldName(QStringLiteral("NAME"));
     ASSERT_TRUE(name);
-    window().HeaderSortAscending(name);
+    window().DocGrid().HeaderSortAscending(name);
     EXPECT_EQ(name->Sorted(), csUp);
-    window().HeaderSortAscending(name);
+    window().DocGrid().HeaderSortAscending(name);
     EXPECT_EQ(name->Sorted(), csNone);
-    window().HeaderSortDescending(name);
+    window().DocGrid().HeaderSortDescending(name);
     EXPECT_EQ(name->Sorted(), csDown);
-    window().HeaderResetSorting();
+    window().DocGrid().HeaderResetSorting();
     EXPECT_EQ(name->Sorted(), csNone);
-    window().HeaderRemoveColumn(name);
+    window().DocGrid().HeaderRemoveColumn(name);
     EXPECT_FALSE(name->Visible());
 }
 
@@ -498,21 +498,21 @@ TEST_F(MainWindow, PreselectedProjectsWithoutAllProjectsFindDocumentsWithoutProj
     TQvTreeView &nav = *window().ProjectNavigator();
     EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[ohne Projekt]"));
     nav.setCurrentItem(nav.topLevelItem(0));
-    EXPECT_EQ(window().ProjectFilter(), QStringLiteral("Project = ''"));
+    EXPECT_EQ(window().Search().ProjectFilter(), QStringLiteral("Project = ''"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     EXPECT_EQ(docIds(), QList<int>{});
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente des Projektes: 0 Dokumente, ")));
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente des Projektes: 0 Dokumente, ")));
 }
 
 TEST_F(MainWindow, FullTextProgressInTheStatusBar)
 {
     start();
-    QProgressBar &bar = *window().StatusProgressBar();
-    window().ShowFtiProgress(100, 40);
+    QProgressBar &bar = *window().Status().StatusProgressBar();
+    window().Status().ShowFtiProgress(100, 40);
     EXPECT_FALSE(bar.isHidden());
     EXPECT_EQ(bar.value(), 40);
     EXPECT_EQ(bar.statusTip(), QStringLiteral("aktualisiere Gesamtindex: noch 60 Wörter"));
-    window().ShowFtiProgress(0, 0);
+    window().Status().ShowFtiProgress(0, 0);
     EXPECT_TRUE(bar.isHidden());
 }
 
@@ -522,23 +522,23 @@ TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
     ASSERT_TRUE(window().Action(QStringLiteral("ActSearchLock"))->Checked()) << "a new user searches while typing";
     QLineEdit *name = searchEdit(window(), "NAME");
     ASSERT_TRUE(name);
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     name->setText(QStringLiteral("kurz"));
-    EXPECT_TRUE(window().SuchTimer()->isActive());
-    EXPECT_EQ(window().SuchTimer()->interval(), 700);
-    window().SuchTimerOnTimer();
+    EXPECT_TRUE(window().Search().SuchTimer()->isActive());
+    EXPECT_EQ(window().Search().SuchTimer()->interval(), 700);
+    window().Search().SuchTimerOnTimer();
     EXPECT_EQ(docIds(), QList<int>{3});
-    EXPECT_FALSE(window().SuchTimer()->isActive());
+    EXPECT_FALSE(window().Search().SuchTimer()->isActive());
     // Full-text words shorter than the index keeps start nothing.
-    window().EditFTI()->setText(QStringLiteral("ab"));
-    EXPECT_FALSE(window().SuchTimer()->isActive());
-    window().EditFTI()->setText(QStringLiteral("testlogin"));
-    EXPECT_TRUE(window().SuchTimer()->isActive());
+    window().Search().EditFTI()->setText(QStringLiteral("ab"));
+    EXPECT_FALSE(window().Search().SuchTimer()->isActive());
+    window().Search().EditFTI()->setText(QStringLiteral("testlogin"));
+    EXPECT_TRUE(window().Search().SuchTimer()->isActive());
     // Without the lock, typing waits for a search command.
     window().ExecuteAction(QStringLiteral("ActSearchLock"));
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     name->setText(QStringLiteral("home"));
-    EXPECT_FALSE(window().SuchTimer()->isActive());
+    EXPECT_FALSE(window().Search().SuchTimer()->isActive());
 }
 
 // A search in a grid that does not read every record runs its statement on
@@ -558,10 +558,10 @@ TEST_F(MainWindow, WithoutLoadingAllRecordsASearchKeepsTheFieldsAndColumns)
     TuxDBTreeListColumn *column = grid->ColumnByFieldName(QStringLiteral("NAME"));
     QLineEdit *name = searchEdit(window(), "NAME");
     ASSERT_TRUE(name && column);
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     name->setText(QStringLiteral("kurz"));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME")), field);
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("NAME")), column);
     EXPECT_EQ(docIds().size(), 1);
@@ -569,7 +569,7 @@ TEST_F(MainWindow, WithoutLoadingAllRecordsASearchKeepsTheFieldsAndColumns)
     EXPECT_FALSE(grid->IsScrollCountExact()) << "the count of the last result is not this one's";
     QApplication::processEvents();
     EXPECT_TRUE(grid->IsScrollCountExact());
-    EXPECT_EQ(window().DocumentCount, 1);
+    EXPECT_EQ(window().Status().DocumentCount, 1);
     name->clear();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     EXPECT_EQ(docIds().size(), 5);
@@ -584,10 +584,10 @@ TEST_F(MainWindow, WithoutLoadingAllRecordsTheCountFollowsWhenIdle)
 {
     restartWithAdminSettings("[DataBase]\nLoadAllRecords=0\n");
     ASSERT_TRUE(window().DokDBGrid()->IsBufferMode());
-    EXPECT_FALSE(window().DocumentCountPending()) << "the start's count is in once the window is idle";
-    EXPECT_EQ(window().DocumentCount, 5);
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 5 Dokumente, ")))
-        << qPrintable(window().TableCaption());
+    EXPECT_FALSE(window().Status().DocumentCountPending()) << "the start's count is in once the window is idle";
+    EXPECT_EQ(window().Status().DocumentCount, 5);
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 5 Dokumente, ")))
+        << qPrintable(window().Status().TableCaption());
 
     QLineEdit *name = searchEdit(window(), "NAME");
     QLineEdit *number = searchEdit(window(), "NUMBER");
@@ -610,20 +610,20 @@ TEST_F(MainWindow, WithoutLoadingAllRecordsTheCountFollowsWhenIdle)
         for (const auto &[edit, text] : step.searches) {
             name->clear();
             number->clear();
-            window().SuchTimer()->stop();
+            window().Search().SuchTimer()->stop();
             edit->setText(text);
             ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
-            window().SuchTimer()->stop();
+            window().Search().SuchTimer()->stop();
         }
         EXPECT_EQ(docIds().size(), step.count) << step.what;
-        EXPECT_TRUE(window().DocumentCountPending()) << step.what;
-        EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("Dokument"))) << step.what << ": "
-                                                                                 << qPrintable(window().TableCaption());
+        EXPECT_TRUE(window().Status().DocumentCountPending()) << step.what;
+        EXPECT_FALSE(window().Status().TableCaption().contains(QStringLiteral("Dokument"))) << step.what << ": "
+                                                                                 << qPrintable(window().Status().TableCaption());
         QApplication::processEvents();
-        EXPECT_FALSE(window().DocumentCountPending()) << step.what;
-        EXPECT_EQ(window().DocumentCount, step.count) << step.what;
-        EXPECT_TRUE(window().TableCaption().startsWith(step.caption)) << step.what << ": " << qPrintable(window().TableCaption());
-        EXPECT_EQ(window().StatusText(), QString()) << step.what;
+        EXPECT_FALSE(window().Status().DocumentCountPending()) << step.what;
+        EXPECT_EQ(window().Status().DocumentCount, step.count) << step.what;
+        EXPECT_TRUE(window().Status().TableCaption().startsWith(step.caption)) << step.what << ": " << qPrintable(window().Status().TableCaption());
+        EXPECT_EQ(window().Status().StatusText(), QString()) << step.what;
     }
     name->clear();
     number->clear();
@@ -652,18 +652,18 @@ TEST_F(MainWindow, LoadingAllRecordsACompleteResultIsCountedWithoutAStatusPainte
     statusBar->installEventFilter(&counter);
     QLineEdit *name = searchEdit(window(), "NAME");
     ASSERT_TRUE(name);
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     name->setText(QStringLiteral("kurz"));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
-    window().SuchTimer()->stop();
+    window().Search().SuchTimer()->stop();
     statusBar->removeEventFilter(&counter);
     EXPECT_EQ(docIds().size(), 1);
-    EXPECT_FALSE(window().DocumentCountPending());
-    EXPECT_EQ(window().DocumentCount, 1);
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, ")))
-        << qPrintable(window().TableCaption());
+    EXPECT_FALSE(window().Status().DocumentCountPending());
+    EXPECT_EQ(window().Status().DocumentCount, 1);
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, ")))
+        << qPrintable(window().Status().TableCaption());
     EXPECT_EQ(counter.paints, 0) << "the status bar was painted before the result";
-    EXPECT_EQ(window().StatusText(), QString());
+    EXPECT_EQ(window().Status().StatusText(), QString());
     name->clear();
     ASSERT_TRUE(stop());
 }

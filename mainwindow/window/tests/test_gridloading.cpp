@@ -84,7 +84,7 @@ TEST_F(GridLoading, TheFirstScreenComesBeforeEveryDocumentAndASearchWhileLoading
     saveScreenshot(QStringLiteral("gridloading_first_screen"));
 
     // The user searches by name before the last documents are there.
-    auto *name = qobject_cast<QLineEdit *>(window().SearchControl(QStringLiteral("NAME")));
+    auto *name = qobject_cast<QLineEdit *>(window().Search().SearchControl(QStringLiteral("NAME")));
     ASSERT_TRUE(name);
     name->setText(QStringLiteral("Rechnung"));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
@@ -100,13 +100,13 @@ TEST_F(GridLoading, TheFirstScreenComesBeforeEveryDocumentAndASearchWhileLoading
     name->clear();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     ASSERT_TRUE(waitLoaded(grid()));
-    while (window().DocumentCountPending())
+    while (window().Status().DocumentCountPending())
         QApplication::processEvents();
-    EXPECT_EQ(window().DocumentCount, kAdded);
+    EXPECT_EQ(window().Status().DocumentCount, kAdded);
     EXPECT_EQ(grid().GetCount(), kAdded);
     // The bar is shared with the full-text index, which may still be writing
     // the words of the added documents: no loading progress is left in it.
-    const QProgressBar *bar = window().StatusProgressBar();
+    const QProgressBar *bar = window().Status().StatusProgressBar();
     EXPECT_FALSE(bar->isVisible() && bar->toolTip().startsWith(QStringLiteral("Dokumente werden geladen")))
         << qPrintable(bar->toolTip());
     ASSERT_TRUE(stop());
@@ -122,7 +122,7 @@ TEST_F(GridLoading, SortingAndGroupingOnceLoadedHoldEveryDocument)
     TuxDBTreeListColumn *project = grid().ColumnByFieldName(QStringLiteral("PROJECT"));
     ASSERT_TRUE(name && project);
 
-    window().HeaderSortDescending(name);
+    window().DocGrid().HeaderSortDescending(name);
     ASSERT_EQ(grid().GetCount(), kAdded);
     QStringList names;
     for (TuxTreeListNode *n : grid().RootNodes())
@@ -132,7 +132,7 @@ TEST_F(GridLoading, SortingAndGroupingOnceLoadedHoldEveryDocument)
                                             "Rechnung 1500", "Rechnung 1000"}));
     EXPECT_EQ(names.count(QStringLiteral("Dokument 100")), 1);
 
-    window().HeaderGroupByColumn(project);
+    window().DocGrid().HeaderGroupByColumn(project);
     ASSERT_EQ(grid().GetGroupColumnCount(), 1);
     int records = 0;
     QStringList groups;

@@ -98,7 +98,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     rightClick(findPoint([&](int x, int y) { return grid().GetHitTestCode(x, y) == 10 && !grid().GetGroupColumnAt(x, y); }));
     EXPECT_FALSE(PopupMenuOpen(menu));
 
-    window().HeaderGroupByColumn(name);
+    window().DocGrid().HeaderGroupByColumn(name);
     ASSERT_EQ(grid().GetGroupColumnCount(), 2);
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewEndGrouping")));
     EXPECT_EQ(grid().GetGroupColumnCount(), 0);
@@ -109,7 +109,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
 TEST_F(GridMenus, TheLargeViewShowsOneDocumentPerPanelAndOpensIt)
 {
     start();
-    TDocGridFree &large = *window().DocGridFree();
+    TDocGridFree &large = *window().DocGrid().DocGridFree();
     EXPECT_FALSE(large.Bound()) << "hidden, the large view reads nothing";
     TAction &panel = *window().Action(QStringLiteral("ActViewShowGroupPanel"));
     window().UpdateActions();
@@ -179,7 +179,7 @@ TEST_F(GridMenus, ColumnCustomizingAndTheGridMenu)
     ASSERT_TRUE(PopupMenuOpen(menu));
     EXPECT_FALSE(window().Action(QStringLiteral("ActViewFullExpand"))->Visible());
     ASSERT_TRUE(ClosePopupMenu(menu));
-    window().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
+    window().DocGrid().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
     rightClick(QPoint(rows.left + 40, rows.top + 5));
     ASSERT_TRUE(PopupMenuOpen(menu));
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewFullExpand"))->Visible());

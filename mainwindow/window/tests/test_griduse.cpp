@@ -234,7 +234,7 @@ TEST_F(GridUse, ACancelledNewDocumentLeavesTheCurrentAndTheMarkedRowAsTheyWere)
         ASSERT_EQ(clicked, marked.last());
         ASSERT_EQ(grid().GetSelectedCount(), marked.size());
         if (!c.gridHasFocus)
-            window().EditFTI()->setFocus();
+            window().Search().EditFTI()->setFocus();
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus);
         QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
@@ -376,7 +376,7 @@ TEST_F(GridPartialLoad, AHeaderSaysWhyItDoesNotSort)
     QTest::mouseClick(&grid(), Qt::LeftButton, {}, gridHeaderPoint(name));
     QApplication::processEvents();
     EXPECT_EQ(name->Sorted(), csNone);
-    const QString why = window().StatusText();
+    const QString why = window().Status().StatusText();
     EXPECT_TRUE(why.contains(QStringLiteral("LoadAllRecords"))) << qPrintable(why);
 
     // The header menu's sort entries are disabled, and the status bar says why.
@@ -386,7 +386,7 @@ TEST_F(GridPartialLoad, AHeaderSaysWhyItDoesNotSort)
     ASSERT_TRUE(PopupMenuOpen(window().HeaderMenu()));
     EXPECT_FALSE(PopupEntry(window().HeaderMenu(), QStringLiteral("&Aufsteigend sortieren")).Enabled);
     EXPECT_FALSE(PopupEntry(window().HeaderMenu(), QStringLiteral("A&bsteigend sortieren")).Enabled);
-    EXPECT_EQ(window().StatusText(), why);
+    EXPECT_EQ(window().Status().StatusText(), why);
     ASSERT_TRUE(ClosePopupMenu(window().HeaderMenu()));
     ASSERT_TRUE(stop());
 }

@@ -193,7 +193,7 @@ TEST_F(LayoutCommands, UpdatingTheLayoutFileDropsEntriesOfFieldsThatAreGoneAndRe
     }
     EXPECT_FALSE(TMemIniFile(layout).ValueExists(QStringLiteral("FormMain.PanelSearchFields"), QStringLiteral("QvLayCompo_10_99")));
     EXPECT_TRUE(dm().DokSQL.Active()) << "the database is open again";
-    EXPECT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the search panel is built again";
+    EXPECT_TRUE(window().Search().SearchControl(QStringLiteral("NAME"))) << "the search panel is built again";
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
     IsAdmin = false;
 }
@@ -222,13 +222,13 @@ TEST_F(LayoutCommands, LoadingAnotherLayoutFileBuildsItsSearchFields)
         ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLoadLayout")));
         EXPECT_EQ(title, "Layoutdatei öffnen");
         EXPECT_EQ(filter, "Layout-Datei (*.lay)");
-        QLabel *loaded = window().PanelSearchFields()->findChild<QLabel *>(QStringLiteral("QvLayCompo_501_77"));
+        QLabel *loaded = window().Search().PanelSearchFields()->findChild<QLabel *>(QStringLiteral("QvLayCompo_501_77"));
         EXPECT_EQ(loaded != nullptr, !cancel);
         if (loaded) {
             EXPECT_EQ(loaded->text(), "Geladen");
         }
     }
-    EXPECT_FALSE(window().SearchControl(QStringLiteral("NAME"))) << "the panel shows the loaded file alone";
+    EXPECT_FALSE(window().Search().SearchControl(QStringLiteral("NAME"))) << "the panel shows the loaded file alone";
 }
 
 // A record layout's data-aware controls show the current document and write
@@ -311,20 +311,20 @@ TEST_F(LayoutCommands, TheWindowsLayoutSizesItOffersTheUsersAndIsDestroyedWhole)
     }
     dm().UserList = "anna\r\nben\r\n";
     window().resize(700, 500);
-    window().LoadLayoutFile(file);
+    window().Search().LoadLayoutFile(file);
     EXPECT_EQ(window().size(), QSize(910, 655));
-    auto *users = window().PanelSearchFields()->findChild<QComboBox *>(QStringLiteral("QvLayCompo_30_77"));
+    auto *users = window().Search().PanelSearchFields()->findChild<QComboBox *>(QStringLiteral("QvLayCompo_30_77"));
     ASSERT_TRUE(users);
     ASSERT_EQ(users->count(), 2);
     EXPECT_EQ(users->itemText(0), "anna");
     EXPECT_EQ(users->itemText(1), "ben");
-    ASSERT_TRUE(window().SearchControl(QStringLiteral("PROJECT")));
+    ASSERT_TRUE(window().Search().SearchControl(QStringLiteral("PROJECT")));
 
     window().DestroyLayout();
-    for (QObject *child : window().PanelSearchFields()->children())
+    for (QObject *child : window().Search().PanelSearchFields()->children())
         EXPECT_FALSE(IsQvLayCompo(child)) << qPrintable(child->objectName());
-    EXPECT_TRUE(window().EditFTI()) << "the panel's own controls stay";
-    EXPECT_FALSE(window().SearchControl(QStringLiteral("PROJECT")));
+    EXPECT_TRUE(window().Search().EditFTI()) << "the panel's own controls stay";
+    EXPECT_FALSE(window().Search().SearchControl(QStringLiteral("PROJECT")));
 }
 
 // "Tabelle Großanzeige" shows the large view, as "Großanzeige" does.
@@ -336,9 +336,9 @@ TEST_F(LayoutCommands, TheLargeViewsLayoutCommandShowsTheLargeView)
     ASSERT_TRUE(command);
     EXPECT_FALSE(command->Visible());
     command->SetVisible(true);
-    ASSERT_NE(window().GridStyle(), 3);
+    ASSERT_NE(window().DocGrid().GridStyle(), 3);
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLayout_DocGridFree")));
-    EXPECT_EQ(window().GridStyle(), 3);
+    EXPECT_EQ(window().DocGrid().GridStyle(), 3);
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewGridFree"))->Checked());
     EXPECT_FALSE(window().DokDBGrid()->isVisible());
 }
@@ -349,7 +349,7 @@ TEST_F(LayoutCommands, TheLargeViewsLayoutCommandShowsTheLargeView)
 TEST_F(LayoutCommands, LoadingALayoutBuildsThePanelFromThatFileAlone)
 {
     start();
-    QWidget *nameBefore = window().SearchControl(QStringLiteral("NAME"));
+    QWidget *nameBefore = window().Search().SearchControl(QStringLiteral("NAME"));
     ASSERT_TRUE(nameBefore);
     ASSERT_EQ(nameBefore->objectName(), "QvLayCompo_10_1");
     QWidget *editorLabel = window().DBEdit()->PanelMainFields->findChild<QWidget *>(QStringLiteral("QvLayCompo_1_1"));
@@ -372,18 +372,18 @@ TEST_F(LayoutCommands, LoadingALayoutBuildsThePanelFromThatFileAlone)
         return int(mrOk);
     });
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLoadLayout")));
-    EXPECT_FALSE(window().SearchControl(QStringLiteral("NAME"))) << "the controls of the layout shown before are gone";
-    QWidget *state = window().SearchControl(QStringLiteral("STATE"));
+    EXPECT_FALSE(window().Search().SearchControl(QStringLiteral("NAME"))) << "the controls of the layout shown before are gone";
+    QWidget *state = window().Search().SearchControl(QStringLiteral("STATE"));
     ASSERT_TRUE(state);
     EXPECT_EQ(state->objectName(), "QvLayCompo_10_1");
     EXPECT_EQ(state->pos(), QPoint(370, 8));
-    const QList<QWidget *> named = window().PanelSearchFields()->findChildren<QWidget *>(QStringLiteral("QvLayCompo_10_1"));
+    const QList<QWidget *> named = window().Search().PanelSearchFields()->findChildren<QWidget *>(QStringLiteral("QvLayCompo_10_1"));
     EXPECT_EQ(named.size(), 1);
-    auto *label = window().PanelSearchFields()->findChild<QLabel *>(QStringLiteral("QvLayCompo_1_1"));
+    auto *label = window().Search().PanelSearchFields()->findChild<QLabel *>(QStringLiteral("QvLayCompo_1_1"));
     ASSERT_TRUE(label) << "a name the record editor also uses makes a control of the panel";
     EXPECT_EQ(label->pos(), QPoint(300, 10));
     EXPECT_EQ(editorLabel->geometry(), editorLabelPlace) << "the record editor's label stays where it was";
     qobject_cast<QLineEdit *>(state)->setText(QStringLiteral("Entwurf"));
-    EXPECT_TRUE(window().BuildSearchWhere().contains(QLatin1String("STATE"))) << window().BuildSearchWhere().toStdString();
-    EXPECT_FALSE(window().BuildSearchWhere().contains(QLatin1String("NAME"))) << window().BuildSearchWhere().toStdString();
+    EXPECT_TRUE(window().Search().BuildSearchWhere().contains(QLatin1String("STATE"))) << window().Search().BuildSearchWhere().toStdString();
+    EXPECT_FALSE(window().Search().BuildSearchWhere().contains(QLatin1String("NAME"))) << window().Search().BuildSearchWhere().toStdString();
 }

@@ -80,7 +80,7 @@ void designerWriteFile(const QString &file, const QByteArray &bytes)
 class LayoutDesignerTest : public MainWindowTest
 {
 protected:
-    QWidget &panel() { return *window().PanelSearchFields(); }
+    QWidget &panel() { return *window().Search().PanelSearchFields(); }
     TFormLayoutDesigner &designer() { return *window().Layout().LayoutDesigner(); }
     QString layoutFile() { return dm().DocumentLayoutPath(false); }
     void openDesigner()
@@ -111,12 +111,12 @@ TEST_F(LayoutDesignerTest, TheSearchPanelIsDesignedWithTheMouseAndWrittenOnOk)
     EXPECT_EQ(name->geometry(), QRect(150, 40, 250, 22));
 
     // Nothing searches meanwhile, neither a change nor leaving a field.
-    window().SearchFieldChange(window().ProjectNavigator());
-    EXPECT_FALSE(window().SuchTimer()->isActive());
-    window().SuchTimer()->start();
-    window().SearchFieldExit(window().EditFTI());
-    EXPECT_TRUE(window().SuchTimer()->isActive()) << "leaving a field ran the search";
-    window().SuchTimer()->stop();
+    window().Search().SearchFieldChange(window().ProjectNavigator());
+    EXPECT_FALSE(window().Search().SuchTimer()->isActive());
+    window().Search().SuchTimer()->start();
+    window().Search().SearchFieldExit(window().Search().EditFTI());
+    EXPECT_TRUE(window().Search().SuchTimer()->isActive()) << "leaving a field ran the search";
+    window().Search().SuchTimer()->stop();
 
     // The field dragged by 40 pixels to the right: 190 snaps to 188 on the grid of 4.
     designerDrag(name, QPoint(100, 11), QPoint(40, 0));
@@ -189,7 +189,7 @@ TEST_F(LayoutDesignerTest, TheSearchPanelIsDesignedWithTheMouseAndWrittenOnOk)
             << i;
 
     // The panel is built again from the file: the moved field searches.
-    QLineEdit *moved = qobject_cast<QLineEdit *>(window().SearchControl(QStringLiteral("NAME")));
+    QLineEdit *moved = qobject_cast<QLineEdit *>(window().Search().SearchControl(QStringLiteral("NAME")));
     ASSERT_TRUE(moved);
     EXPECT_FALSE(moved->isReadOnly());
     EXPECT_EQ(moved->geometry(), QRect(188, 40, 250, 22));
@@ -199,7 +199,7 @@ TEST_F(LayoutDesignerTest, TheSearchPanelIsDesignedWithTheMouseAndWrittenOnOk)
     dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(all.last()));
     const QString wanted = dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
     moved->setText(wanted);
-    window().SuchTimerOnTimer();
+    window().Search().SuchTimerOnTimer();
     const QList<int> found = docIds();
     EXPECT_FALSE(found.isEmpty());
     EXPECT_LT(found.size(), all.size());
@@ -208,8 +208,8 @@ TEST_F(LayoutDesignerTest, TheSearchPanelIsDesignedWithTheMouseAndWrittenOnOk)
     // The next start has the places.
     ASSERT_TRUE(stop());
     start();
-    ASSERT_TRUE(window().SearchControl(QStringLiteral("NAME")));
-    EXPECT_EQ(window().SearchControl(QStringLiteral("NAME"))->pos(), QPoint(188, 40));
+    ASSERT_TRUE(window().Search().SearchControl(QStringLiteral("NAME")));
+    EXPECT_EQ(window().Search().SearchControl(QStringLiteral("NAME"))->pos(), QPoint(188, 40));
 }
 
 // Cancel asks; No keeps designing, Yes gives back every move, also of the
@@ -238,7 +238,7 @@ TEST_F(LayoutDesignerTest, CancelAnsweredYesDiscardsEveryChange)
     }
     EXPECT_EQ(designerFileBytes(layoutFile()), before);
     EXPECT_EQ(searchButton->geometry(), QRect(8, 34, 70, 24));
-    QWidget *field = window().SearchControl(QStringLiteral("NAME"));
+    QWidget *field = window().Search().SearchControl(QStringLiteral("NAME"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->geometry(), QRect(150, 40, 250, 22));
     for (QWidget *w : panel().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -590,7 +590,7 @@ TEST_F(LayoutDesignerTest, AddedFieldsAndLinesAreWrittenAndSearch)
     ASSERT_TRUE(bottomLine);
     EXPECT_EQ(bottomLine->frameShape(), QFrame::HLine);
     stateEdit->setText(QStringLiteral("Entwurf"));
-    EXPECT_TRUE(window().BuildSearchWhere().contains(QLatin1String("UPPER(STATE) LIKE 'ENTWURF%'"))) << qPrintable(window().BuildSearchWhere());
+    EXPECT_TRUE(window().Search().BuildSearchWhere().contains(QLatin1String("UPPER(STATE) LIKE 'ENTWURF%'"))) << qPrintable(window().Search().BuildSearchWhere());
 }
 
 // A control made of widgets of its own (an editable combo box has an edit

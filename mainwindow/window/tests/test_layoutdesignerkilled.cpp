@@ -63,7 +63,7 @@ TEST_F(LayoutDesignerProgram, Runs)
     start();
     window().UpdateActions();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLayout_SearchFields")));
-    auto *name = window().PanelSearchFields()->findChild<QLineEdit *>(QStringLiteral("QvLayCompo_10_1"));
+    auto *name = window().Search().PanelSearchFields()->findChild<QLineEdit *>(QStringLiteral("QvLayCompo_10_1"));
     ASSERT_TRUE(name);
     const QPoint at = name->mapToGlobal(QPoint(100, 11));
     killedDesignerMouse(name, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -125,7 +125,7 @@ TEST_F(LayoutFileKilled, WhileTheLayoutFileIsWrittenLeavesTheOldOrTheNewFile)
             EXPECT_TRUE(ini.SectionExists(QStringLiteral("FormDBEdit.PanelMainFields")));
         }
         start();
-        QWidget *field = window().SearchControl(QStringLiteral("NAME"));
+        QWidget *field = window().Search().SearchControl(QStringLiteral("NAME"));
         ASSERT_TRUE(field);
         EXPECT_EQ(field->x(), c.nameLeft);
         ASSERT_TRUE(stop());

@@ -58,9 +58,9 @@ TEST_F(MailSend, OnlyAMailTheServerTookIsWrittenToTheProtocols)
     const QString b = mailDocFile(3, QStringLiteral("plan.pdf"), "%PDF-1.4 B");
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2});
-    window().UpdateCurrentDocInfo();   // the type allows sending
+    window().Documents().UpdateCurrentDocInfo();   // the type allows sending
     selectDocs({2, 3});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
 
     // The server dies while the mail comes in: the question, No, the dialog stays.
     const struct { SmtpTestServer::Mode mode; bool sent; } cases[] = {{SmtpTestServer::DieInData, false}, {SmtpTestServer::Accept, true}};

@@ -179,7 +179,7 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
     IsAdmin = false;
     // Loading a layout makes its sub-menu usable.
     layouts->SetEnabled(false);
-    window().LoadLayoutFile(dm().DocumentLayoutPath(false));
+    window().Search().LoadLayoutFile(dm().DocumentLayoutPath(false));
     EXPECT_TRUE(layouts->Enabled());
     ASSERT_TRUE(stop());
 }
@@ -234,8 +234,8 @@ TEST_F(MainMenu, TheDocumentMenuShowsItsListsWhenItOpens)
                                              "('Internetseite', 'Anzeigen', 'T'), ('Internetseite', 'Prüfen', 'T')"));
     dm().ApplCmdTable.Refresh();
     ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(4)));
-    window().UpdateCurrentDocInfo();
-    window().UpdateDocTypeActions();
+    window().Documents().UpdateCurrentDocInfo();
+    window().Documents().UpdateDocTypeActions();
     QApplication::processEvents();
     window().UpdateActions();
 

@@ -70,7 +70,7 @@ TEST_F(MenuLists, SearchingOneFieldFromTheSearchMenu)
         answer = c.input;
         click("MSearchOtherFields", name);
         EXPECT_EQ(docIds(), c.found) << qPrintable(c.input);
-        EXPECT_TRUE(window().TableCaption().startsWith(c.title + u':')) << qPrintable(window().TableCaption());
+        EXPECT_TRUE(window().Status().TableCaption().startsWith(c.title + u':')) << qPrintable(window().Status().TableCaption());
         EXPECT_FALSE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
         EXPECT_FALSE(window().Action(QStringLiteral("ActSearchCurrent"))->Checked());
     }
@@ -121,8 +121,8 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
 
     ClickBarItem(query(2));
     EXPECT_EQ(docIds(), (QList<int>{2, 3}));
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: Zwei Dokumente:")))
-        << qPrintable(window().TableCaption());
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: Zwei Dokumente:")))
+        << qPrintable(window().Status().TableCaption());
     // A saved query may use placeholders (it is no typed search text).
     ClickBarItem(query(4));
     EXPECT_EQ(docIds().size(), 5) << qPrintable(dm().DokSQL.SQL.join(u' '));
@@ -154,7 +154,7 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchSQLExecute")));
     EXPECT_EQ(folder + u'/', sqlFolder);
     EXPECT_EQ(docIds(), (QList<int>{2, 3}));
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + sqlFolder));
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + sqlFolder));
 
     // The stored menu layout of the next start keeps the saved queries' place.
     ASSERT_TRUE(stop());
@@ -181,14 +181,14 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
 
     selectDocs({3});
 
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     const QString third = QString::number(3) + QStringLiteral(": ") + dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     // Each open starts a program of its own: wait for it, so that the
     // programs note what they opened in the order they were started.
     ASSERT_EQ(openedAfter(1).size(), 1);
     selectDocs({1});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     ASSERT_EQ(openedAfter(2).size(), 2);
     QApplication::processEvents();
@@ -216,7 +216,7 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     dm().ApplCmdTable.Refresh();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({4});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     EXPECT_EQ(lines("MDocOtherCmds"), (QStringList{"Anzeigen", "Prüfen"}));
     AdminCfg.Protocol = true;
     const auto protocolLines = [this] {

@@ -102,7 +102,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     QString selected;
     EXPECT_TRUE(nav().GetSelectedOriItem(selected));
     EXPECT_EQ(selected, "Zeta") << "the new entry is selected after reopening";
-    window().SearchFieldChange(&nav());   // as a click on it tells the search panel
+    window().Search().SearchFieldChange(&nav());   // as a click on it tells the search panel
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     EXPECT_EQ(docIds(), QList<int>{}) << "no document has that project";
     select(QStringLiteral("Zeta"));
@@ -137,7 +137,7 @@ TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
     EXPECT_EQ(projectFile(), samples);
     EXPECT_TRUE(nav().GetSelectedOriItem(selected));
     EXPECT_EQ(selected, "") << "the deleted entry's parent, the first node, is selected";
-    window().SearchFieldChange(&nav());
+    window().Search().SearchFieldChange(&nav());
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5})) << "the reopened database shows all documents";
 }
@@ -297,7 +297,7 @@ TEST_F(Navigator, EntriesWithQuotesPercentSignsAndPlaceholdersStayLiteral)
         QString selected;
         ASSERT_TRUE(nav().GetSelectedOriItem(selected));
         EXPECT_EQ(selected, text);
-        window().SearchFieldChange(&nav());
+        window().Search().SearchFieldChange(&nav());
         DialogAnswerer dialogs;
         ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
         EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();

@@ -157,7 +157,7 @@ TEST_F(RecordEditor, EditingARecordPostsItAndWritesTheProtocol)
 TEST_F(RecordEditor, TheEditorIsMadeOnItsFirstUseWithTheDatabasesLayout)
 {
     start();
-    EXPECT_FALSE(window().IsRecordEditorMade());
+    EXPECT_FALSE(window().Records().MadeRecordEditor());
     EXPECT_EQ(dm().RecordEditor, nullptr);
     EXPECT_EQ(dm().RecordEditorDataSource, nullptr);
     selectDocs({2});
@@ -170,7 +170,7 @@ TEST_F(RecordEditor, TheEditorIsMadeOnItsFirstUseWithTheDatabasesLayout)
         form.BtnCancel->click();
     });
     EXPECT_TRUE(laidOut) << "the editor has the layout's fields";
-    ASSERT_TRUE(window().IsRecordEditorMade());
+    ASSERT_TRUE(window().Records().MadeRecordEditor());
     EXPECT_EQ(dm().RecordEditor, static_cast<const void *>(window().DBEdit()));
     EXPECT_EQ(dm().RecordEditorDataSource, &window().DBEdit()->DBEditDataSource);
 }

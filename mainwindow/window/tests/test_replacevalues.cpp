@@ -75,7 +75,7 @@ TEST_F(ScratchModes, ReplacingChangesEachFoundDocumentOnce)
     start();
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'X' || DOCID, NOTE = 'alt' WHERE DOCID <= 4"));
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'Y', NOTE = 'bleibt' WHERE DOCID = 5"));
-    window().QueryDocuments(QStringLiteral("WHERE NAME LIKE 'X%'"));
+    window().Search().QueryDocuments(QStringLiteral("WHERE NAME LIKE 'X%'"));
     ASSERT_EQ(docIds().size(), 4);
     QString question;
     runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
@@ -98,7 +98,7 @@ TEST_F(ScratchModes, ReplacingChangesEachFoundDocumentOnce)
 TEST_F(ScratchModes, TypedValuesRunNothingAndKeepTheirLines)
 {
     start();
-    window().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2)"));
+    window().Search().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2)"));
     const QString danger = QStringLiteral("{ExecSql:DOC,DELETE FROM DOCUMENT}");
     runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
         nameEdit(form)->setText(danger);
@@ -179,7 +179,7 @@ TEST_F(ScratchModes, TheSqlButtonHandsTheConditionToTheQueryWindow)
 
     IsAdmin = false;
     AdminCfg.HideSQL = false;
-    window().QueryDocuments(QString());
+    window().Search().QueryDocuments(QString());
     ASSERT_EQ(docIds().size(), 5);
     QFile::remove(SearchExFilePath());
     QString preset;
@@ -224,7 +224,7 @@ TEST_F(ScratchModes, AStoppedReplacementTellsHowManyWereChanged)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'alt' || DOCID"));
-        window().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2, 3)"));
+        window().Search().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2, 3)"));
         ASSERT_EQ(docIds().size(), 3);
         QProcess holder;
         if (c.lockDatabase) {
@@ -270,7 +270,7 @@ TEST_F(ScratchModes, AFailingGroupIsRolledBackWhole)
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'alt' || DOCID"));
     sql(QStringLiteral("CREATE TRIGGER REFUSE4 BEFORE UPDATE OF NAME ON DOCUMENT WHEN OLD.DOCID = 4 "
                        "BEGIN SELECT RAISE(ABORT, 'verweigert'); END"));
-    window().QueryDocuments(QStringLiteral("WHERE DOCID <= 5"));
+    window().Search().QueryDocuments(QStringLiteral("WHERE DOCID <= 5"));
     ASSERT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
     const int asked = int(m_dialogs->requests().size());
     try {

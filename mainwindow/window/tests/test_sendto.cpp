@@ -89,7 +89,7 @@ TEST_F(SendTo, OneDocumentGoesToTheChosenFileButNeverOntoItself)
     const QString source = docFile(2, QStringLiteral("angebot.txt"), bytes);
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     const QString target = m_dir.filePath(QStringLiteral("ziel/kopie.txt"));
     QDir().mkpath(ExtractFilePath(target));
     choose(target);
@@ -123,9 +123,9 @@ TEST_F(SendTo, SelectedDocumentsGoIntoAFolderAndOnlyArrivedFilesAreWrittenDown)
     QFile::remove(missing);
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2});
-    window().UpdateCurrentDocInfo();   // the type allows sending
+    window().Documents().UpdateCurrentDocInfo();   // the type allows sending
     selectDocs({2, 3, 4});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     const QString folder = m_dir.filePath(QStringLiteral("ausgang/neu"));
     choose(folder);
     QDir().mkpath(folder);
@@ -147,7 +147,7 @@ TEST_F(SendTo, SelectedDocumentsGoIntoAFolderAndOnlyArrivedFilesAreWrittenDown)
     docFile(5, QStringLiteral("gross.bin"), QByteArray(400 * 1024, 'g'));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2, 5});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     m_dialogs->setFallback(mrOk);
     choose(disk.path());
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocSendTo")));
@@ -168,9 +168,9 @@ TEST_F(SendTo, TheMailProgramGetsTheExistingFilesAndOnlyTheirDocumentsAreWritten
     QFile::remove(missing);
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2});
-    window().UpdateCurrentDocInfo();   // the type allows sending
+    window().Documents().UpdateCurrentDocInfo();   // the type allows sending
     selectDocs({2, 3});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     struct Case { int answer; bool sent; };
     for (const Case c : {Case{mrNo, false}, Case{mrYes, true}}) {
         QFile::remove(m_dir.filePath(QStringLiteral("mail.txt")));

@@ -110,8 +110,8 @@ TEST_F(SqlToolCommands, QueryWindowRunsOnTheDocumentQuery)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchDefineSQL")));
     EXPECT_EQ(preset, (QStringList{"SELECT *", "FROM DOCUMENT"}));
     EXPECT_EQ(docIds(), (QList<int>{2, 3}));
-    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: unbenannt")))
-        << qPrintable(window().TableCaption());
+    EXPECT_TRUE(window().Status().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: unbenannt")))
+        << qPrintable(window().Status().TableCaption());
     EXPECT_FALSE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
     EXPECT_FALSE(window().Action(QStringLiteral("ActSearchCurrent"))->Checked());
 
@@ -201,7 +201,7 @@ TEST_F(SqlToolCommands, TestModeShowsTheMonitorWhichFollowsEachSearch)
     EXPECT_TRUE(moni->isVisible());
     EXPECT_TRUE(moni->windowFlags() & Qt::WindowStaysOnTopHint);
     saveDialogScreenshot(*moni, QStringLiteral("sqlmoni"));
-    window().QueryDocuments(QStringLiteral("WHERE DOCID IN (4, 5)"));
+    window().Search().QueryDocuments(QStringLiteral("WHERE DOCID IN (4, 5)"));
     const int searches = moni->SucheAnzEdit->text().toInt();
     EXPECT_GT(searches, 0);
     EXPECT_TRUE(moni->SQLStrMemo->toPlainText().contains(QStringLiteral("WHERE DOCID IN (4, 5)")));
@@ -211,7 +211,7 @@ TEST_F(SqlToolCommands, TestModeShowsTheMonitorWhichFollowsEachSearch)
     EXPECT_EQ(moni->DatenLabel->text(), QString::number(dm().DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger()));
     moni->VorneCheckBox->setChecked(false);
     EXPECT_FALSE(moni->windowFlags() & Qt::WindowStaysOnTopHint);
-    window().QueryDocuments(QString());
+    window().Search().QueryDocuments(QString());
     EXPECT_EQ(moni->SucheAnzEdit->text().toInt(), searches + 1);
     window().Admin().SetTestMode(false);
     EXPECT_FALSE(moni->isVisible());
@@ -286,7 +286,7 @@ TEST_F(SqlToolCommands, AFailedPostMovesTheFileBack)
     start();
     const QString oldName = makeFile("akten/alt.txt");
     setDoc(1, "D", oldName);
-    window().QueryDocuments(QStringLiteral("WHERE DOCID = 1"));
+    window().Search().QueryDocuments(QStringLiteral("WHERE DOCID = 1"));
     const auto beforePost = dm().DokSQL.BeforePost;
     dm().DokSQL.BeforePost = [](TDataSet &) { throw EDatabaseError(QStringLiteral("Datensatz ist gesperrt")); };
     const QString newName = m_dir.filePath("akten/neu/neu.txt");
@@ -317,7 +317,7 @@ TEST_F(SqlToolCommands, ChangeFilePathsMovesRecordsAndFilesOfTheSearch)
     setDoc(3, "D", alt + "fehlt.txt");
     setDoc(4, "D", makeFile("sicherung/alt/c.txt"));   // holds the old path, not at its start
     setDoc(5, "D", m_dir.filePath("ALT/d.txt"));       // another case: another folder here
-    window().QueryDocuments(QString());
+    window().Search().QueryDocuments(QString());
 
     // Without administrator rights nothing starts.
     m_dialogs->answerWith([&](const DialogRequest &r) {

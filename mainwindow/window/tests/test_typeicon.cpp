@@ -25,7 +25,7 @@ class TypeIcon : public MainWindowTest
 protected:
     QImage picture()
     {
-        QLabel *label = window().IconImage();
+        QLabel *label = window().Documents().IconImage();
         return label && !label->isHidden() ? label->pixmap().toImage() : QImage();
     }
     QString currentType() { return dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString(); }
@@ -61,7 +61,7 @@ TEST_F(TypeIcon, TheCaptionShowsThePictureOfTheCurrentDocumentsType)
     file.close();
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = 'PDF-Dokument', FILENAME = '%1' WHERE DOCID = 5").arg(pdf));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
-    window().SetGridStyle(2);
+    window().DocGrid().SetGridStyle(2);
     selectDocs({5});
     const QImage pdfPicture = picture();
     ASSERT_FALSE(pdfPicture.isNull()) << "no picture for a PDF file";

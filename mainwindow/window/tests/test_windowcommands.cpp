@@ -93,7 +93,7 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     QStringList notBuilt;
     const auto check = [&](const char *state) {
         window().UpdateActions();
-        window().UpdateDocTypeActions();
+        window().Documents().UpdateDocTypeActions();
         for (const QString &name : window().ActionNames()) {
             const TAction *a = window().Action(name);
             if (!a->Hint().endsWith(notAvailable))
@@ -106,7 +106,7 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     };
     check("nothing selected");
     selectDocs({1});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
     check("one document");
     IsAdmin = true;
     window().ApplyAdminSecure();
@@ -240,7 +240,7 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
     ASSERT_EQ(window().DropImport().ImportFilesAsDocuments(files, TStringList()), 2);
     const int last = dm().NewDocId;
     selectDocs({last - 1, last});
-    window().UpdateCurrentDocInfo();
+    window().Documents().UpdateCurrentDocInfo();
 
     QStringList offered;
     int tries = 0;

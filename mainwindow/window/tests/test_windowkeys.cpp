@@ -29,7 +29,7 @@ protected:
     }
     // The grid as a widget (this file uses the bars, whose names clash with the grid's).
     QWidget *grid() { return window().findChild<QWidget *>(QStringLiteral("DokDBGrid")); }
-    QLineEdit *searchEdit(const char *field) { return qobject_cast<QLineEdit *>(window().SearchControl(QLatin1String(field))); }
+    QLineEdit *searchEdit(const char *field) { return qobject_cast<QLineEdit *>(window().Search().SearchControl(QLatin1String(field))); }
     bool menuOpen(const char *name)
     {
         auto *menu = static_cast<TCustomuxBarSubItem *>(window().MainMenu(QLatin1String(name)));
@@ -61,10 +61,10 @@ TEST_F(WindowKeys, CtrlAInASearchFieldSelectsItsTextAndElsewhereSearchesAll)
         QLineEdit *edit;
         QString text;
     };
-    auto *category = qobject_cast<QComboBox *>(window().SearchControl(QStringLiteral("CATEGORY")));
+    auto *category = qobject_cast<QComboBox *>(window().Search().SearchControl(QStringLiteral("CATEGORY")));
     ASSERT_TRUE(category && category->isEditable());
     const Field fields[] = {{name, name, QStringLiteral("kurz")},
-                            {window().EditFTI(), window().EditFTI(), QStringLiteral("Wort")},
+                            {window().Search().EditFTI(), window().Search().EditFTI(), QStringLiteral("Wort")},
                             {category, category->lineEdit(), QStringLiteral("Demodaten")}};
     for (const Field &f : fields) {
         f.edit->setText(f.text);
@@ -82,7 +82,7 @@ TEST_F(WindowKeys, CtrlAInASearchFieldSelectsItsTextAndElsewhereSearchesAll)
         EXPECT_EQ(f.edit->text(), QStringLiteral("neu"));
     }
     category->setEditText(QString());
-    window().EditFTI()->clear();
+    window().Search().EditFTI()->clear();
     name->setText(QStringLiteral("kurz"));
 
     // On the grid Ctrl+A is the command "Alle suchen".
@@ -98,7 +98,7 @@ TEST_F(WindowKeys, TabFromTheFullTextBoxGoesToAControlTheUserSees)
 {
     start();
     activate();
-    QLineEdit *fti = window().EditFTI();
+    QLineEdit *fti = window().Search().EditFTI();
     ASSERT_TRUE(fti->isVisible());
     QWidget *panelMain = window().findChild<QWidget *>(QStringLiteral("PanelMain"));
     ASSERT_TRUE(panelMain);
@@ -126,8 +126,8 @@ TEST_F(WindowKeys, TabFromTheFullTextBoxGoesToAControlTheUserSees)
     EXPECT_EQ(stops.value(stops.size() - 1), from) << "Tab comes back to the full-text box";
     // The search fields come right after the full-text box, in the layout's
     // order, then the grid.
-    QWidget *name = window().SearchControl(QStringLiteral("NAME"));
-    QWidget *number = window().SearchControl(QStringLiteral("NUMBER"));
+    QWidget *name = window().Search().SearchControl(QStringLiteral("NAME"));
+    QWidget *number = window().Search().SearchControl(QStringLiteral("NUMBER"));
     QWidget *grid = window().findChild<QWidget *>(QStringLiteral("DokDBGrid"));
     ASSERT_TRUE(name && number && grid);
     ASSERT_GE(stops.size(), 3);
@@ -152,10 +152,10 @@ TEST_F(WindowKeys, AltSOpensTheSearchMenu)
 {
     start();
     activate();
-    auto *button = window().PanelSearchFields()->findChild<QToolButton *>(QStringLiteral("BtnSearch"));
+    auto *button = window().Search().PanelSearchFields()->findChild<QToolButton *>(QStringLiteral("BtnSearch"));
     ASSERT_TRUE(button);
     const bool down = button->isChecked();
-    for (QWidget *focus : {grid(), static_cast<QWidget *>(window().EditFTI())}) {
+    for (QWidget *focus : {grid(), static_cast<QWidget *>(window().Search().EditFTI())}) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
         QApplication::processEvents();
@@ -185,20 +185,20 @@ TEST_F(WindowKeys, EnterSearchesAndTheCaptionTellsOfChangedFieldsWithoutLiveSear
     name->setText(QStringLiteral("kurz"));
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     ASSERT_EQ(docIds(), QList<int>{3});
-    EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("letzten Suche")));
+    EXPECT_FALSE(window().Status().TableCaption().contains(QStringLiteral("letzten Suche")));
 
     name->setFocus();
     name->setText(QStringLiteral("home"));
     EXPECT_EQ(docIds(), QList<int>{3});
-    EXPECT_TRUE(window().TableCaption().contains(QStringLiteral("Treffer der letzten Suche"))) << qPrintable(window().TableCaption());
+    EXPECT_TRUE(window().Status().TableCaption().contains(QStringLiteral("Treffer der letzten Suche"))) << qPrintable(window().Status().TableCaption());
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_NE(docIds(), QList<int>{3});
-    EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("letzten Suche"))) << qPrintable(window().TableCaption());
+    EXPECT_FALSE(window().Status().TableCaption().contains(QStringLiteral("letzten Suche"))) << qPrintable(window().Status().TableCaption());
 
     // The same from the full-text box, with the keypad's Enter.
     name->setText(QStringLiteral("kurz"));
-    QLineEdit *fti = window().EditFTI();
+    QLineEdit *fti = window().Search().EditFTI();
     fti->setFocus();
     QTest::keyClick(fti, Qt::Key_Enter, Qt::KeypadModifier);
     QApplication::processEvents();

@@ -54,7 +54,7 @@ TEST_F(WindowLayout, ALongTableCaptionLeavesTheNavigatorItsWidth)
     });
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchSQLExecute")));
     QApplication::processEvents();
-    ASSERT_TRUE(window().TableCaption().contains(sqlFile)) << qPrintable(window().TableCaption());
+    ASSERT_TRUE(window().Status().TableCaption().contains(sqlFile)) << qPrintable(window().Status().TableCaption());
     EXPECT_EQ(navigator->width(), width);
     // Narrowed by the user, the window still gives the navigator its width.
     window().resize(700, window().height());
@@ -84,7 +84,7 @@ TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheirTexts)
 {
     start();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewGridCtrl")));
-    window().ColumnsBestFit();   // "Optimale Breite aller Spalten"
+    window().DocGrid().ColumnsBestFit();   // "Optimale Breite aller Spalten"
     QApplication::processEvents();
     const QFontMetrics cells(grid().font());
     for (int c = 0; c < grid().GetColumnCount(); ++c) {
@@ -141,10 +141,10 @@ TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheDocumentsTexts)
          }},
         {"a note of three lines", [&] {
              editDoc(0, "NOTE", QStringLiteral("Erste Zeile\nzweite Zeile der Notiz\ndritte Zeile"));
-             window().SetGridColumnVisible(QStringLiteral("NOTE"), true);
+             window().DocGrid().SetGridColumnVisible(QStringLiteral("NOTE"), true);
          }},
         {"grouped by project, open", [&] {
-             window().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
+             window().DocGrid().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
              window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
          }},
         {"grouped by project, closed", [&] { window().ExecuteAction(QStringLiteral("ActViewFullCollapse")); }},
@@ -159,7 +159,7 @@ TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheDocumentsTexts)
         SCOPED_TRACE(c.name);
         c.arrange();
         QApplication::processEvents();
-        window().ColumnsBestFit();   // "Optimale Breite aller Spalten"
+        window().DocGrid().ColumnsBestFit();   // "Optimale Breite aller Spalten"
         QApplication::processEvents();
         for (int i = 0; i < grid().GetColumnCount(); ++i) {
             TuxDBTreeListColumn *column = grid().DBColumn(i);

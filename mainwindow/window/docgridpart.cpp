@@ -1,5 +1,6 @@
-// The document grid of the main window (columns from the field descriptions,
-// styles, the header menu) and the project navigator's items.
+// TDocGridPart (docgridpart.h): the document grid of the main window (columns
+// from the field descriptions, styles, the header menu).
+#include "mainwindow/window/docgridpart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/docgridfree.h"
 #include "mainwindow/common/optionen.h"
@@ -39,7 +40,7 @@ bool isSystemField(const QString &name)
 
 } // namespace
 
-void TFormMain::loadChoiceList(const QString &fieldName)
+void TDocGridPart::loadChoiceList(const QString &fieldName)
 {
     // "<FIELD>.itm" beside the databases or in the common files folder (either
     // spelling); an unreadable file leaves the list empty.
@@ -54,34 +55,38 @@ void TFormMain::loadChoiceList(const QString &fieldName)
     m_dm.FieldItemLists.push_back(items);
 }
 
-QWidget *TFormMain::createGrid()
+TDocGridPart::TDocGridPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TDocGridPart::~TDocGridPart() = default;
+
+QWidget *TDocGridPart::CreateGrid(QWidget *parent)
 {
     m_grid = new TuxDBGrid();
-    m_grid->setParent(m_panelDBGrid);
+    m_grid->setParent(parent);
     m_grid->setObjectName(QStringLiteral("DokDBGrid"));
     m_grid->ControlName = QStringLiteral("DokDBGrid");
     m_grid->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
     m_grid->SetKeyField(QStringLiteral("DOCID"));
     m_grid->SetDataSource(&m_dm.DokDataSource);
-    m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { DokDBGridSelectedCountChange(); };
+    m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { m_window.Documents().DokDBGridSelectedCountChange(); };
     // A large result shows its first documents at once; the others are
     // loaded while the window stays free for input.
     m_grid->SetLoadInSlices(true);
     m_grid->OnLoadProgress = [this](TCustomuxDBGrid &, int loaded, int total, bool done) {
-        ShowLoadProgress(done ? 0 : total, loaded);
+        m_window.Status().ShowLoadProgress(done ? 0 : total, loaded);
     };
-    m_grid->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_grid->OnDblClick = [this](TObject *) { m_window.ExecuteAction(QStringLiteral("ActDocOpen")); };
     // A header click sorts only while the grid holds every record; otherwise the user learns why not.
     m_grid->OnColumnClick = [this](TCustomuxTreeListControl &, TuxTreeListColumn *) {
         if (!m_grid->IsLoadAllMode())
-            SetStatusText(SortingNeedsAllRecordsText());
+            m_window.SetStatusText(SortingNeedsAllRecordsText());
     };
     // Enter on a row opens the document, as a double click does (not while a cell is edited).
     m_grid->OnKeyDown = [this](TCustomuxDBGrid &, Word &key, TShiftState shift) {
         const bool modifier = shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
         if (key == VK_RETURN && !modifier && !m_grid->Options().contains(egoEditing)) {
             key = 0;
-            ExecuteAction(QStringLiteral("ActDocOpen"));
+            m_window.ExecuteAction(QStringLiteral("ActDocOpen"));
         }
     };
     m_grid->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int x, int y) {
@@ -91,16 +96,16 @@ QWidget *TFormMain::createGrid()
     return m_grid;
 }
 
-QWidget *TFormMain::createLargeView()
+QWidget *TDocGridPart::CreateLargeView(QWidget *parent)
 {
-    m_docGridFree = new TDocGridFree(m_panelDBGrid);
+    m_docGridFree = new TDocGridFree(parent);
     m_docGridFree->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
-    m_docGridFree->OnDblClick = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_docGridFree->OnDblClick = [this] { m_window.ExecuteAction(QStringLiteral("ActDocOpen")); };
     m_docGridFree->hide();
     return m_docGridFree;
 }
 
-void TFormMain::CreateGridColumns()
+void TDocGridPart::CreateGridColumns()
 {
     if (!m_dm.QvDBFields)
         m_dm.QvDBFields = std::make_unique<TQvDBFields>();
@@ -119,8 +124,8 @@ void TFormMain::CreateGridColumns()
     // The choice lists of the pick-list fields are read afresh.
     m_dm.FieldItemListNames.Clear();
     m_dm.FieldItemLists.clear();
-    m_searchFields.clear();
-    const auto lists = qScopeGuard([this] { updateMenuLists(); });
+    m_window.Search().ClearSearchMenuFields();
+    const auto lists = qScopeGuard([this] { m_window.updateMenuLists(); });
     for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
         TField *field = m_dm.DokSQL.Fields(f);
         const QString name = field->FieldName().toUpper();
@@ -140,7 +145,7 @@ void TFormMain::CreateGridColumns()
         if (!IsValidEditStyle(style)) {
             ShowErrorMessage(QStringLiteral("Unbekannter EditStyle, Datei: \"") + m_dm.FieldDescriptionFilePath()
                              + QLatin1Char('"'));
-            addSearchField(*d);
+            m_window.Search().AddSearchMenuField(*d);
             continue;
         }
         if (style == esRichMemo || style == esOleContainer || style == esGraphic)
@@ -171,12 +176,12 @@ void TFormMain::CreateGridColumns()
             column->SetReadOnly(true);
         // Check boxes are searched through the search panel only.
         if (style != esCheckBox)
-            addSearchField(*d);
+            m_window.Search().AddSearchMenuField(*d);
     }
     LoadDocTypeImages();
 }
 
-void TFormMain::LoadDocTypeImages()
+void TDocGridPart::LoadDocTypeImages()
 {
     auto *column = m_grid ? dynamic_cast<TuxDBTreeListImageColumn *>(m_grid->ColumnByFieldName(QStringLiteral("APPLNAME")))
                           : nullptr;
@@ -228,29 +233,23 @@ void TFormMain::LoadDocTypeImages()
     }
 }
 
-void TFormMain::addSearchField(const TQvDBField &description)
-{
-    if (description.ShowInSearchMenu)
-        m_searchFields.append({description.Caption + QStringLiteral("..."), description.FieldName});
-}
-
-void TFormMain::ClearGridColumns()
+void TDocGridPart::ClearGridColumns()
 {
     m_grid->BeginUpdate();
     m_grid->DestroyColumns();
-    m_headerColumn = nullptr;
+    m_window.m_headerColumn = nullptr;
     m_grid->EndUpdate();
-    m_searchFields.clear();
-    updateMenuLists();
+    m_window.Search().ClearSearchMenuFields();
+    m_window.updateMenuLists();
 }
 
-void TFormMain::SetGridColumnVisible(const QString &fieldName, bool visible)
+void TDocGridPart::SetGridColumnVisible(const QString &fieldName, bool visible)
 {
     if (TuxDBTreeListColumn *column = m_grid->ColumnByFieldName(fieldName))
         column->SetVisible(visible);
 }
 
-void TFormMain::UpdateGridOptions()
+void TDocGridPart::UpdateGridOptions()
 {
     TuxDBGridOptions options = m_grid->Options().with(egoMultiSelect).with(egoRowSelect).with(egoColumnSizing)
                                    .with(egoColumnMoving).with(egoDblClick).with(egoExtMultiSelect).without(egoEditing);
@@ -267,16 +266,22 @@ void TFormMain::UpdateGridOptions()
     m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 2048 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
 }
 
-void TFormMain::SetGridStyle(int style)
+void TDocGridPart::SelectGridStyle(int style)
 {
     m_gridStyle = style;
-    Action(QStringLiteral("ActViewGridNormal"))->SetChecked(style == 1);
-    Action(QStringLiteral("ActViewGridCtrl"))->SetChecked(style == 2);
-    Action(QStringLiteral("ActViewGridFree"))->SetChecked(style == 3);
+    const std::pair<const char *, int> commands[] = {{"ActViewGridNormal", 1}, {"ActViewGridCtrl", 2}, {"ActViewGridFree", 3}};
+    for (const auto &[name, itsStyle] : commands)
+        if (TAction *a = m_window.Action(QLatin1String(name)))
+            a->SetChecked(style == itsStyle);
+}
+
+void TDocGridPart::SetGridStyle(int style)
+{
+    SelectGridStyle(style);
     ApplyGridStyle();
 }
 
-void TFormMain::ApplyGridStyle()
+void TDocGridPart::ApplyGridStyle()
 {
     const bool large = m_gridStyle == 3;
     m_grid->setVisible(!large);
@@ -286,24 +291,24 @@ void TFormMain::ApplyGridStyle()
     if (auto *types = dynamic_cast<TuxDBTreeListImageColumn *>(m_grid->ColumnByFieldName(QStringLiteral("APPLNAME"))))
         types->SetImages(m_gridStyle == 2 ? m_imageListAppl.get() : nullptr);
     // Grouping has no place in the large view.
-    if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
+    if (TAction *a = m_window.Action(QStringLiteral("ActViewShowGroupPanel")))
         a->SetEnabled(m_gridStyle != 3 && m_dm.DokSQL.Active());
-    UpdateCurrentDocInfo();
+    m_window.Documents().UpdateCurrentDocInfo();
 }
 
-void TFormMain::ActViewShowGroupPanelExecute()
+void TDocGridPart::ActViewShowGroupPanelExecute()
 {
     m_grid->SetShowGroupPanel(!m_grid->ShowGroupPanel());
-    Action(QStringLiteral("ActViewShowGroupPanel"))->SetChecked(m_grid->ShowGroupPanel());
+    m_window.Action(QStringLiteral("ActViewShowGroupPanel"))->SetChecked(m_grid->ShowGroupPanel());
 }
 
-void TFormMain::ColumnsBestFit()
+void TDocGridPart::ColumnsBestFit()
 {
     for (int c = 0; c < m_grid->GetColumnCount(); ++c)
         HeaderBestFit(m_grid->DBColumn(c));
 }
 
-void TFormMain::HeaderBestFit(TuxDBTreeListColumn *column)
+void TDocGridPart::HeaderBestFit(TuxDBTreeListColumn *column)
 {
     if (!column)
         return;
@@ -327,7 +332,7 @@ void TFormMain::HeaderBestFit(TuxDBTreeListColumn *column)
     column->SetWidth(qMin(width, 400));
 }
 
-void TFormMain::LoadFieldCaptions()
+void TDocGridPart::LoadFieldCaptions()
 {
     const QString file = CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.ini");
     if (!FileExists(file))
@@ -341,37 +346,37 @@ void TFormMain::LoadFieldCaptions()
     }
 }
 
-void TFormMain::HeaderSortAscending(TuxDBTreeListColumn *column)
+void TDocGridPart::HeaderSortAscending(TuxDBTreeListColumn *column)
 {
     if (column)
         column->SetSorted(column->Sorted() == csUp ? csNone : csUp);
 }
 
-void TFormMain::HeaderSortDescending(TuxDBTreeListColumn *column)
+void TDocGridPart::HeaderSortDescending(TuxDBTreeListColumn *column)
 {
     if (column)
         column->SetSorted(column->Sorted() == csDown ? csNone : csDown);
 }
 
-void TFormMain::HeaderResetSorting()
+void TDocGridPart::HeaderResetSorting()
 {
     for (int c = 0; c < m_grid->GetColumnCount(); ++c)
         m_grid->DBColumn(c)->SetSorted(csNone);
 }
 
-void TFormMain::HeaderRemoveColumn(TuxDBTreeListColumn *column)
+void TDocGridPart::HeaderRemoveColumn(TuxDBTreeListColumn *column)
 {
     if (column)
         column->SetVisible(false);
 }
 
-void TFormMain::HeaderAlign(TuxDBTreeListColumn *column, int alignment)
+void TDocGridPart::HeaderAlign(TuxDBTreeListColumn *column, int alignment)
 {
     if (column)
         column->SetAlignment(TAlignment(alignment));
 }
 
-TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *column) const
+TDocGridPart::THeaderMenuState TDocGridPart::HeaderMenuState(TuxDBTreeListColumn *column) const
 {
     THeaderMenuState state;
     state.AnyGrouped = AnyColumnGrouped();
@@ -392,29 +397,29 @@ TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *colu
     return state;
 }
 
-QString TFormMain::SortingNeedsAllRecordsText()
+QString TDocGridPart::SortingNeedsAllRecordsText()
 {
     return QStringLiteral("Sortieren ist nur möglich, wenn alle Datensätze geladen werden "
                           "(admin.ini: [DataBase] LoadAllRecords=1).");
 }
 
-bool TFormMain::AnyColumnGrouped() const { return m_grid && m_grid->GetGroupColumnCount() > 0; }
+bool TDocGridPart::AnyColumnGrouped() const { return m_grid && m_grid->GetGroupColumnCount() > 0; }
 
-void TFormMain::HeaderGroupByColumn(TuxDBTreeListColumn *column)
+void TDocGridPart::HeaderGroupByColumn(TuxDBTreeListColumn *column)
 {
     if (column && HeaderMenuState(column).CanGroup)
         m_grid->AddGroupColumn(m_grid->GetGroupColumnCount(), column);
 }
 
-void TFormMain::EndGrouping()
+void TDocGridPart::EndGrouping()
 {
     for (int i = m_grid->GetGroupColumnCount() - 1; i >= 0; --i)
         m_grid->RemoveGroupColumn(i);
 }
 
-void TFormMain::headerMouseUp(int x, int y)
+void TDocGridPart::headerMouseUp(int x, int y)
 {
-    m_headerColumn = nullptr;
+    m_window.m_headerColumn = nullptr;
     const QPoint screen = m_grid->mapToGlobal(QPoint(x, y));
     const uint8_t area = m_grid->GetHitTestCode(x, y);
     TuxDBTreeListColumn *column = nullptr;
@@ -423,14 +428,14 @@ void TFormMain::headerMouseUp(int x, int y)
     else if (area == 10)
         column = m_grid->GetGroupColumnAt(x, y);
     if (column) {
-        PopupHeaderMenu(column, screen);
+        m_window.PopupHeaderMenu(column, screen);
         return;
     }
     if (area == 10)
         return;   // the group panel outside its buttons
     const bool grouped = AnyColumnGrouped();
     for (const char *name : {"ActViewFullExpand", "ActViewFullCollapse", "ActViewEndGrouping"})
-        if (TAction *a = Action(QLatin1String(name)))
+        if (TAction *a = m_window.Action(QLatin1String(name)))
             a->SetVisible(grouped);
-    PopupTableMenu(QCursor::pos());
+    m_window.PopupTableMenu(QCursor::pos());
 }

@@ -1,6 +1,8 @@
-// The search panel of the main window: the search value filled from its
-// controls (the data module makes its WHERE line), the live search, the
-// search commands, and the one routine that runs SQL in the document query.
+// TSearchPart (searchpart.h): the search panel of the main window, the search
+// value filled from its controls (the data module makes its WHERE line), the
+// live search, the search commands, and the one routine that runs SQL in the
+// document query.
+#include "mainwindow/window/searchpart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/windowprompts.h"
 #include "mainwindow/common/layoutfile.h"
@@ -37,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -75,14 +78,88 @@ bool isDatePicker(QWidget *w) { return w->findChild<QDateTimeEdit *>(QStringLite
 
 } // namespace
 
-void TFormMain::walkSearchPanel(const std::function<void(QWidget *)> &visit) const
+TSearchPart::TSearchPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TSearchPart::~TSearchPart() = default;
+
+QWidget *TSearchPart::CreateSearchPanel(QWidget *parent)
+{
+    m_panelSearchFields = new QWidget(parent);
+    m_panelSearchFields->setObjectName(QStringLiteral("PanelSearchFields"));
+    m_panelSearchFields->setMinimumHeight(1);
+    m_btnLockSearch = new QToolButton(m_panelSearchFields);
+    m_btnLockSearch->setObjectName(QStringLiteral("BtnLockSearch"));
+    m_btnLockSearch->setText(QStringLiteral("Permanent"));
+    m_btnLockSearch->setGeometry(8, 6, 70, 24);
+    m_btnSearch = new QToolButton(m_panelSearchFields);
+    m_btnSearch->setObjectName(QStringLiteral("BtnSearch"));
+    // No accelerator: Alt+S opens the menu "&Suchen".
+    m_btnSearch->setText(QStringLiteral("Suchen"));
+    m_btnSearch->setCheckable(true);
+    m_btnSearch->setGeometry(8, 34, 70, 24);
+    m_labelFti = new QLabel(QStringLiteral("Volltext:"), m_panelSearchFields);
+    m_labelFti->setObjectName(QStringLiteral("LabelFTI"));
+    m_labelFti->setGeometry(90, 8, 60, 20);
+    m_editFti = new QLineEdit(m_panelSearchFields);
+    m_editFti->setObjectName(QStringLiteral("EditFTI"));
+    m_editFti->setGeometry(150, 6, 250, 22);
+    m_editFti->setStatusTip(QStringLiteral("Suche im Volltextindex"));
+    QObject::connect(m_editFti, &QLineEdit::textChanged, m_editFti, [this] { SearchFieldChange(m_editFti); });
+    QObject::connect(m_editFti, &QLineEdit::editingFinished, m_editFti, [this] { SearchFieldExit(m_editFti); });
+    QObject::connect(m_btnLockSearch, &QToolButton::clicked, m_btnLockSearch,
+                     [this] { m_window.ExecuteAction(QStringLiteral("ActSearchLock")); });
+    QObject::connect(m_btnSearch, &QToolButton::clicked, m_btnSearch, [this](bool down) {
+        // A click on the search button searches once; held down by the lock it searches while typing.
+        const bool locked = m_window.Action(QStringLiteral("ActSearchLock"))->Checked();
+        if (!locked)
+            m_btnSearch->setChecked(false);
+        if (down || !locked)
+            ActSearchExecute(true);
+    });
+    // Enter in a search field or the full-text box searches, as the button does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), m_panelSearchFields);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(enter, &QShortcut::activated, m_panelSearchFields, [this] {
+            if (!m_window.IsLayoutDesignerVisible())
+                ActSearchExecute();
+        });
+    }
+    m_suchTimer = new QTimer(m_panelSearchFields);
+    m_suchTimer->setSingleShot(true);
+    m_suchTimer->setInterval(700);
+    QObject::connect(m_suchTimer, &QTimer::timeout, m_panelSearchFields, [this] { SuchTimerOnTimer(); });
+    return m_panelSearchFields;
+}
+
+void TSearchPart::ShowFullTextBox(bool shown)
+{
+    m_labelFti->setVisible(shown);
+    m_editFti->setVisible(shown);
+}
+
+void TSearchPart::AddSearchMenuField(const TQvDBField &description)
+{
+    if (description.ShowInSearchMenu)
+        m_searchFields.append({description.Caption + QStringLiteral("..."), description.FieldName});
+}
+
+void TSearchPart::checkSearchKind(bool all, bool current)
+{
+    if (TAction *a = m_window.Action(QStringLiteral("ActSearchAll")))
+        a->SetChecked(all);
+    if (TAction *a = m_window.Action(QStringLiteral("ActSearchCurrent")))
+        a->SetChecked(current);
+}
+
+void TSearchPart::walkSearchPanel(const std::function<void(QWidget *)> &visit) const
 {
     for (QObject *child : m_panelSearchFields->children())
         if (auto *w = qobject_cast<QWidget *>(child); w && IsQvLayCompo(w))
             visit(w);
 }
 
-void TFormMain::orderSearchPanelTabs()
+void TSearchPart::orderSearchPanelTabs()
 {
     // The layout's controls are made after the window's other parts: without
     // an order of their own, Tab would leave the full-text box for the grid
@@ -95,10 +172,10 @@ void TFormMain::orderSearchPanelTabs()
         QWidget::setTabOrder(previous, w);
         previous = w;
     });
-    QWidget::setTabOrder(previous, m_grid);
+    QWidget::setTabOrder(previous, m_window.DokDBGrid());
 }
 
-QWidget *TFormMain::SearchControl(const QString &fieldName) const
+QWidget *TSearchPart::SearchControl(const QString &fieldName) const
 {
     QWidget *found = nullptr;
     walkSearchPanel([&](QWidget *w) {
@@ -108,23 +185,23 @@ QWidget *TFormMain::SearchControl(const QString &fieldName) const
     return found;
 }
 
-QString TFormMain::GetSelectedProject()
+QString TSearchPart::GetSelectedProject()
 {
     QString path;
-    const bool navigatorShown = !m_panelProjectNav->isHidden();
+    const bool navigatorShown = !m_window.Navigator().NavigatorPanel()->isHidden();
     if (!navigatorShown && !AdminCfg.PrjPreselect)
         return QString();
-    if (!m_projectNavigator->GetSelectedOriItem(path))
+    if (!m_window.ProjectNavigator()->GetSelectedOriItem(path))
         return QString();
     return path;
 }
 
-QString TFormMain::ProjectFilter()
+QString TSearchPart::ProjectFilter()
 {
     return ProjectCondition(GetSelectedProject(), OnlyWithoutProject(AdminCfg.PrjPreselect, AdminCfg.AllowAllProjects));
 }
 
-TDocumentSearch TFormMain::PanelSearch()
+TDocumentSearch TSearchPart::PanelSearch()
 {
     TDocumentSearch search;
     if ((m_editFti->isVisible() || !m_editFti->isHidden()) && CurrCfg.FtiCreateMode != 0)
@@ -158,19 +235,16 @@ TDocumentSearch TFormMain::PanelSearch()
     return search;
 }
 
-QString TFormMain::BuildSearchWhere()
+QString TSearchPart::BuildSearchWhere()
 {
     const TSearchWhere built = m_dm.SearchWhere(PanelSearch());
     for (const QString &error : built.Errors)
         MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
-    if (TAction *a = Action(QStringLiteral("ActSearchAll")))
-        a->SetChecked(false);
-    if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
-        a->SetChecked(true);
+    checkSearchKind(false, true);
     return built.Where;
 }
 
-int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
+int TSearchPart::RunDocQuery(const QStringList &lines, int mode, bool expand)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList sql;
@@ -178,14 +252,14 @@ int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         sql << (expand ? ExpandMacroString(line) : line);
     ++m_searchCount;
     ++MyInfoRec.CountDocDBSearch;
-    m_searchFieldsChanged = false;
+    m_window.Status().SetSearchFieldsChanged(false);
     TQuery &q = m_dm.DokSQL;
     if (mode == 0)
         mode = IsRowReturningSql(sql.join(QLatin1Char('\n'))) ? 1 : 2;
     // A grid that reads only the rows in view keeps its columns: the new
     // statement runs on the open query, which keeps its fields where the
     // columns stay.
-    const bool rerun = mode == 1 && q.Active() && q.State() == dsBrowse && m_grid && m_grid->IsBufferMode();
+    const bool rerun = mode == 1 && q.Active() && q.State() == dsBrowse && m_window.DokDBGrid() && m_window.DokDBGrid()->IsBufferMode();
     if (q.Active() && !rerun)
         q.Close();
     // The last search is the text the query had before; the current search is
@@ -198,12 +272,12 @@ int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     const QScopedValueRollback running(m_runningQuery, true);
     const auto restore = qScopeGuard([this] {
         QApplication::restoreOverrideCursor();
-        SetStatusText(QString());
+        m_window.SetStatusText(QString());
     });
-    SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
+    m_window.SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
     int rowsChanged = -1;
     if (rerun) {
-        m_grid->ClearSelection();
+        m_window.DokDBGrid()->ClearSelection();
         q.Rerun();
     } else if (mode == 1) {
         q.Open();
@@ -214,20 +288,20 @@ int TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         m_dm.SearchSql.Assign(m_dm.PrevDocSql.toQStringList());
         q.Open();
     }
-    if (q.Active() && m_grid) {
-        if (m_grid->GetSelectedCount() == 0 && m_grid->FocusedNode())
-            m_grid->FocusedNode()->SetSelected(true);
-        UpdateDocumentCount();
-        DokDBGridSelectedCountChange();
-        UpdateCurrentDocInfo();
+    if (q.Active() && m_window.DokDBGrid()) {
+        if (m_window.DokDBGrid()->GetSelectedCount() == 0 && m_window.DokDBGrid()->FocusedNode())
+            m_window.DokDBGrid()->FocusedNode()->SetSelected(true);
+        m_window.Status().UpdateDocumentCount();
+        m_window.Documents().DokDBGridSelectedCountChange();
+        m_window.Documents().UpdateCurrentDocInfo();
     }
-    if (m_updateTimer)
-        m_updateTimer->start();
-    updateSqlMonitor();
+    if (m_window.m_updateTimer)
+        m_window.m_updateTimer->start();
+    m_window.DatabaseTools().UpdateSqlMonitor();
     return rowsChanged;
 }
 
-void TFormMain::QueryDocuments(const QString &where, const QString &order)
+void TSearchPart::QueryDocuments(const QString &where, const QString &order)
 {
     // What the user typed is in the lines as quoted text: they are not expanded.
     try {
@@ -237,37 +311,34 @@ void TFormMain::QueryDocuments(const QString &where, const QString &order)
     }
 }
 
-void TFormMain::ShowAllDocuments()
+void TSearchPart::ShowAllDocuments()
 {
-    m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Alle Dokumente"));
     QueryDocuments(QString());
 }
 
-void TFormMain::SearchAllDocuments()
+void TSearchPart::SearchAllDocuments()
 {
     if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     QString where;
     if (AdminCfg.PrjPreselect) {
-        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente des Projektes");
+        m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Alle Dokumente des Projektes"));
         const QString condition = ProjectFilter();
         if (!condition.isEmpty())
             where = QStringLiteral("WHERE ") + condition;
     } else {
-        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
+        m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Alle Dokumente"));
     }
     QueryDocuments(where);
-    if (TAction *a = Action(QStringLiteral("ActSearchAll")))
-        a->SetChecked(true);
-    if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
-        a->SetChecked(false);
+    checkSearchKind(true, false);
 }
 
-void TFormMain::ActSearchExecute(bool fromNavigator)
+void TSearchPart::ActSearchExecute(bool fromNavigator)
 {
     if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
-    m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
     QString where;
     try {
         where = BuildSearchWhere();
@@ -276,12 +347,60 @@ void TFormMain::ActSearchExecute(bool fromNavigator)
         return;
     }
     QueryDocuments(where);
-    if (!fromNavigator && !Action(QStringLiteral("ActSearchLock"))->Checked())
+    if (!fromNavigator && !m_window.Action(QStringLiteral("ActSearchLock"))->Checked())
         m_btnSearch->setChecked(false);
     m_suchTimer->stop();
 }
 
-void TFormMain::ClearSearchPanel()
+void TSearchPart::ActSearchLockExecute()
+{
+    const bool down = !m_btnSearch->isChecked();
+    m_btnSearch->setChecked(down);
+    m_window.Action(QStringLiteral("ActSearchLock"))->SetChecked(down);
+    if (down)
+        ActSearchCurrentExecute();
+}
+
+void TSearchPart::ActSearchCurrentExecute()
+{
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
+    QueryDocuments(BuildSearchWhere());
+}
+
+void TSearchPart::ActSearchResetExecute()
+{
+    m_btnSearch->setChecked(false);
+    ClearSearchPanel();
+    m_suchTimer->stop();
+    SearchAllDocuments();
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Alle Dokumente"));
+    m_window.Status().UpdateTableCaption();
+    m_btnSearch->setChecked(m_window.Action(QStringLiteral("ActSearchLock"))->Checked());
+}
+
+void TSearchPart::ActSearchFulltextIndexExecute()
+{
+    QString words;
+    if (!m_window.inputQuery(QStringLiteral("Suche im Gesamtindex"), QStringLiteral("Geben Sie die gesuchten Wörter ein"), words)
+        || words.trimmed().isEmpty())
+        return;
+    checkSearchKind(false, false);
+    QString title = QStringLiteral("Tabelle: Suche im Volltextindex");
+    if (words.size() < 20)
+        title += QStringLiteral(" nach: \"") + words + QLatin1Char('"');
+    m_window.Status().SetTableTitle(title);
+    const QString condition = m_dm.BuildFullTextCondition(WildcardsToSql(words), QStringLiteral("AND"));
+    QueryDocuments(QStringLiteral("WHERE ") + condition);
+}
+
+void TSearchPart::ActSearchLastSearchExecute()
+{
+    const QStringList last = m_dm.PrevDocSql.toQStringList();
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Letze Suche"));
+    RunDocQuery(last, 1, false);
+}
+
+void TSearchPart::ClearSearchPanel()
 {
     QSignalBlocker block(m_editFti);
     m_editFti->clear();
@@ -297,16 +416,16 @@ void TFormMain::ClearSearchPanel()
             setControlText(w, QString());
         }
     });
-    if (!AdminCfg.PrjPreselect && m_projectNavigator->topLevelItemCount() > 0)
-        m_projectNavigator->setCurrentItem(m_projectNavigator->topLevelItem(0));
+    if (!AdminCfg.PrjPreselect && m_window.ProjectNavigator()->topLevelItemCount() > 0)
+        m_window.ProjectNavigator()->setCurrentItem(m_window.ProjectNavigator()->topLevelItem(0));
 }
 
-void TFormMain::SearchFieldChange(QWidget *sender)
+void TSearchPart::SearchFieldChange(QWidget *sender)
 {
     // While the search panel is being designed nothing searches.
-    if (IsLayoutDesignerVisible())
+    if (m_window.IsLayoutDesignerVisible())
         return;
-    if (sender == m_projectNavigator && m_projectSearchControl) {
+    if (sender == m_window.ProjectNavigator() && m_projectSearchControl) {
         QString path = GetSelectedProject();
         if (path.isEmpty() && !AdminCfg.AllowAllProjects)
             path = QStringLiteral("<<LEER>>");
@@ -314,10 +433,8 @@ void TFormMain::SearchFieldChange(QWidget *sender)
     }
     if (!m_btnSearch->isChecked()) {
         // Live search is off: the hits shown belong to the last search.
-        if (!m_searchFieldsChanged && m_dm.DokSQL.Active()) {
-            m_searchFieldsChanged = true;
-            UpdateTableCaption();
-        }
+        if (m_dm.DokSQL.Active())
+            m_window.Status().SetSearchFieldsChanged(true);
         return;
     }
     if (sender == m_editFti && m_editFti->text().trimmed().size() < FtiCfg.IgnoreLength)
@@ -326,21 +443,21 @@ void TFormMain::SearchFieldChange(QWidget *sender)
     m_suchTimer->start();
 }
 
-void TFormMain::SearchFieldExit(QWidget *)
+void TSearchPart::SearchFieldExit(QWidget *)
 {
-    if (IsLayoutDesignerVisible())
+    if (m_window.IsLayoutDesignerVisible())
         return;
     if (m_suchTimer->isActive())
         SuchTimerOnTimer();
     m_suchTimer->stop();
 }
 
-void TFormMain::SuchTimerOnTimer()
+void TSearchPart::SuchTimerOnTimer()
 {
     m_suchTimer->stop();
     if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
-    m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suchergebnis"));
     try {
         QueryDocuments(BuildSearchWhere());
     } catch (const Exception &e) {
@@ -348,17 +465,17 @@ void TFormMain::SuchTimerOnTimer()
     }
 }
 
-void TFormMain::LoadLayoutFile(const QString &path)
+void TSearchPart::LoadLayoutFile(const QString &path)
 {
     const bool fti = CurrCfg.FtiCreateMode != 0;
     m_labelFti->setVisible(fti);
     m_editFti->setVisible(fti);
-    enableLayoutSubMenu();
+    m_window.enableLayoutSubMenu();
     if (!FileExists(path)) {
         writeErrorLogQuietly(QStringLiteral("Layoutdatei ") + path + QStringLiteral(" nicht gefunden."));
         return;
     }
-    LoadLayoutFormSize(path, *this);
+    LoadLayoutFormSize(path, m_window);
     TLayoutHooks hooks;
     hooks.OnChange = [this](QWidget *w) { SearchFieldChange(w); };
     hooks.OnExit = [this](QWidget *w) { SearchFieldExit(w); };
@@ -398,7 +515,35 @@ void TFormMain::LoadLayoutFile(const QString &path)
     }
 }
 
-void TFormMain::SaveSearchFieldValues()
+void TSearchPart::DestroySearchPanelLayout()
+{
+    m_projectSearchControl = nullptr;
+    // From the last component to the first; one that cannot be freed is
+    // named and the others still go.
+    qsizetype i = -1, count = 0;
+    const auto where = [&i, &count](int position) {
+        return QStringLiteral("Exception in TFormMain.DestroyLayout (Pos. %1), i=%2, ComponentCount=%3")
+            .arg(position)
+            .arg(i)
+            .arg(count);
+    };
+    try {
+        const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        count = children.size();
+        for (i = count - 1; i >= 0; --i) {
+            try {
+                if (IsQvLayCompo(children.at(i)))
+                    delete children.at(i);
+            } catch (const std::exception &) {
+                ShowMessage(where(1));
+            }
+        }
+    } catch (const std::exception &) {
+        ShowMessage(where(2));
+    }
+}
+
+void TSearchPart::SaveSearchFieldValues()
 {
     try {
         TRegistryBatch batch(HKEY_CURRENT_USER);
@@ -426,8 +571,8 @@ void TFormMain::SaveSearchFieldValues()
             if (!m_editFti->isHidden())
                 reg.WriteString(QStringLiteral("EditFTI"), m_editFti->text());
             int index = 0;
-            if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
-                index = TreeNodeIndex(*m_projectNavigator, node);
+            if (QTreeWidgetItem *node = m_window.ProjectNavigator()->currentItem())
+                index = TreeNodeIndex(*m_window.ProjectNavigator(), node);
             Cfg.ProjectIndex = qMax(0, index);
             reg.WriteInteger(QStringLiteral("ProjectIndex"), Cfg.ProjectIndex);
         }
@@ -436,19 +581,14 @@ void TFormMain::SaveSearchFieldValues()
     }
 }
 
-bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QString &value)
-{
-    return WindowPrompts().InputQuery(this, caption, prompt, value);
-}
-
-void TFormMain::SearchOtherFields(const QString &fieldName)
+void TSearchPart::SearchOtherFields(const QString &fieldName)
 {
     if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     const TQvDBField *description = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(fieldName) : nullptr;
     const QString caption = description ? description->Caption : fieldName;
     QString input;
-    if (!inputQuery(QStringLiteral("Suche: ") + caption,
+    if (!m_window.inputQuery(QStringLiteral("Suche: ") + caption,
                     QStringLiteral("Geben Sie den gesuchten Wert für ") + caption + QStringLiteral(" ein"), input)
         || input.trimmed().isEmpty())
         return;
@@ -461,11 +601,10 @@ void TFormMain::SearchOtherFields(const QString &fieldName)
         MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
     if (built.Where.isEmpty())
         return;
-    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
-    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
-    m_tableTitle = QStringLiteral("Tabelle: Suche nach ") + caption;
+    checkSearchKind(false, false);
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Suche nach ") + caption);
     if (input.size() < 20)
-        m_tableTitle += QStringLiteral("=\"") + input + QLatin1Char('"');
+        m_window.Status().SetTableTitle(m_window.Status().TableTitle() + QStringLiteral("=\"") + input + QLatin1Char('"'));
     QueryDocuments(built.Where);
 }
 
@@ -485,11 +624,10 @@ QStringList sqlFileLines(const QString &path)
 
 } // namespace
 
-void TFormMain::runSqlFile(const QString &path, const QString &title)
+void TSearchPart::runSqlFile(const QString &path, const QString &title)
 {
-    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
-    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
-    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    checkSearchKind(false, false);
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title);
     try {
         RunDocQuery(sqlFileLines(path), 1);
     } catch (const Exception &e) {
@@ -505,7 +643,7 @@ void TFormMain::runSqlFile(const QString &path, const QString &title)
     }
 }
 
-void TFormMain::GespAbfrageClick(const QString &caption, const QString &path)
+void TSearchPart::GespAbfrageClick(const QString &caption, const QString &path)
 {
     if (!FileExists(path)) {
         ShowErrorMessage(QStringLiteral("Die SQL-Datei \"") + path + QStringLiteral("\" ist nicht vorhanden."));
@@ -514,31 +652,13 @@ void TFormMain::GespAbfrageClick(const QString &caption, const QString &path)
     runSqlFile(path, caption);
 }
 
-void TFormMain::ActSearchSQLExecuteExecute()
+void TSearchPart::ActSearchSQLExecuteExecute()
 {
     QString folder = CommonFilesPath() + QStringLiteral("sql");
     if (!QFileInfo(folder).isDir())
         folder = CommonFilesPath();
-    const QString file = chooseFileToOpen(QStringLiteral("Abfrage ausführen"), folder,
+    const QString file = m_window.chooseFileToOpen(QStringLiteral("Abfrage ausführen"), folder,
                                           QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
     if (!file.isEmpty())
         runSqlFile(file, file);
-}
-
-QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
-{
-    // A folder that does not exist starts the dialog in the home folder, never
-    // in the program's working folder.
-    QFileDialog dialog(this, title, DirectoryExists(folder) ? folder : QDir::homePath(), filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    const QString file = dialog.selectedFiles().constFirst();
-    if (!FileExists(file)) {
-        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
-        return QString();
-    }
-    return file;
 }

@@ -1,6 +1,8 @@
-// The record commands of the main window: editing a record, the new-document
-// commands, the field defaults and deleting documents, all through the record
-// editor and the delete confirmation of documents/dialogs/forms.
+// TRecordsPart (recordspart.h): the record commands of the main window:
+// editing a record, the new-document commands, the field defaults, deleting
+// documents and the versions, all through the record editor and the delete
+// confirmation of documents/dialogs/forms.
+#include "mainwindow/window/recordspart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/navigatorpart.h"
@@ -55,19 +57,14 @@ private:
     TFormDBEdit &m_editor;
 };
 
-// The record editor shown modally on a record in a mode; its modal result.
-int runRecordEditor(TFormMain &window, TDModul &dm, int mode, TDataSet &record)
-{
-    const int result = ShowRecordEditorOn(*window.DBEdit(), mode, record, dm.RecordEditorTakeOverButtons);
-    window.repaint();
-    return result;
-}
-
 // The record editor and the grid's marks as the creation sequence needs them.
 class TWindowNewDocumentParts final : public TNewDocumentEditor, public TDocumentMarks
 {
 public:
-    explicit TWindowNewDocumentParts(TFormMain &window) : m_window(window), m_editor(*window.DBEdit()) {}
+    explicit TWindowNewDocumentParts(TFormMain &window, TRecordsPart &records)
+        : m_window(window), m_records(records), m_editor(records.RecordEditor())
+    {
+    }
     int ExecuteNewDocument(int mode, TDataSet &row) override
     {
         const int result = m_editor.ExecuteNewDocument(mode, row);
@@ -75,7 +72,7 @@ public:
         return result;
     }
     void NewDocumentStored() override { m_editor.NewDocumentStored(); }
-    QList<std::pair<int, QString>> MarkedRows() const override { return m_window.markedRows(); }
+    QList<std::pair<int, QString>> MarkedRows() const override { return m_records.MarkedRows(); }
     void ReplaceMarks(const std::function<void()> &walk) override
     {
         TuxDBGrid *grid = m_window.DokDBGrid();
@@ -93,20 +90,17 @@ public:
 
 private:
     TFormMain &m_window;
+    TRecordsPart &m_records;
     TDBEditNewDocument m_editor;
 };
 
 } // namespace
 
-void TFormMain::createRecordForms()
-{
-    // The record editor and the delete confirmation are made on their first
-    // use (recordEditor(), deleteConfirmation()); their commands are enabled
-    // from the start.
-    bindRecordActions([this](const char *name, std::function<void()> run) { setHandler(name, std::move(run)); });
-}
+TRecordsPart::TRecordsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
 
-void TFormMain::destroyRecordForms()
+TRecordsPart::~TRecordsPart() = default;
+
+void TRecordsPart::DestroyRecordForms()
 {
     DestroyToDoForms();
     m_dm.RecordEditor = nullptr;
@@ -115,16 +109,16 @@ void TFormMain::destroyRecordForms()
     m_dbEdit.reset();
 }
 
-TFormDBEdit &TFormMain::recordEditor()
+TFormDBEdit &TRecordsPart::RecordEditor()
 {
     if (m_dbEdit)
         return *m_dbEdit;
-    m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, this);
+    m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, &m_window);
     FormDBEdit = m_dbEdit.get();
     m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
     m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
-    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return DatabaseTools().ShowSqlQueryWindow(lines); };
-    if (m_hosts) {   // bound to the data module
+    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return m_window.DatabaseTools().ShowSqlQueryWindow(lines); };
+    if (m_window.m_hosts) {   // bound to the data module
         m_dm.RecordEditor = m_dbEdit.get();
         m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
     }
@@ -135,16 +129,16 @@ TFormDBEdit &TFormMain::recordEditor()
     return *m_dbEdit;
 }
 
-TFormDeleteFileDlg &TFormMain::deleteConfirmation()
+TFormDeleteFileDlg &TRecordsPart::DeleteConfirmation()
 {
     if (!m_deleteDlg) {
-        m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
+        m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(&m_window);
         FormDeleteFileDlg = m_deleteDlg.get();
     }
     return *m_deleteDlg;
 }
 
-QStringList TFormMain::choiceListOf(const QString &field) const
+QStringList TRecordsPart::choiceListOf(const QString &field) const
 {
     const int i = m_dm.FieldItemListNames.IndexOf(field.toUpper());
     if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
@@ -152,38 +146,32 @@ QStringList TFormMain::choiceListOf(const QString &field) const
     return DecodeText(m_dm.FieldItemLists[size_t(i)]).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
-int TFormMain::showRecordEditor(int mode, TDataSet &record)
+int TRecordsPart::ShowRecordEditor(int mode, TDataSet &record)
 {
-    return runRecordEditor(*this, m_dm, mode, record);
+    const int result = ShowRecordEditorOn(RecordEditor(), mode, record, m_dm.RecordEditorTakeOverButtons);
+    m_window.repaint();
+    return result;
 }
 
-void TFormMain::bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on)
+void TRecordsPart::SetEditorLayout(bool loaded)
 {
-    on("ActDocEditDB", [this] { ActDocEditDBExecute(); });
-    on("ActDocNewDefault", [this] { ActDocNewExecute(true); });
-    on("ActDocNewEmpty", [this] { ActDocNewExecute(false); });
-    on("ActDocNewCopy", [this] { ActDocNewCopyExecute(); });
-    on("ActDocDefaultEntries", [this] { ActDocDefaultEntriesExecute(); });
-    on("ActDocDelete", [this] { ActDocDeleteExecute(); });
-    on("ActEditReplaceValues", [this] { ActEditReplaceValuesExecute(); });
-    on("ActSearchOthers", [this] { ActSearchOthersExecute(); });
-    on("ActOptionsChoiceLists", [this] { EditChoiceLists(); });
-    on("ActViewToDo", [this] { ActViewToDoExecute(); });
-    on("ActDocVersNew", [this] { ActDocVersEditDBExecute(true); });
-    on("ActDocVersEditDB", [this] { ActDocVersEditDBExecute(false); });
-    on("ActDocVersDelete", [this] { ActDocVersDeleteExecute(); });
-    on("ActDocVersOpen", [this] { ActDocVersOpenExecute(QStringLiteral("open")); });
-    on("ActDocVersPreview", [this] { ActDocVersOpenExecute(QStringLiteral("preview")); });
+    m_recordEditorLayout = loaded;
+    if (!m_dbEdit)
+        return;
+    if (loaded)
+        m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
+    else
+        m_dbEdit->DestroyLayout();
 }
 
 // ---------------------------------------------------------------------------
 // Editing
 
-void TFormMain::ActDocEditDBExecute()
+void TRecordsPart::ActDocEditDBExecute()
 {
-    if (!m_grid || m_grid->GetSelectedCount() != 1)
+    if (!m_window.DokDBGrid() || m_window.DokDBGrid()->GetSelectedCount() != 1)
         return;
-    TFormDBEdit &editor = recordEditor();
+    TFormDBEdit &editor = RecordEditor();
     TQuery &doc = m_dm.DokSQL;
     TEditorBinding bound(editor, &doc, dmEdit);
     if (doc.State() == dsBrowse)
@@ -194,7 +182,7 @@ void TFormMain::ActDocEditDBExecute()
     });
     for (;;) {
         const int result = editor.Execute();
-        repaint();
+        m_window.repaint();
         if (result != mrOk) {
             if (doc.State() == dsEdit || doc.State() == dsInsert)
                 doc.Cancel();
@@ -224,41 +212,41 @@ void TFormMain::ActDocEditDBExecute()
 // ---------------------------------------------------------------------------
 // New documents
 
-bool TFormMain::CreateNewDocument(const TNewDocumentRecipe &recipe)
+bool TRecordsPart::CreateNewDocument(const TNewDocumentRecipe &recipe)
 {
     TNewDocumentRecipe withDropPoint = recipe;
     // The grouped columns' values of the focused row, and the navigator's project.
-    if (m_grid && m_grid->FocusedNode())
-        DropImport().GetGroupFieldValues(withDropPoint.DropPoint, m_grid->FocusedNode());
-    withDropPoint.Project = GetSelectedProject();
-    TWindowNewDocumentParts parts(*this);
+    if (m_window.DokDBGrid() && m_window.DokDBGrid()->FocusedNode())
+        m_window.DropImport().GetGroupFieldValues(withDropPoint.DropPoint, m_window.DokDBGrid()->FocusedNode());
+    withDropPoint.Project = m_window.Search().GetSelectedProject();
+    TWindowNewDocumentParts parts(m_window, *this);
     TDocumentCreation creation(m_dm, &parts, &parts);
     const auto count = onScopeExit([this, &creation] {
         if (creation.EditorResult() == mrOk)
-            UpdateDocumentCount();
+            m_window.Status().UpdateDocumentCount();
     });
     if (!creation.Run(std::move(withDropPoint)))
         return false;
-    MarkCurrentDocumentRow();
+    m_window.Documents().MarkCurrentDocumentRow();
     return true;
 }
 
-QList<std::pair<int, QString>> TFormMain::markedRows() const
+QList<std::pair<int, QString>> TRecordsPart::MarkedRows() const
 {
     QList<std::pair<int, QString>> rows;
-    for (int i = 0, n = m_grid ? m_grid->GetSelectedCount() : 0; i < n; ++i) {
-        const TuxTreeListNode *node = m_grid->GetSelectedNode(i);
+    for (int i = 0, n = m_window.DokDBGrid() ? m_window.DokDBGrid()->GetSelectedCount() : 0; i < n; ++i) {
+        const TuxTreeListNode *node = m_window.DokDBGrid()->GetSelectedNode(i);
         rows.append({node ? static_cast<const TuxDBGridNode *>(node)->KeyValue.toInt() : 0,
-                     node ? QString() : m_grid->GetSelectedBookmark(i)});
+                     node ? QString() : m_window.DokDBGrid()->GetSelectedBookmark(i)});
     }
     return rows;
 }
 
-void TFormMain::ActDocNewExecute(bool withDefaults) { CreateNewDocument(TDocumentCreation::NewDocument(withDefaults)); }
+void TRecordsPart::ActDocNewExecute(bool withDefaults) { CreateNewDocument(TDocumentCreation::NewDocument(withDefaults)); }
 
-void TFormMain::ActDocNewCopyExecute() { CreateNewDocument(TDocumentCreation::Copy()); }
+void TRecordsPart::ActDocNewCopyExecute() { CreateNewDocument(TDocumentCreation::Copy()); }
 
-int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
+int TRecordsPart::RunScratchEditor(int mode, const std::function<void()> &onOk)
 {
     TTable &tmp = m_dm.TableTmp;
     const auto closeRow = qScopeGuard([&tmp] {
@@ -271,52 +259,52 @@ int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
     if (!tmp.Active())
         tmp.Open();
     tmp.Append();
-    const int result = ShowRecordEditorOn(recordEditor(), mode, tmp, false, onOk);
-    repaint();
+    const int result = ShowRecordEditorOn(RecordEditor(), mode, tmp, false, onOk);
+    m_window.repaint();
     return result;
 }
 
-void TFormMain::ActDocDefaultEntriesExecute() { runScratchEditor(dmFieldDefaults); }
+void TRecordsPart::ActDocDefaultEntriesExecute() { RunScratchEditor(dmFieldDefaults); }
 
-void TFormMain::ActEditReplaceValuesExecute()
+void TRecordsPart::ActEditReplaceValuesExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
-    runScratchEditor(dmReplaceValues);
+    RunScratchEditor(dmReplaceValues);
 }
 
-void TFormMain::ActSearchOthersExecute()
+void TRecordsPart::ActSearchOthersExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     QString where;
     bool search = false;
-    runScratchEditor(dmExtendedSearch, [this, &where, &search] {
-        recordEditor().BuildWhereClause(where);
+    RunScratchEditor(dmExtendedSearch, [this, &where, &search] {
+        RecordEditor().BuildWhereClause(where);
         search = true;
     });
     if (!search)
         return;
-    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der erweiterten Suche");
-    QueryDocuments(where);
+    m_window.Status().SetTableTitle(QStringLiteral("Tabelle: Ergebnis der erweiterten Suche"));
+    m_window.Search().QueryDocuments(where);
 }
 
 // ---------------------------------------------------------------------------
 // Deleting
 
-void TFormMain::ActDocDeleteExecute()
+void TRecordsPart::ActDocDeleteExecute()
 {
-    TAction *action = Action(QStringLiteral("ActDocDelete"));
-    const int selected = m_grid ? m_grid->GetSelectedCount() : 0;
+    TAction *action = m_window.Action(QStringLiteral("ActDocDelete"));
+    const int selected = m_window.DokDBGrid() ? m_window.DokDBGrid()->GetSelectedCount() : 0;
     if (!action || !action->Visible() || selected < 1)
         return;
-    if (selected == 1 && m_grid->FocusedNode() && m_grid->FocusedNode()->HasChildren())
+    if (selected == 1 && m_window.DokDBGrid()->FocusedNode() && m_window.DokDBGrid()->FocusedNode()->HasChildren())
         return;
     TQuery &doc = m_dm.DokSQL;
     QString name = doc.FieldByName(QStringLiteral("NAME"))->AsString();
     if (name.isEmpty())
         name = QString::number(m_dm.GetCurrentDocId());
-    TFormDeleteFileDlg &dlg = deleteConfirmation();
+    TFormDeleteFileDlg &dlg = DeleteConfirmation();
     int answer;
     if (selected == 1) {
         dlg.CBDelFiles->setEnabled(FileExists(m_dm.GetDocFileName()) && m_dm.CanDeleteDocumentFile());
@@ -331,7 +319,7 @@ void TFormMain::ActDocDeleteExecute()
     }
     if (answer != mrYes)
         return;
-    repaint();
+    m_window.repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] {
         QApplication::restoreOverrideCursor();
@@ -361,7 +349,7 @@ void TFormMain::ActDocDeleteExecute()
                 writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
         };
         bool cancelled = false;
-        ForEachSelectedDocument([&] {
+        m_window.Documents().ForEachSelectedDocument([&] {
             if (cancelled || doc.IsEmpty())
                 return;
             const QString file = m_dm.GetDocFileName();
@@ -393,7 +381,7 @@ void TFormMain::ActDocDeleteExecute()
     }
     int failed = 0;
     QString reason;
-    ForEachSelectedDocument([&] {
+    m_window.Documents().ForEachSelectedDocument([&] {
         if (doc.IsEmpty())
             return;
         try {
@@ -403,8 +391,8 @@ void TFormMain::ActDocDeleteExecute()
                 reason = e.message();
         }
     });
-    m_grid->ClearSelection();
-    UpdateDocumentCount();
+    m_window.DokDBGrid()->ClearSelection();
+    m_window.Status().UpdateDocumentCount();
     if (failed > 0)
         MessageDlg(QStringLiteral("%1 von %2 markierten Datensätzen konnten nicht gelöscht werden: %3").arg(failed).arg(selected).arg(reason),
                    mtError, TMsgDlgButtons{mbOK}, 0);
@@ -413,25 +401,25 @@ void TFormMain::ActDocDeleteExecute()
 // ---------------------------------------------------------------------------
 // Versions
 
-void TFormMain::ActDocVersEditDBExecute(bool newVersion)
+void TRecordsPart::ActDocVersEditDBExecute(bool newVersion)
 {
     const auto update = onScopeExit([this] { UpdateDocVersActions(); });
-    EditDocVersion(m_dm, newVersion, this);
+    EditDocVersion(m_dm, newVersion, &m_window);
 }
 
-void TFormMain::ActDocVersDeleteExecute()
+void TRecordsPart::ActDocVersDeleteExecute()
 {
-    TAction *action = Action(QStringLiteral("ActDocVersDelete"));
-    if (action && action->Visible() && DeleteDocVersion(m_dm, deleteConfirmation()))
+    TAction *action = m_window.Action(QStringLiteral("ActDocVersDelete"));
+    if (action && action->Visible() && DeleteDocVersion(m_dm, DeleteConfirmation()))
         UpdateDocVersActions();
 }
 
-void TFormMain::ActDocVersOpenExecute(const QString &verb)
+void TRecordsPart::ActDocVersOpenExecute(const QString &verb)
 {
     OpenDocVersion(m_dm, verb);
 }
 
-void TFormMain::UpdateDocVersActions()
+void TRecordsPart::UpdateDocVersActions()
 {
     const TDocVersionStates states = DocVersionStates(m_dm);
     const std::pair<const char *, bool> enabled[] = {{"ActDocVersDelete", states.remove},
@@ -439,32 +427,32 @@ void TFormMain::UpdateDocVersActions()
                                                      {"ActDocVersOpen", states.open},
                                                      {"ActDocVersPreview", states.preview}};
     for (const auto &[name, on] : enabled)
-        if (TAction *a = Action(QLatin1String(name)))
+        if (TAction *a = m_window.Action(QLatin1String(name)))
             a->SetEnabled(on);
 }
 
 // ---------------------------------------------------------------------------
 // Choice lists
 
-bool TFormMain::EditChoiceLists()
+bool TRecordsPart::EditChoiceLists()
 {
-    TOptItemsForm dialog(m_dm, this);
+    TOptItemsForm dialog(m_dm, &m_window);
     ShowModal(dialog);
     if (!dialog.ListsChanged())
         return false;
-    RefreshChoiceListControls(*this, [this](const QString &field) { return choiceListOf(field); });
+    RefreshChoiceListControls(m_window, [this](const QString &field) { return choiceListOf(field); });
     if (m_dbEdit)
         RefreshChoiceListControls(*m_dbEdit, [this](const QString &field) { return choiceListOf(field); });
-    Navigator().LoadPrjNavItems();
+    m_window.Navigator().LoadPrjNavItems();
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Tasks
 
-void TFormMain::ActViewToDoExecute()
+void TRecordsPart::ActViewToDoExecute()
 {
-    CreateToDoForms(m_dm, this);
+    CreateToDoForms(m_dm, &m_window);
     FormToDo->ApplyFilter();
     FormToDo->show();
     if (FormToDo->isMinimized())

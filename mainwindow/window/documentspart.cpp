@@ -1,5 +1,7 @@
-// The main window's commands on the selected documents (open, print, preview),
-// and its answers to a changed selection and a changed current record.
+// TDocumentsPart (documentspart.h): the main window's commands on the selected
+// documents (open, print, preview), and its answers to a changed selection and
+// a changed current record.
+#include "mainwindow/window/documentspart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/openwithform.h"
 #include "mainwindow/window/commandimages.h"
@@ -21,27 +23,40 @@
 #include <QDialog>
 #include <QTimer>
 
+TDocumentsPart::TDocumentsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TDocumentsPart::~TDocumentsPart() = default;
+
+void TDocumentsPart::CreateTypeIcon(QLabel &caption)
+{
+    m_iconImage = new QLabel(&caption);
+    m_iconImage->setObjectName(QStringLiteral("IconImage"));
+    m_iconImage->setGeometry(6, 4, 24, 24);
+    m_iconImage->setAlignment(Qt::AlignCenter);
+    m_iconImage->hide();
+}
+
 // The grid moves its marks along with its focus only while it has no
 // keyboard focus: a record made current by a command (a new document, the
 // navigation buttons) would leave the row marked before marked beside it.
-void TFormMain::MarkCurrentDocumentRow()
+void TDocumentsPart::MarkCurrentDocumentRow()
 {
-    if (!m_grid)
+    if (!m_window.DokDBGrid())
         return;
-    TuxTreeListNode *node = m_grid->FocusedNode();
+    TuxTreeListNode *node = m_window.DokDBGrid()->FocusedNode();
     const int docId = m_dm.GetCurrentDocId();
     if (!node || docId <= 0 || static_cast<TuxDBGridNode *>(node)->KeyValue.toInt() != docId)
         return;
-    if (m_grid->GetSelectedCount() == 1 && m_grid->IsNodeSelected(node))
+    if (m_window.DokDBGrid()->GetSelectedCount() == 1 && m_window.DokDBGrid()->IsNodeSelected(node))
         return;
-    TSelectionUpdateScope update(*m_grid);
-    m_grid->ClearSelection();
-    m_grid->SetNodeSelected(node, true);
+    TSelectionUpdateScope update(*m_window.DokDBGrid());
+    m_window.DokDBGrid()->ClearSelection();
+    m_window.DokDBGrid()->SetNodeSelected(node, true);
 }
 
-void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
+void TDocumentsPart::ForEachSelectedDocument(const std::function<void()> &act)
 {
-    const int n = m_grid->GetSelectedCount();
+    const int n = m_window.DokDBGrid()->GetSelectedCount();
     if (n == 0)
         return;
     if (n == 1) {
@@ -51,7 +66,7 @@ void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
     // The bookmarks first: acting may change the selection.
     QStringList bookmarks;
     for (int i = 0; i < n; ++i)
-        bookmarks << m_grid->GetSelectedBookmark(i);
+        bookmarks << m_window.DokDBGrid()->GetSelectedBookmark(i);
     for (const QString &bookmark : bookmarks) {
         if (bookmark.isEmpty())
             continue;
@@ -64,21 +79,21 @@ void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
     }
 }
 
-void TFormMain::ActDocOpenExecute()
+void TDocumentsPart::ActDocOpenExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("open")); });
 }
 
-void TFormMain::ActDocOpenWithExecute()
+void TDocumentsPart::ActDocOpenWithExecute()
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || m_grid->GetSelectedCount() == 0)
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || m_window.DokDBGrid()->GetSelectedCount() == 0)
         return;
     const TField *name = m_dm.DokSQL.FindField(QStringLiteral("NAME"));
-    TOeffnenMitForm dialog(m_dm, true, m_dm.GetDocFileName(), name ? name->AsString() : QString(), this);
+    TOeffnenMitForm dialog(m_dm, true, m_dm.GetDocFileName(), name ? name->AsString() : QString(), &m_window);
     // One document: its type's program is offered first.
-    if (m_grid->GetSelectedCount() == 1 && m_dm.LocateDocumentType())
+    if (m_window.DokDBGrid()->GetSelectedCount() == 1 && m_dm.LocateDocumentType())
         dialog.ProgrammEdit->setEditText(m_dm.GetExistingFileField(m_dm.ApplTable, QStringLiteral("APPLEXE")));
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
@@ -89,19 +104,19 @@ void TFormMain::ActDocOpenWithExecute()
     });
 }
 
-void TFormMain::ActFileExecuteExecute()
+void TDocumentsPart::ActFileExecuteExecute()
 {
-    TOeffnenMitForm dialog(m_dm, false, QString(), QString(), this);
+    TOeffnenMitForm dialog(m_dm, false, QString(), QString(), &m_window);
     if (ShowModal(dialog) == QDialog::Accepted)
         RunProgram(m_dm, dialog.Program(), 3);   // maximized
 }
 
-void TFormMain::ActDocPrintExecute()
+void TDocumentsPart::ActDocPrintExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     QString printer;
-    if (!WindowPrompts().ChoosePrinter(this, printer))
+    if (!WindowPrompts().ChoosePrinter(&m_window, printer))
         return;
     // The chosen printer becomes the default one: document programs print there.
     if (!printer.isEmpty())
@@ -109,26 +124,25 @@ void TFormMain::ActDocPrintExecute()
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("print")); });
 }
 
-void TFormMain::ActDocPreviewExecute()
+void TDocumentsPart::ActDocPreviewExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
 }
 
-void TFormMain::DokDBGridSelectedCountChange()
+void TDocumentsPart::DokDBGridSelectedCountChange()
 {
-    m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
-    UpdateTableCaption();
+    m_window.Status().SetSelectedCount(m_window.DokDBGrid()->GetSelectedCount());
     if (AdminCfg.EnableAct)
         UpdateDocTypeActions();
-    if (m_updateTimer)
-        m_updateTimer->start();
+    if (m_window.m_updateTimer)
+        m_window.m_updateTimer->start();
 }
 
-void TFormMain::UpdateCurrentDocInfo()
+void TDocumentsPart::UpdateCurrentDocInfo()
 {
-    if (!m_dm.DokSQL.Active() || m_runningQuery)
+    if (!m_dm.DokSQL.Active() || m_window.Search().IsRunningQuery())
         return;
     TQuery &doc = m_dm.DokSQL;
     if (doc.State() == dsBrowse && !doc.IsEmpty()) {
@@ -138,20 +152,20 @@ void TFormMain::UpdateCurrentDocInfo()
             const TField *current = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
             if (current && current->AsString() != name
                 && !m_dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(name)))
-                SetStatusText(QStringLiteral(" * Anwendung: ") + name + QStringLiteral(" nicht definiert *"));
+                m_window.SetStatusText(QStringLiteral(" * Anwendung: ") + name + QStringLiteral(" nicht definiert *"));
         }
     }
-    if (m_grid->GetSelectedCount() == 1 && AdminCfg.EnableAct)
+    if (m_window.DokDBGrid()->GetSelectedCount() == 1 && AdminCfg.EnableAct)
         UpdateDocTypeActions();
     updateTypeIcon();
 }
 
-void TFormMain::updateTypeIcon()
+void TDocumentsPart::updateTypeIcon()
 {
     // Shown with the graphic table and the large view when the settings ask for it.
-    const bool shown = AdminCfg.ShowIcon && m_gridStyle != 1;
+    const bool shown = AdminCfg.ShowIcon && m_window.DocGrid().GridStyle() != 1;
     m_iconImage->setVisible(shown);
-    m_panelTableInfo->setIndent(shown ? 30 : -1);
+    m_window.Status().TableCaptionLabel()->setIndent(shown ? 30 : -1);
     if (!shown)
         return;
     // The file whose type the picture shows: the type's own icon file, or
@@ -176,13 +190,13 @@ void TFormMain::updateTypeIcon()
     if (m_typeIconSource == source)
         return;
     m_typeIconSource = source;
-    m_iconImage->setPixmap(source ? FileTypePicture(m_commandImages.get(), *source, 16) : QPixmap());
+    m_iconImage->setPixmap(source ? FileTypePicture(m_window.CommandImages(), *source, 16) : QPixmap());
 }
 
-void TFormMain::UpdateDocTypeActions()
+void TDocumentsPart::UpdateDocTypeActions()
 {
     const bool open = m_dm.DokSQL.Active();
-    const int selected = open ? m_grid->GetSelectedCount() : 0;
+    const int selected = open ? m_window.DokDBGrid()->GetSelectedCount() : 0;
     bool typeKnown = false;
     if (open && m_dm.ApplTable.Active()) {
         const TField *doc = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME"));
@@ -191,7 +205,7 @@ void TFormMain::UpdateDocTypeActions()
     }
     // Commands whose windows are not built stay disabled whatever the type says.
     auto set = [this](const char *name, bool enabled) {
-        if (TAction *a = Action(QLatin1String(name)); a && m_handlers.contains(QLatin1String(name)))
+        if (TAction *a = m_window.Action(QLatin1String(name)); a && m_window.m_handlers.contains(QLatin1String(name)))
             a->SetEnabled(enabled);
     };
     static const char *const typeActions[] = {"ActDocPreview", "ActDocOpenWith",   "ActDocSendTo",
@@ -230,10 +244,10 @@ void TFormMain::UpdateDocTypeActions()
         if (!here.isEmpty() && commands.BookmarkValid(here))
             commands.GotoBookmark(here);
     }
-    updateMenuLists();
+    m_window.updateMenuLists();
 }
 
-void TFormMain::MDocOtherCmdsClick(const QString &command)
+void TDocumentsPart::MDocOtherCmdsClick(const QString &command)
 {
     if (command.isEmpty() || !PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
@@ -251,7 +265,7 @@ void TFormMain::MDocOtherCmdsClick(const QString &command)
     });
 }
 
-void TFormMain::MDocOpenLastItemsClick(const QString &item)
+void TDocumentsPart::MDocOpenLastItemsClick(const QString &item)
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
@@ -264,12 +278,12 @@ void TFormMain::MDocOpenLastItemsClick(const QString &item)
     ExecuteDocument(m_dm, docId, QStringLiteral("open"));
 }
 
-void TFormMain::ActDocApiShowPropDlgExecute()
+void TDocumentsPart::ActDocApiShowPropDlgExecute()
 {
     ForEachSelectedDocument([this] { ShowFilePropertiesDialog(m_dm.GetDocFileName()); });
 }
 
-void TFormMain::ActDocExplorerExecute()
+void TDocumentsPart::ActDocExplorerExecute()
 {
     // The desktop's file manager on the personal documents; files dragged
     // from it onto the window become documents. A new home has no such

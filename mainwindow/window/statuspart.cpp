@@ -1,5 +1,6 @@
-// The main window's status bar, the full-text progress bar in it, and the
-// table caption above the grid (title, count and selection).
+// TStatusPart (statuspart.h): the main window's status bar, the progress bar
+// in it, and the table caption above the grid (title, count and selection).
+#include "mainwindow/window/statuspart.h"
 #include "mainwindow/window/formmain.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -14,16 +15,64 @@
 #include <QStatusBar>
 #include <QTimer>
 
-void TFormMain::SetStatusText(const QString &text)
+TStatusPart::TStatusPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+TStatusPart::~TStatusPart() = default;
+
+void TStatusPart::CreateStatusWidgets(QStatusBar &bar)
+{
+    m_statusProgress = new QProgressBar(&bar);
+    m_statusProgress->setFixedWidth(76);
+    m_statusProgress->setMaximumHeight(12);
+    m_statusProgress->setTextVisible(false);
+    m_statusProgress->hide();
+    m_statusText = new QLabel(&bar);
+    bar.addWidget(m_statusProgress);
+    bar.addWidget(m_statusText, 1);
+}
+
+QLabel *TStatusPart::CreateTableCaption(QWidget *parent)
+{
+    m_panelTableInfo = new QLabel(parent);
+    m_panelTableInfo->setObjectName(QStringLiteral("PanelTableInfo"));
+    m_panelTableInfo->setFixedHeight(32);
+    m_panelTableInfo->setContentsMargins(8, 0, 8, 0);
+    m_panelTableInfo->setFrameShape(QFrame::Panel);
+    m_panelTableInfo->setFrameShadow(QFrame::Raised);
+    // A long caption is cut at the grid's edge: it does not widen the grid's
+    // side at the cost of the navigator.
+    m_panelTableInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_panelTableInfo->setMinimumWidth(0);
+    QFont captionFont = m_panelTableInfo->font();
+    captionFont.setBold(true);
+    m_panelTableInfo->setFont(captionFont);
+    return m_panelTableInfo;
+}
+
+void TStatusPart::SetSelectedCount(int count)
+{
+    m_selectionText = QString::number(count) + QStringLiteral(" markiert");
+    UpdateTableCaption();
+}
+
+void TStatusPart::SetSearchFieldsChanged(bool changed)
+{
+    if (m_searchFieldsChanged == changed)
+        return;
+    m_searchFieldsChanged = changed;
+    UpdateTableCaption();
+}
+
+void TStatusPart::SetStatusText(const QString &text)
 {
     m_statusText->setText(text);
 }
 
-QString TFormMain::StatusText() const { return m_statusText->text(); }
+QString TStatusPart::StatusText() const { return m_statusText->text(); }
 
-QString TFormMain::TableCaption() const { return m_panelTableInfo->text(); }
+QString TStatusPart::TableCaption() const { return m_panelTableInfo->text(); }
 
-void TFormMain::UpdateTableCaption()
+void TStatusPart::UpdateTableCaption()
 {
     QString caption = m_tableTitle + QStringLiteral(": ") + m_countText + m_selectionText;
     if (m_searchFieldsChanged)
@@ -31,7 +80,7 @@ void TFormMain::UpdateTableCaption()
     m_panelTableInfo->setText(caption);
 }
 
-void TFormMain::UpdateDocumentCount()
+void TStatusPart::UpdateDocumentCount()
 {
     if (!AdminCfg.ShowDocCount) {
         DocumentCount = 0;
@@ -42,7 +91,8 @@ void TFormMain::UpdateDocumentCount()
     // A grid that reads every record has the count at hand. Otherwise the
     // count is a COUNT over the whole result: it runs when the application is
     // next idle, so that the grid's first screen does not wait for it.
-    if (!m_dm.DokSQL.Active() || !m_grid || (m_grid->IsLoadAllMode() && !m_grid->IsLoadingSlices())) {
+    if (!m_dm.DokSQL.Active() || !m_window.DokDBGrid()
+        || (m_window.DokDBGrid()->IsLoadAllMode() && !m_window.DokDBGrid()->IsLoadingSlices())) {
         countDocuments();
         return;
     }
@@ -51,7 +101,7 @@ void TFormMain::UpdateDocumentCount()
     if (m_countQueued)
         return;
     m_countQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, m_panelTableInfo, [this] {
         if (!m_countQueued)
             return;   // counted in the meantime
         // No caller is there to take an error: the user sees it, as after a search.
@@ -63,9 +113,7 @@ void TFormMain::UpdateDocumentCount()
     });
 }
 
-bool TFormMain::DocumentCountPending() const { return m_countQueued; }
-
-void TFormMain::countDocuments()
+void TStatusPart::countDocuments()
 {
     m_countQueued = false;
     if (!AdminCfg.ShowDocCount) {
@@ -74,7 +122,8 @@ void TFormMain::countDocuments()
         UpdateTableCaption();
         return;
     }
-    if (m_dm.DokSQL.Active() && m_grid && m_grid->IsLoadAllMode() && !m_grid->IsLoadingSlices()) {
+    if (m_dm.DokSQL.Active() && m_window.DokDBGrid() && m_window.DokDBGrid()->IsLoadAllMode()
+        && !m_window.DokDBGrid()->IsLoadingSlices()) {
         // The walk over every record found the end: the count is known,
         // and a status text painted for it would only hold up the result.
         DocumentCount = m_dm.DokSQL.RecordCount();
@@ -87,7 +136,7 @@ void TFormMain::countDocuments()
             SetStatusText(QString());
         });
         SetStatusText(QStringLiteral("Gefundene Dokumente werden gezählt..."));
-        m_statusBar->repaint();
+        m_statusText->parentWidget()->repaint();
         DocumentCount = m_dm.DokSQL.Active() ? m_dm.DokSQL.RecordCount() : 0;
     }
     m_countText = QString::number(DocumentCount)
@@ -95,7 +144,7 @@ void TFormMain::countDocuments()
     UpdateTableCaption();
 }
 
-void TFormMain::ShowLoadProgress(int max, int position)
+void TStatusPart::ShowLoadProgress(int max, int position)
 {
     // The bar is the full-text index's while that one shows its progress.
     if (m_statusProgress->isVisible() && !m_loadProgressShown)
@@ -114,7 +163,7 @@ void TFormMain::ShowLoadProgress(int max, int position)
     }
 }
 
-void TFormMain::ShowFtiProgress(int max, int position)
+void TStatusPart::ShowFtiProgress(int max, int position)
 {
     m_loadProgressShown = false;
     if (max > 0) {
