@@ -262,14 +262,15 @@ TEST_P(Preview, LargeCameraPicturesAreShownScaled)
 {
     if (!resetPeak())
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
-    // The HTML viewer's page: the picture at 5/8 and 4/8 of its sides.
-    const struct { const char *kind, *file; int width, height; QSize page; } cases[] = {
-        {"G", "24mp.jpg", 6000, 4000, {}},
-        {"G", "36mp.jpg", 7360, 4912, {}},
-        {"G", "48mp.png", 8000, 6000, {}},
-        {"G", "48mp.jpg", 8000, 6000, {}},
-        {"H", "36mp.jpg", 7360, 4912, {4600, 3070}},
-        {"H", "48mp.jpg", 8000, 6000, {4000, 3000}},
+    // The HTML viewer's page: the picture at 5/8 and 4/8 of its sides. Qt's
+    // reader scales a PNG a row at a time, never holding the whole (192 MB).
+    const struct { const char *kind, *file; int width, height; QSize page; qint64 peakMb; } cases[] = {
+        {"G", "24mp.jpg", 6000, 4000, {}, 300},
+        {"G", "36mp.jpg", 7360, 4912, {}, 300},
+        {"G", "48mp.png", 8000, 6000, {}, 100},
+        {"G", "48mp.jpg", 8000, 6000, {}, 300},
+        {"H", "36mp.jpg", 7360, 4912, {4600, 3070}, 300},
+        {"H", "48mp.jpg", 8000, 6000, {4000, 3000}, 300},
     };
     int id = 0;
     for (const auto &c : cases) {
@@ -295,7 +296,7 @@ TEST_P(Preview, LargeCameraPicturesAreShownScaled)
         preview().DoPreview();
         preview().repaint();
         EXPECT_LT(took.elapsed(), 10000);
-        EXPECT_LT(peakMb() - before, 300) << "MB more at the peak";
+        EXPECT_LT(peakMb() - before, c.peakMb) << "MB more at the peak";
         if (*c.kind == 'H') {
             // (A broken picture's sign is some pixels wide.)
             EXPECT_EQ(preview().Viewer(), TFormPreview::vwHtml);
