@@ -39,8 +39,6 @@ bool Decode(Context &ctx, const uchar *data, unsigned long size)
     jpeg_mem_src(&ctx.cinfo, data, size);
     jpeg_read_header(&ctx.cinfo, TRUE);
     const qint64 pixels = qint64(ctx.cinfo.image_width) * ctx.cinfo.image_height;
-    if (pixels > MaxStillPixels)
-        return false;
     // Huffman coding spends at least one bit on every 8 x 8 block of every
     // component, so a real picture has far more than a byte per 1024 pixels; a
     // few bytes claiming a large picture would only make libjpeg invent it.
@@ -63,6 +61,16 @@ bool Decode(Context &ctx, const uchar *data, unsigned long size)
         ctx.cinfo.out_color_space = JCS_EXT_BGR;
         break;
     }
+    // A larger picture (a camera's 36 megapixels) is decoded scaled down in
+    // eighths until it fits, which costs less than decoding it whole.
+    ctx.cinfo.scale_denom = 8;
+    for (ctx.cinfo.scale_num = 8; ctx.cinfo.scale_num > 0; --ctx.cinfo.scale_num) {
+        jpeg_calc_output_dimensions(&ctx.cinfo);
+        if (qint64(ctx.cinfo.output_width) * ctx.cinfo.output_height <= MaxStillPixels)
+            break;
+    }
+    if (ctx.cinfo.scale_num == 0)
+        return false;
     jpeg_start_decompress(&ctx.cinfo);
     const int w = int(ctx.cinfo.output_width), h = int(ctx.cinfo.output_height);
     if (w <= 0 || h <= 0)

@@ -3,6 +3,8 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/runtime/folderlisting.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/shell/fileops.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +13,21 @@ bool PlaceConvertedFiles(const QString &folder)
 {
     bool ok = true;
     const QDir dir(folder);
+    QString placed;
     for (const QString &name : FileNamesWith(folder, QDir::Files, ConversionFileSuffix(), true)) {
         const QString target = dir.filePath(name.left(name.size() - ConversionFileSuffix().size()));
-        QFile::remove(target);
-        if (!QFile::rename(dir.filePath(name), target)) {
+        // One rename replaces the older file: there is always one of them
+        // under the name.
+        if (shell::moveFile(dir.filePath(name), target, true)) {
+            placed = target;
+        } else {
             writeErrorLogQuietly(QStringLiteral("Datei \"%1\" konnte nicht ersetzt werden.").arg(target));
             ok = false;
         }
     }
+    // The new names onto the disk (the files were synced when written).
+    if (!placed.isEmpty())
+        SyncFolderOf(placed);
     return ok;
 }
 

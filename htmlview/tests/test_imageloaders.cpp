@@ -226,6 +226,31 @@ TEST(JpegReader, LargePicturesNeedDataInProportionToTheirSize)
     }
 }
 
+// Pictures above the readers' 16 megapixels came back null, so a camera's
+// picture showed as broken: they are decoded scaled by the largest eighth of
+// their sides that fits (24 megapixels at 6/8; the preview's tests show a
+// camera's 36 and 48).
+TEST(JpegReader, LargerPicturesAreDecodedScaledWithinTheLimit)
+{
+    const struct { int width, height; QSize decoded; } cases[] = {
+        {4000, 4000, {4000, 4000}},
+        {4100, 4000, {3588, 3500}},
+        {6000, 4000, {4500, 3000}},
+    };
+    for (const auto &c : cases) {
+        QImage plain(c.width, c.height, QImage::Format_RGB888);   // taken as it is by Jpeg()
+        plain.fill(qRgb(40, 90, 200));
+        const QByteArray data = Jpeg(plain, JpegMarker::Jfif, false, 50);
+        plain = QImage();
+        bool grey = false;
+        const QImage img = ReadJpeg(data, grey);
+        EXPECT_EQ(img.size(), c.decoded) << c.width << " x " << c.height;
+        if (!img.isNull()) {
+            EXPECT_NEAR(qBlue(PixelAt(img, img.width() - 1, img.height() - 1)), 200, 3);
+        }
+    }
+}
+
 TEST(JpegReader, EightBitScreensGetPaletteColours)
 {
     LoaderDepthGuard depth(8);

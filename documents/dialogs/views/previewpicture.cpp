@@ -1,6 +1,7 @@
 // The preview's pictures (previewpicture.h). A file of its own: the HTML
 // viewer's colour type is not the one of the platform's controls.
 #include "documents/dialogs/views/previewpicture.h"
+#include "htmlview/bmpreader.h"
 #include "htmlview/imageloaders.h"
 #include "platform/shell/regularfile.h"
 
@@ -28,7 +29,10 @@ QImage ReadPreviewPicture(const QString &fileName)
     QFile f(fileName);
     const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
     const ImageKind kind = ImageKindOf(head);
-    if ((kind == ikBmp || kind == ikGif87 || kind == ikGif89 || kind == ikJpeg) && size.isValid()) {
+    // The viewer's JPEG decoder scales pictures above its limit; here they are
+    // shown whole up to the side above.
+    if ((kind == ikBmp || kind == ikGif87 || kind == ikGif89 || kind == ikJpeg) && size.isValid()
+        && qint64(size.width()) * size.height() <= MaxStillPixels) {
         TransparencyKind transparency;
         QImage mask;
         const QImage image = LoadImageAndMask(fileName, transparency, mask);

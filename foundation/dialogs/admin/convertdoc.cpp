@@ -17,6 +17,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/shell/fileops.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ void writeDescriptionsBeside(TDModul &dm, TDatabase &db, QStringList &errors)
         // Under the name the data module reads it by (letter case counts here).
         const QString target = fld + ConversionFileSuffix();
         QFile::remove(target);
-        if (!QFile::copy(source, target))
+        if (!shell::copyFile(source, target, false))
             errors << QStringLiteral("Die Feldbeschreibungsdatei konnte nicht kopiert werden: ") + target;
         return;
     }
@@ -139,7 +140,7 @@ void writeLayoutBeside(TDModul &dm, TDatabase &db, QStringList &errors)
         }
         const QString target = IncludeTrailingPathDelimiter(db.folder()) + QStringLiteral("DOCUMENT.lay") + ConversionFileSuffix();
         QFile::remove(target);
-        if (!QFile::copy(source, target))
+        if (!shell::copyFile(source, target, false))
             errors << QStringLiteral("Die Layoutdatei konnte nicht kopiert werden: ") + target;
         return;
     }

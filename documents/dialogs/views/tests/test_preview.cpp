@@ -255,24 +255,31 @@ TEST_P(Preview, HugePicturesKeepMemoryBounded)
 
 // Camera pictures of every size are shown, scaled to the preview's side while
 // they are read: 33 to 40 megapixels fell between the viewer's own limit, Qt's
-// allocation limit and the scaling above 40 megapixels. Each takes less than
-// 10 s and 300 MB more at the peak.
+// allocation limit and the scaling above 40 megapixels. The HTML viewer shows
+// a camera's JPEG decoded scaled to its 16 megapixels (it showed none above
+// them). Each takes less than 10 s and 300 MB more at the peak.
 TEST_P(Preview, LargeCameraPicturesAreShownScaled)
 {
     if (!resetPeak())
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
-    const struct { const char *file; int width, height; } cases[] = {
-        {"24mp.jpg", 6000, 4000},
-        {"36mp.jpg", 7360, 4912},
-        {"48mp.png", 8000, 6000},
-        {"48mp.jpg", 8000, 6000},
+    // The HTML viewer's page: the picture at 5/8 and 4/8 of its sides. Qt's
+    // reader scales a PNG a row at a time, never holding the whole (192 MB).
+    const struct { const char *kind, *file; int width, height; QSize page; qint64 peakMb; } cases[] = {
+        {"G", "24mp.jpg", 6000, 4000, {}, 300},
+        {"G", "36mp.jpg", 7360, 4912, {}, 300},
+        {"G", "48mp.png", 8000, 6000, {}, 100},
+        {"G", "48mp.jpg", 8000, 6000, {}, 300},
+        {"H", "36mp.jpg", 7360, 4912, {4600, 3070}, 300},
+        {"H", "48mp.jpg", 8000, 6000, {4000, 3000}, 300},
     };
     int id = 0;
     for (const auto &c : cases) {
         const QString file = folder() + QLatin1String(c.file);
-        ASSERT_TRUE(file.endsWith(QLatin1String(".png")) ? writeLargePng(file, c.width, c.height)
-                                                         : writeLargeJpeg(file, c.width, c.height));
-        addPreviewDocument(++id, QStringLiteral("G"), file);
+        if (!QFile::exists(file)) {
+            ASSERT_TRUE(file.endsWith(QLatin1String(".png")) ? writeLargePng(file, c.width, c.height)
+                                                             : writeLargeJpeg(file, c.width, c.height));
+        }
+        addPreviewDocument(++id, QLatin1String(c.kind), file);
     }
     reopen();
     preview().resize(400, 400);
@@ -280,7 +287,7 @@ TEST_P(Preview, LargeCameraPicturesAreShownScaled)
     QTest::qWait(20);
     id = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.kind) + " " + c.file);
         gotoDocument(++id);
         ASSERT_TRUE(resetPeak());
         const qint64 before = peakMb();
@@ -289,7 +296,16 @@ TEST_P(Preview, LargeCameraPicturesAreShownScaled)
         preview().DoPreview();
         preview().repaint();
         EXPECT_LT(took.elapsed(), 10000);
-        EXPECT_LT(peakMb() - before, 300) << "MB more at the peak";
+        EXPECT_LT(peakMb() - before, c.peakMb) << "MB more at the peak";
+        if (*c.kind == 'H') {
+            // (A broken picture's sign is some pixels wide.)
+            EXPECT_EQ(preview().Viewer(), TFormPreview::vwHtml);
+            EXPECT_GE(preview().HtmlContainer()->MaxHorzExtent(), c.page.width());
+            EXPECT_LT(preview().HtmlContainer()->MaxHorzExtent(), c.page.width() + 100);
+            EXPECT_GE(preview().HtmlContainer()->DocumentHeight(), c.page.height());
+            EXPECT_LT(preview().HtmlContainer()->DocumentHeight(), c.page.height() + 100);
+            continue;
+        }
         EXPECT_EQ(preview().StatusText(1), QStringLiteral("Grafik-Viewer"));
         EXPECT_FALSE(preview().PictureLabel()->pixmap().isNull());
         preview().SetZoom(TFormPreview::zmFull);

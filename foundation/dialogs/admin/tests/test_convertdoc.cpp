@@ -317,6 +317,10 @@ TEST(ConvertDocChild, Converts)
     ConvertDocumentDatabase(*setup.dm);
 }
 
+// A conversion killed at its commit is not done, one killed while its new
+// files take their places is finished by the next opening; the new files
+// are on the disk before they take their names and their folder after, so a
+// power cut at any moment loses none of them.
 TEST_F(ConvertDoc, KilledAtTheCommitOrThePlacingLeavesOldOrNew)
 {
 #ifndef QV_KILLPOINT_LIB
@@ -326,7 +330,8 @@ TEST_F(ConvertDoc, KilledAtTheCommitOrThePlacingLeavesOldOrNew)
     {
         const char *killAt;
         bool converted;
-    } cases[] = {{"unlink:DOCUMENT.DB-journal", false}, {"rename:.qvnew", true}};
+        bool powerCut = false;
+    } cases[] = {{"unlink:DOCUMENT.DB-journal", false}, {"rename:.qvnew", true}, {"powercut:/doc/", true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.killAt);
         QTemporaryDir dir;
@@ -341,7 +346,12 @@ TEST_F(ConvertDoc, KilledAtTheCommitOrThePlacingLeavesOldOrNew)
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConvertDocChild.Converts"});
         ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        if (c.powerCut) {
+            // The files in place would survive a power cut at any moment.
+            ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAll().toStdString();
+        } else {
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        }
 
         // The next opening of the document query settles the files.
         TConvertSetup setup(dir.path());
