@@ -47,7 +47,7 @@ const std::vector<TCommandDef> &MainCommandTable()
         {"ActDocSendTo", "MenuDoc", "&Senden an andere...", "", 1520, "Senden an", "Dokumentdatei kopieren", erDocType, false},
         {"ActDocSendToEMail", "MenuDoc", "Senden an EMail-Empfänger", "", 1520, "Senden an EMail-Empfänger", "Dokumentdatei per EMail senden", erDocType, false},
         {"ActDocSendToEMailNewDoc", "MenuDoc", "Mit neue EMail senden", "", 1520, "Mit neue EMail senden", "Dokumentdatei per EMail senden und neue EMail übernehmen", erAlways, false},
-        {"ActDocSendToDisk", "MenuDoc", "Senden an Diskette (&A)", "", 1520, "Dokumentdatei auf Diskette kopieren", "Dokumentdatei auf Diskette kopieren", erDocType, false},
+        {"ActDocSendToDisk", "MenuDoc", "Senden an Wechselmedium (&A)", "", 1520, "Dokumentdatei auf ein Wechselmedium kopieren", "Dokumentdatei auf ein Wechselmedium (USB-Stick, Speicherkarte unter /media) kopieren", erDocType, false},
         {"ActDocEditDB", "MenuDoc", "E&igenschaften...", "Ctrl+D", 1000, "Eigenschaften", "Datensatz bearbeiten", erDocDbSelectedOne, false},
         {"ActDocPreview", "MenuDoc", "&Vorschau", "Ctrl+R", 510, "Vorschau", "Dokument in die Vorschau laden", erDocType, false},
         {"ActDocPrint", "MenuDoc", "&Drucken...", "Ctrl+P", 513, "Drucken", "Markiertes Dokument drucken", erDocPrint, false},

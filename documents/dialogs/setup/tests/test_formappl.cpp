@@ -162,7 +162,7 @@ TEST_P(DocTypeDialog, SetUpsThatAreNotHereSaySo)
     EXPECT_EQ(assisted, 1);
 }
 
-// "Windows-Standard" takes the desktop's template of the extension; without one it only informs.
+// "Vorlage des Desktops" takes the desktop's template of the extension; without one it only informs.
 TEST_P(DocTypeDialog, DesktopTemplateOfTheExtension)
 {
     const QString templates = folder() + QStringLiteral("Vorlagen/");
