@@ -156,7 +156,7 @@ TEST(EndToEnd, VersionsAreOpenedRenamedAndDeletedFromTheRecordEditor)
     EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT DOCVERS FROM DOCVERS WHERE DOCID = ") + id).toStdString(), "2");
     EXPECT_TRUE(QFile::exists(program.homeFile(QStringLiteral(".local/share/Trash/files/")) + QFileInfo(first).fileName()));
     const QString protocol = e2e::sqlite(database, QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = ") + id);
-    EXPECT_TRUE(protocol.contains(QStringLiteral("Dokumentversion 1 geöffnet (open)"))) << qPrintable(protocol);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Dokumentversion 1 geöffnet (Öffnen)"))) << qPrintable(protocol);
     EXPECT_TRUE(protocol.contains(QStringLiteral("Dokumentversion 1 gelöscht, Datei: ") + first)) << qPrintable(protocol);
 
     // ---- The first column widened by its header's edge; the editor closed

@@ -22,6 +22,18 @@ bool FtiRefreshPending = false;
 
 namespace {
 
+// The protocol names a verb as the document type's dialog does.
+QString verbCaption(const QString &verb)
+{
+    if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Öffnen");
+    if (verb.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Drucken");
+    if (verb.compare(QLatin1String("new"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Neu");
+    return verb;
+}
+
 QString text(const TDataSet &table, const QString &column)
 {
     const TField *f = table.FindField(column);
@@ -262,7 +274,7 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
         break;
     }
     if (opened && docId > 0)
-        dm.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (") + verb + u')');
+        dm.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (") + verbCaption(verb) + u')');
     if (isNew)
         AddToRecentDocuments(dm, dm.GetCurrentDocId());
     if (dm.DokSQL.State() == dsEdit || dm.DokSQL.State() == dsInsert)
@@ -275,7 +287,7 @@ void ExecuteDocumentVersion(TDModul &dm, int docId, int versionNo, const QString
 {
     if (!dm.GotoDocument(docId) || !dm.LocateDocVersion(docId, versionNo) || !dm.LocateDocumentType())
         return;
-    dm.WriteProtocol(docId, QStringLiteral("Dokumentversion ") + QString::number(versionNo) + QStringLiteral(" geöffnet (") + verb + u')');
+    dm.WriteProtocol(docId, QStringLiteral("Dokumentversion ") + QString::number(versionNo) + QStringLiteral(" geöffnet (") + verbCaption(verb) + u')');
     const QChar type = firstLetter(text(dm.ApplTable, QStringLiteral("DOCTYPE")));
     if (type == u'D' || type == u'W')
         StartDocumentFile(dm, text(dm.QueryDocVers, QStringLiteral("FILENAME")), verb);
@@ -319,7 +331,7 @@ void ShowDocumentPreview(TDModul &dm, const QString &fileName)
         QString quickView;
         GetQuickViewCommand(quickView);
         if (quickView.isEmpty())
-            MessageDlg(QStringLiteral("Anwendung Windows-Schnellansicht nicht gefunden. Die Vorschau kann nicht angezeigt werden."),
+            MessageDlg(QStringLiteral("Eine Schnellansicht gibt es auf diesem System nicht. Die Vorschau kann nicht angezeigt werden."),
                        mtError, TMsgDlgButtons{mbOK, mbHelp}, 1112);
         else
             ShellExecuteFile(dm, QStringLiteral("open"), quickView, fileName, sw, QString());

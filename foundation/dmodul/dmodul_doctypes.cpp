@@ -352,7 +352,7 @@ bool TDModul::AdoptWindowsApplication(const QString &fileName, bool ask)
     const QString intro = QStringLiteral("Der Datei \"") + fileName + QStringLiteral("\" ist keine Anwendung zugeordnet.\n");
     if (ApplTable.Locate(QStringLiteral("APPLEXE"), Variant(program), loCaseInsensitive)) {
         const QString type = text(ApplTable, kApplName);
-        if (ask && MessageDlg(intro + QStringLiteral("Soll der Windows-Standard übernommen werden und Dateien mit ")
+        if (ask && MessageDlg(intro + QStringLiteral("Soll die Vorgabe des Desktops übernommen werden und Dateien mit ")
                                   + QStringLiteral("der Endung \"") + ext + QStringLiteral("\" zukünftig mit \"") + type
                                   + QStringLiteral("\" geöffnet werden?"),
                               mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbHelp}, 1117)
@@ -360,7 +360,7 @@ bool TDModul::AdoptWindowsApplication(const QString &fileName, bool ask)
             return false;
         return AddFileExtension(ext, shellTypeName, type);
     }
-    if (ask && MessageDlg(intro + QStringLiteral("Soll die Windows-Standardanwendung \"") + shellTypeName
+    if (ask && MessageDlg(intro + QStringLiteral("Soll die Standardanwendung des Desktops \"") + shellTypeName
                               + QStringLiteral("\" jetzt automatisch für diesen Dateityp registriert werden?"),
                           mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbHelp}, 1117)
                    != mrYes)

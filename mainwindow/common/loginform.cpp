@@ -20,7 +20,7 @@ TLoginForm::TLoginForm(const QStringList &users, QWidget *parent) : QDialog(pare
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Anmeldung"));
     auto *layout = new QGridLayout(this);
-    LabelHinweis = new QLabel(QStringLiteral("Ihr Windows-Benutzername konnte nicht festgestellt werden"), this);
+    LabelHinweis = new QLabel(QStringLiteral("Ihr Anmeldename am System konnte nicht festgestellt werden"), this);
     layout->addWidget(LabelHinweis, 0, 0, 1, 2);
     UserNameLabel = new QLabel(QStringLiteral("Benutzername"), this);
     layout->addWidget(UserNameLabel, 1, 0);

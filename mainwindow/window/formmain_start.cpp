@@ -37,7 +37,7 @@ bool TFormMain::CheckUserLogin()
     if (CurrentUserName.isEmpty()) {
         if (AdminCfg.OnlyWinUser) {
             const int answer = MessageDlg(
-                QStringLiteral("Ihr Windows-Benutzername ist nicht verfügbar. Der Administrator hat die Programm-Anmeldung für "
+                QStringLiteral("Ihr Anmeldename am System ist nicht verfügbar. Der Administrator hat die Programm-Anmeldung für "
                                "Anwender ohne gültige Windows-Anmeldung gesperrt. Melden Sie sich unter Windows mit einem "
                                "Anwendernamen an und starten Sie dann den ")
                     + ProductTitle + QStringLiteral(" erneut.\n") + AdminCfg.ErrorMessage,

@@ -110,7 +110,7 @@ bool TEmail::MapiAvail() const
 void TEmail::CheckMapi()
 {
     if (!MapiAvail())
-        throw EMapiUnavailable(QStringLiteral("MAPI services are not available on this system"));
+        throw EMapiUnavailable(QStringLiteral("Für den Versand ist kein SMTP-Server eingerichtet."));
 }
 
 QString TEmail::TruncateFileName(const QString &name)

@@ -66,8 +66,8 @@ TSendMailForm::TSendMailForm(QWidget *parent) : QDialog(parent)
     BtnSendPopup = sendMailNamed(new QToolButton(this), "BtnSendPopup");
     BtnSendPopup->setArrowType(Qt::DownArrow);
     PopupSend = sendMailNamed(new QMenu(this), "PopupSend");
-    PopupSendMapi = PopupSend->addAction(QStringLiteral("Mit MAPI senden"));
-    PopupSendShellExecute = PopupSend->addAction(QStringLiteral("Ohne MAPI senden"));
+    PopupSendMapi = PopupSend->addAction(QStringLiteral("Über den SMTP-Server senden"));
+    PopupSendShellExecute = PopupSend->addAction(QStringLiteral("Mit dem Mailprogramm des Desktops senden"));
     PopupSend->setDefaultAction(PopupSendMapi);
     BtnCancel = sendMailNamed(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnCancel");
     BtnHelp = sendMailNamed(new QPushButton(QStringLiteral("&Überblick"), this), "BtnHelp");
@@ -145,10 +145,10 @@ TSendMailForm::TSendMailForm(QWidget *parent) : QDialog(parent)
     MapiEmail.TruncAttFN = false;
     try {
         if (MapiEmail.Logon() != MapiSuccess)
-            MessageDlg(withCause(QStringLiteral("MAPI Aufruf (Logon) gescheitert."), MapiEmail.LastErrorText()), mtError,
+            MessageDlg(withCause(QStringLiteral("Anmeldung am SMTP-Server gescheitert."), MapiEmail.LastErrorText()), mtError,
                        TMsgDlgButtons{mbOK, mbHelp}, SendMailHelpContext);
     } catch (const EMapiUnavailable &e) {
-        MessageDlg(withCause(QStringLiteral("MAPI Aufruf (Logon) gescheitert."), e.message()), mtError,
+        MessageDlg(withCause(QStringLiteral("Anmeldung am SMTP-Server gescheitert."), e.message()), mtError,
                    TMsgDlgButtons{mbOK, mbHelp}, SendMailHelpContext);
     }
 }
@@ -158,7 +158,7 @@ TSendMailForm::~TSendMailForm()
     MapiEmail.ClearMail();
     try {
         if (MapiEmail.Logoff() != MapiSuccess)
-            MessageDlg(QStringLiteral("MAPI Logoff gescheitert."), mtError, TMsgDlgButtons{mbOK, mbHelp}, SendMailHelpContext);
+            MessageDlg(QStringLiteral("Abmeldung vom SMTP-Server gescheitert."), mtError, TMsgDlgButtons{mbOK, mbHelp}, SendMailHelpContext);
     } catch (const EMapiUnavailable &) {
         // nothing was logged on
     }

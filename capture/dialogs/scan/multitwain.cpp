@@ -50,7 +50,7 @@ TTwainUnit &twain()
 
 void twainMessage(const QString &text)
 {
-    ApplicationMessageBox(text, QStringLiteral("TWAIN Error"), MB_OK | MB_ICONWARNING);
+    ApplicationMessageBox(text, QStringLiteral("Scannerfehler"), MB_OK | MB_ICONWARNING);
 }
 
 // Stores the outcome of a call into the library: 0 success, 1 failure.
@@ -381,11 +381,11 @@ bool TWAIN_SelectImageSource(QWidget *window)
         twainUnloadSourceManager();
     });
     if (!twainLoadSourceManager()) {
-        twainMessage(QStringLiteral("Unable to load Source Manager (%1)").arg(managerName));
+        twainMessage(QStringLiteral("Die Scanner-Schnittstelle (%1) kann nicht geladen werden.").arg(managerName));
         return false;
     }
     if (!twainOpenSourceManager()) {
-        twainMessage(QStringLiteral("Unable to open Source Manager (%1)").arg(managerName));
+        twainMessage(QStringLiteral("Die Scanner-Schnittstelle (%1) kann nicht geöffnet werden.").arg(managerName));
         return false;
     }
     const SANE_Device **devices = nullptr;
@@ -414,27 +414,27 @@ HDIB TwainAcquireDib(QWidget *window, unsigned pixelTypeMask)
         twainUnloadSourceManager();
     });
     if (!twainLoadSourceManager()) {
-        twainMessage(QStringLiteral("Unable to load Source Manager (%1)").arg(managerName));
+        twainMessage(QStringLiteral("Die Scanner-Schnittstelle (%1) kann nicht geladen werden.").arg(managerName));
         return nullptr;
     }
     if (!twainOpenSourceManager()) {
-        twainMessage(QStringLiteral("Unable to open Source Manager (%1)").arg(managerName));
+        twainMessage(QStringLiteral("Die Scanner-Schnittstelle (%1) kann nicht geöffnet werden.").arg(managerName));
         return nullptr;
     }
     if (!twainOpenDefaultSource()) {
-        twainMessage(QStringLiteral("Unable to open default Data Source."));
+        twainMessage(QStringLiteral("Der Standard-Scanner kann nicht geöffnet werden."));
         return nullptr;
     }
     if (const int error = twainNegotiatePixelTypes(pixelTypeMask)) {
         twainRecordError(error);
-        twainMessage(QStringLiteral("Failed to negotiate Pixel Type."));
+        twainMessage(QStringLiteral("Der Scanner bietet die verlangte Farbtiefe nicht an."));
         return nullptr;
     }
     switch (twainEnableSource()) {
     case 0:
         return nullptr;   // cancelled in our dialog: no message
     case -1:
-        twainMessage(QStringLiteral("Failed to enable Data Source."));
+        twainMessage(QStringLiteral("Der Scanner kann nicht gestartet werden."));
         return nullptr;
     default:
         break;

@@ -114,9 +114,9 @@ void TFormAppl::buildGrid()
     column(QStringLiteral("APPLEXE"), QStringLiteral("Programmdatei"));
     column(QStringLiteral("DOCPREVIEW"), QStringLiteral("Vorschau"));
     column(QStringLiteral("APPLINTERN"), QStringLiteral("Bezeichnung (intern)"));
-    column(QStringLiteral("CLSID"), QStringLiteral("CLSID"));
-    column(QStringLiteral("SHELLNEWVALUE"), QStringLiteral("ShellNew"));
-    column(QStringLiteral("SHELLNEWDATA"), QStringLiteral("ShellNew Daten"));
+    column(QStringLiteral("CLSID"), QStringLiteral("Programmkennung"));
+    column(QStringLiteral("SHELLNEWVALUE"), QStringLiteral("Vorlage für Neu"));
+    column(QStringLiteral("SHELLNEWDATA"), QStringLiteral("Vorlagendaten"));
     column(QStringLiteral("ICONFILE"), QStringLiteral("Programmsymbol"));
     column(QStringLiteral("NOTE"), QStringLiteral("Notiz"));
     const std::pair<const char *, const char *> verbs[] = {{"NEW_", "Neu"}, {"OPEN_", "Öffnen"}, {"PRINT_", "Drucken"}};
@@ -349,7 +349,7 @@ QWidget *TFormAppl::buildApplPage()
     page->setObjectName(QStringLiteral("TabAppl"));
     auto *layout = new QVBoxLayout(page);
     RGExecuteMode = radioGroup(page, layout, QStringLiteral("RGExecuteMode"), QStringLiteral("Anwendungsprogramm steuern"),
-                               {QStringLiteral("Windows-Standardanwendung verwenden"),
+                               {QStringLiteral("Standardanwendung des Desktops verwenden"),
                                 QStringLiteral("Ausgewähltes Anwendungsprogramm verwenden"),
                                 QStringLiteral("Benutzerdefinierte Steuerung der Anwendung")});
     auto *exeRow = new QHBoxLayout();
@@ -385,10 +385,10 @@ QWidget *TFormAppl::buildPreviewPage()
     page->setObjectName(QStringLiteral("TabPreview"));
     auto *layout = new QVBoxLayout(page);
     RGPreview = radioGroup(page, layout, QStringLiteral("RGPreview"), QStringLiteral("Dokumenten- Vorschau"),
-                           {QStringLiteral("Keine Vorschau"), QStringLiteral("In Windows-Schnellansicht öffnen"),
-                            QStringLiteral("Vorschauprogramm"), QStringLiteral("COM-Objekt (OLE) erstellen"),
+                           {QStringLiteral("Keine Vorschau"), QStringLiteral("In Schnellansicht öffnen"),
+                            QStringLiteral("Vorschauprogramm"), QStringLiteral("Eingebettetes Programmobjekt"),
                             QStringLiteral("Interner Grafikviewer"), QStringLiteral("Interner HTML- und Text-Viewer"),
-                            QStringLiteral("Adobe Acrobat (PDF)")});
+                            QStringLiteral("Interner PDF-Viewer")});
     auto *exeRow = new QHBoxLayout();
     DBEditPreviewExe = lineEdit(page, "DBEditPreviewExe");
     BtnPreviewExe = button(page, "BtnPreviewExe", QStringLiteral("..."));
@@ -397,6 +397,17 @@ QWidget *TFormAppl::buildPreviewPage()
     exeRow->addWidget(BtnPreviewExe);
     layout->addLayout(exeRow);
     layout->addStretch();
+    // Two kinds of preview exist only under Windows: shown, as a stored type
+    // may name them, but not to be chosen.
+    const struct { int id; const char *why; } windowsOnly[] = {
+        {1, "Eine Schnellansicht wie unter Windows gibt es auf diesem System nicht."},
+        {3, "Eingebettete Programmobjekte (COM/OLE) gibt es nur unter Windows."},
+    };
+    for (const auto &w : windowsOnly) {
+        QAbstractButton *b = RGPreview->button(w.id);
+        b->setEnabled(false);
+        b->setToolTip(QString::fromUtf8(w.why));
+    }
     TDataSource *appl = &m_dm.ApplDataSource;
     link(*RGPreview, appl, QStringLiteral("DOCPREVIEW"),
          {QStringLiteral("K"), QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("G"),

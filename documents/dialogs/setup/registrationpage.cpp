@@ -149,7 +149,7 @@ bool TApplRegistrationPage::RegisterApplications()
     }
     if (!m_dm.HasDocTypeLetter(QStringLiteral("M"))
         && MessageDlg(QStringLiteral("Möchten Sie einen Dokumenttyp für eMails einrichten?\n"
-                                     "Sie können dann Ihre Mails aus Outlook, Outlook Express, Netscape, Eudora Pro und "
+                                     "Sie können dann Ihre Mails aus Thunderbird, Evolution, KMail und "
                                      "anderen Mailprogrammen einfach per Drag&Drop in ")
                           + ProductTitle + QStringLiteral(" übernehmen."),
                       mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)

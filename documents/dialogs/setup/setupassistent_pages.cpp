@@ -97,7 +97,7 @@ void TFormSetupAssistent::buildDocumentPage()
 
     PopupDocPath = new QMenu(this);
     ActDocPathBrowse = PopupDocPath->addAction(QStringLiteral("Durchsuchen..."));
-    ActDocPathMyFiles = PopupDocPath->addAction(QStringLiteral("Ordner \"Eigene Dateien\""));
+    ActDocPathMyFiles = PopupDocPath->addAction(QStringLiteral("Ordner \"Dokumente\" des Benutzers"));
     connect(ActDocPathBrowse, &QAction::triggered, this, [this] {
         QString path;
         BrowseForFolder(0, EditDefaultFilePath->text(),
@@ -241,7 +241,7 @@ void TFormSetupAssistent::buildUserPage()
     RadioGroupAllowUser = new QGroupBox(QStringLiteral("Benutzerverwaltung"), page);
     RadioGroupAllowUser->setObjectName(QStringLiteral("RadioGroupAllowUser"));
     RadioOnlyWinUser =
-        new QRadioButton(QStringLiteral("Sicheres System: Nur Benutzer mit Windowsanmeldung zulassen"), RadioGroupAllowUser);
+        new QRadioButton(QStringLiteral("Sicheres System: Nur Benutzer mit ihrem Anmeldenamen am System zulassen"), RadioGroupAllowUser);
     RadioOnlyWinUser->setObjectName(QStringLiteral("RadioOnlyWinUser"));
     RadioAllUsers = new QRadioButton(QStringLiteral("Alle Benutzer zulassen"), RadioGroupAllowUser);
     RadioAllUsers->setObjectName(QStringLiteral("RadioAllUsers"));

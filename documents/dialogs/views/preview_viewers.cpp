@@ -201,13 +201,13 @@ void TFormPreview::showIcon(const QString &file)
 
 void TFormPreview::showPdf(const QString &file)
 {
-    setStatus(file, QStringLiteral("Acrobat Reader"));
+    setStatus(file, QStringLiteral("PDF-Ansicht"));
     // The PDF control is made on the first PDF the page library can show; when
     // the library is missing, every PDF tries again.
     if (!PdfPageApi()) {
-        m_status[1]->setText(QStringLiteral("Reader nicht installiert"));
-        showMessage({QStringLiteral("Acrobat Reader"), QStringLiteral("nicht installiert")}, 0);
-        m_status[1]->setText(QStringLiteral("Reader nicht installiert"));
+        m_status[1]->setText(QStringLiteral("PDF-Seitenbibliothek nicht installiert"));
+        showMessage({QStringLiteral("PDF-Seitenbibliothek"), QStringLiteral("nicht installiert")}, 0);
+        m_status[1]->setText(QStringLiteral("PDF-Seitenbibliothek nicht installiert"));
         return;
     }
     if (!m_pdf) {

@@ -194,7 +194,7 @@ TEST_P(DocCreation, ScannedPageIsWrittenAfterTheRowWithItsProtocol)
     EXPECT_EQ(stored(id, QStringLiteral("APPLNAME")), QStringLiteral("Fax"));
     EXPECT_EQ(stored(id, QStringLiteral("FILENAME")), page);
     // The page exists: it is opened, not made anew.
-    EXPECT_EQ(protocol(id), (QStringList{QStringLiteral("Dokument gescannt"), QStringLiteral("Dokument geöffnet (open)")}));
+    EXPECT_EQ(protocol(id), (QStringList{QStringLiteral("Dokument gescannt"), QStringLiteral("Dokument geöffnet (Öffnen)")}));
     EXPECT_EQ(readFile(page), QByteArray("II*"));
 }
 
@@ -204,7 +204,7 @@ TEST_P(DocCreation, AnExistingFileMovesToTheAutomaticNameOnlyWithTheDefaultForEx
     const Case cases[] = {
         {true, true,
          {QStringLiteral("Datei wurde wegen Attributänderung umbenannt/verschoben"),
-          QStringLiteral("Dokument geöffnet (open)"), QStringLiteral("Dokument erstellt")}},
+          QStringLiteral("Dokument geöffnet (Öffnen)"), QStringLiteral("Dokument erstellt")}},
         // Opened where it is before the row is stored: no key to write "opened" for yet.
         {false, false, {QStringLiteral("Dokument erstellt")}},
     };

@@ -311,7 +311,7 @@ TEST_P(DocExec, TheProtocolSaysOpenedOnlyWhenTheDocumentReachedItsProgram)
     {
         DialogAnswerer dialogs;
         ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
-        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (open)")});
+        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (Öffnen)")});
         EXPECT_FALSE(calls().isEmpty());
     }
     // No program of the list exists: the user is told, and the protocol says nothing.
@@ -321,7 +321,7 @@ TEST_P(DocExec, TheProtocolSaysOpenedOnlyWhenTheDocumentReachedItsProgram)
         DialogAnswerer dialogs({mrOk, mrOk});
         ExecuteDocument(dm(), 1, QStringLiteral("open"));
         EXPECT_FALSE(dialogs.requests().isEmpty());
-        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (open)")}) << protocol().join(u'|').toStdString();
+        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Dokument geöffnet (Öffnen)")}) << protocol().join(u'|').toStdString();
     }
 }
 

@@ -82,7 +82,7 @@ TEST_P(DesktopTypes, AdoptingTheDesktopsProgram)
         EXPECT_FALSE(dm().AdoptWindowsApplication(QStringLiteral("/d/r.pdf"), true));
         ASSERT_EQ(dialogs.requests().size(), 1);
         EXPECT_EQ(dialogs.texts().first(),
-                  QStringLiteral("Der Datei \"/d/r.pdf\" ist keine Anwendung zugeordnet.\nSoll die Windows-Standardanwendung \"")
+                  QStringLiteral("Der Datei \"/d/r.pdf\" ist keine Anwendung zugeordnet.\nSoll die Standardanwendung des Desktops \"")
                       + pdfTypeName + QStringLiteral("\" jetzt automatisch für diesen Dateityp registriert werden?"));
         EXPECT_EQ(dialogs.requests().first().helpContext, 1117);
     }
@@ -100,7 +100,7 @@ TEST_P(DesktopTypes, AdoptingTheDesktopsProgram)
         DialogAnswerer dialogs({mrYes});
         EXPECT_TRUE(dm().AdoptWindowsApplication(QStringLiteral("/d/bild.png"), true));
         EXPECT_TRUE(dialogs.texts().value(0).contains(QStringLiteral(
-            "Soll der Windows-Standard übernommen werden und Dateien mit der Endung \"png\" zukünftig mit \"")
+            "Soll die Vorgabe des Desktops übernommen werden und Dateien mit der Endung \"png\" zukünftig mit \"")
                                                       + pdfTypeName + QStringLiteral("1\" geöffnet werden?")));
         EXPECT_EQ(applColumn(QStringLiteral("SELECT APPLNAME FROM APPLEXT WHERE FILEEXT = 'png'")),
                   QVariantList{pdfTypeName + u'1'});

@@ -51,7 +51,7 @@ void TFormOptions::createDirWatchPages()
     QWidget *watch = newOptionsPage(this, "DirWatch");
     CBDirWatch = newCheckBox(watch, "CBDirWatch", QStringLiteral("Verzeichnis überwachen und neue Dateien importieren"));
     RBtnDWPathPersonal =
-        named(new QRadioButton(QStringLiteral("Verzeichnis \"Eigene Dateien\""), watch), "RBtnDWPathPersonal");
+        named(new QRadioButton(QStringLiteral("Verzeichnis \"Dokumente\" des Benutzers"), watch), "RBtnDWPathPersonal");
     RBtnDWPath = named(new QRadioButton(QStringLiteral("Verzeichnis"), watch), "RBtnDWPath");
     auto *folderChoice = new QButtonGroup(watch);
     folderChoice->addButton(RBtnDWPathPersonal);
@@ -116,8 +116,8 @@ void TFormOptions::createDirWatchPages()
 
     // ---- DirWatchNT
     QWidget *nt = newOptionsPage(this, "DirWatchNT");
-    DirWatchNTCaption = QStringLiteral("Die erweiterten Funktionen der Verzeichnisüberwachung stehen nur auf "
-                                       "NT-Systemen (Windows NT, 2000, XP) zur Verfügung.\nDie Funktionen sind auf "
+    DirWatchNTCaption = QStringLiteral("Die erweiterten Funktionen der Verzeichnisüberwachung nutzen die "
+                                       "Meldungen des Systems über geänderte Dateien (inotify).\nDie Funktionen sind auf "
                                        "diesem Rechner");
     LabelDirWatchNT = newText(nt, DirWatchNTCaption
                                       + (IsWinNT ? QStringLiteral(" möglich.") : QStringLiteral(" nicht möglich.")));
@@ -168,9 +168,9 @@ bool TFormOptions::UsesFolderTree() const
 void TFormOptions::watchSubtreesClicked()
 {
     if (CBWatchSubtrees->isChecked() && !IsWinNT) {
-        const int answer = MessageDlg(QStringLiteral("Die Überwachung von Unterverzeichnissen ist nur auf Windows "
-                                                     "NT-Systemen (NT4, 2000, XP) möglich. Soll die Option trotzdem "
-                                                     "aktiviert werden (für andere NT-Rechner im Netz)?"),
+        const int answer = MessageDlg(QStringLiteral("Die Überwachung von Unterverzeichnissen ist auf diesem Rechner "
+                                                     "nicht möglich. Soll die Option trotzdem "
+                                                     "aktiviert werden (für andere Rechner im Netz)?"),
                                       mtWarning, TMsgDlgButtons{mbYes, mbNo, mbHelp}, 4403);
         if (answer == mrNo) {
             CBWatchSubtrees->setChecked(false);

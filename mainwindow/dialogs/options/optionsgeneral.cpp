@@ -226,7 +226,7 @@ void TFormOptions::createGeneralPages()
                         QStringLiteral("Wählen Sie bitte das Standard- Dokumentenverzeichnis aus."), path);
         EditDefaultFilePath->setText(path);
     });
-    PopupDocPath->addAction(QStringLiteral("Ordner \"Eigene Dateien\""), this, [this] {
+    PopupDocPath->addAction(QStringLiteral("Ordner \"Dokumente\" des Benutzers"), this, [this] {
         EditDefaultFilePath->setText(QStringLiteral("{OS:MyFiles}\\Dokumente\\{Doc:Project}\\"));
     });
     PopupDocFilename = new QMenu(this);

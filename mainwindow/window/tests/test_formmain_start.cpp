@@ -109,7 +109,7 @@ TEST_F(StartCheck, EndingTheLoginEndsTheStartBeforeAnyDatabaseOpens)
     DialogAnswerer dialogs({mrOk});
     start();
     ASSERT_GE(dialogs.requests().size(), 1);
-    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Ihr Windows-Benutzername ist nicht verfügbar.")));
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Ihr Anmeldename am System ist nicht verfügbar.")));
     EXPECT_EQ(dialogs.requests().at(0).buttons, (TMsgDlgButtons{mbOK, mbIgnore, mbHelp}));
     EXPECT_EQ(dialogs.requests().at(0).helpContext, 1940);
     EXPECT_TRUE(window().Terminated());

@@ -39,7 +39,7 @@ TEST_F(SendMailDialog, RemovingAnAttachmentLineRemovesItsPathByButtonAndByKey)
     DialogAnswerer dialogs({mrOk});
     TSendMailForm form;
     ASSERT_EQ(dialogs.requests().size(), 1);
-    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("MAPI Aufruf (Logon) gescheitert.\r\r")));
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Anmeldung am SMTP-Server gescheitert.\r\r")));
     EXPECT_TRUE(dialogs.requests().at(0).text.contains(QStringLiteral("SmtpServer"))) << "the cause is named";
     EXPECT_EQ(dialogs.requests().at(0).helpContext, 1539);
 

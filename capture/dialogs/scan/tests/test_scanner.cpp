@@ -164,8 +164,8 @@ TEST_F(Scanner, PixelTypesAreNegotiatedAgainstTheModesTheDeviceOffers)
         HDIB dib = TwainAcquireDib(nullptr, c.mask);
         if (c.depth == 0) {
             EXPECT_EQ(dib, nullptr);
-            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Failed to negotiate Pixel Type.")});
-            EXPECT_EQ(dialogs.requests().value(0).caption, QStringLiteral("TWAIN Error"));
+            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Der Scanner bietet die verlangte Farbtiefe nicht an.")});
+            EXPECT_EQ(dialogs.requests().value(0).caption, QStringLiteral("Scannerfehler"));
             EXPECT_EQ(TwainFirstError().Code, 13);
         } else {
             ASSERT_NE(dib, nullptr);
@@ -263,7 +263,7 @@ TEST_F(Scanner, AJammedFeederOrADeviceGoneMidScanIsReportedInGermanAndNothingIsK
         DialogAnswerer dialogs({mrOk});
         EXPECT_EQ(TwainAcquireDib(nullptr, 0), nullptr);
         ASSERT_EQ(dialogs.requests().size(), 1);
-        EXPECT_EQ(dialogs.requests().at(0).caption, QStringLiteral("TWAIN Error"));
+        EXPECT_EQ(dialogs.requests().at(0).caption, QStringLiteral("Scannerfehler"));
         EXPECT_TRUE(dialogs.requests().at(0).text.contains(QString::fromUtf8(c.text))) << dialogs.requests().at(0).text.toStdString();
         EXPECT_EQ(TwainAcquiredCount(), 0);
         EXPECT_EQ(TwainState(), 1);
@@ -296,7 +296,7 @@ TEST_F(Scanner, TheChosenSourceIsScannedAndCancellingTheChoiceKeepsIt)
     TwainSetDefaultSource(QStringLiteral("test:7"));
     DialogAnswerer dialogs({mrOk});
     EXPECT_EQ(TwainAcquireDib(nullptr, 0), nullptr);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Unable to open default Data Source.")});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Der Standard-Scanner kann nicht geöffnet werden.")});
     EXPECT_EQ(TwainState(), 1);
 }
 
@@ -312,7 +312,7 @@ TEST_F(Scanner, AMissingLibraryIsReportedByItsName)
     DialogAnswerer dialogs({mrOk, mrOk});
     EXPECT_EQ(TwainAcquireDib(nullptr, 0), nullptr);
     EXPECT_FALSE(TWAIN_SelectImageSource(nullptr));
-    EXPECT_EQ(dialogs.texts(), QStringList(2, QStringLiteral("Unable to load Source Manager (libsane.so.1)")));
+    EXPECT_EQ(dialogs.texts(), QStringList(2, QStringLiteral("Die Scanner-Schnittstelle (libsane.so.1) kann nicht geladen werden.")));
     EXPECT_EQ(TwainState(), 1);
 }
 

@@ -177,7 +177,7 @@ TEST_P(DocTypeDialog, SetUpsThatAreNotHereSaySo)
     EXPECT_TRUE(dialogs.requests().isEmpty());
 }
 
-// "Windows-Standard" takes the desktop's template of the extension; without one it only informs.
+// "Vorlage des Desktops" takes the desktop's template of the extension; without one it only informs.
 TEST_P(DocTypeDialog, DesktopTemplateOfTheExtension)
 {
     const QString templates = folder() + QStringLiteral("Vorlagen/");

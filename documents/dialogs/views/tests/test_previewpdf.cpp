@@ -51,15 +51,15 @@ TEST_P(PreviewPdf, WithoutThePageLibraryTheReaderIsMissingUntilItComes)
     reopen();
     qputenv("QUARVO_PDF_PLUGIN", QDir::tempPath().toUtf8() + "/keine-bibliothek.so");
     preview().ShowPreview();
-    EXPECT_EQ(preview().StatusText(1), QStringLiteral("Reader nicht installiert"));
-    EXPECT_EQ(preview().MessageText(), QStringLiteral("Acrobat Reader\nnicht installiert"));
+    EXPECT_EQ(preview().StatusText(1), QStringLiteral("PDF-Seitenbibliothek nicht installiert"));
+    EXPECT_EQ(preview().MessageText(), QStringLiteral("PDF-Seitenbibliothek\nnicht installiert"));
     EXPECT_EQ(preview().PdfContainer(), nullptr);
     if (library.isEmpty())
         GTEST_SKIP() << "the page library was not built (poppler-qt6 missing)";
     qputenv("QUARVO_PDF_PLUGIN", library);
     gotoDocument(2);
     preview().DoPreview();
-    EXPECT_EQ(preview().StatusText(1), QStringLiteral("Acrobat Reader"));
+    EXPECT_EQ(preview().StatusText(1), QStringLiteral("PDF-Ansicht"));
     ASSERT_NE(preview().PdfContainer(), nullptr);
     EXPECT_EQ(preview().PdfContainer()->PageCount(), 2);
 }
