@@ -145,8 +145,25 @@ QString ReplaceLayoutItems(const QString &value, const QList<std::pair<int, QStr
     else if (openQuote && !added.isEmpty()
              && std::none_of(items.cbegin(), items.cend(), [&](const auto &item) { return size_t(item.first) + 1 == spans.size(); }))
         added.prepend(QLatin1Char('"'));   // else the added items would belong to the open one
-    for (const auto &[index, text] : sorted)
-        if (index >= 0 && size_t(index) < spans.size())
-            result.replace(spans[size_t(index)].first, spans[size_t(index)].second, itemText(text));
+    const auto separator = [&](qsizetype at) {
+        return at < 0 || at >= value.size() || value[at].unicode() <= ' ' || value[at] == QLatin1Char(',');
+    };
+    for (const auto &[index, text] : sorted) {
+        if (index < 0 || size_t(index) >= spans.size())
+            continue;
+        const auto [start, length] = spans[size_t(index)];
+        // An item that touches its neighbour (after a closing quote, or one
+        // before a text the reader takes as the next item) is set apart by
+        // blanks, and written even when empty, so that it stays an item of its own.
+        const bool apartBefore = separator(start - 1), apartAfter = separator(start + length);
+        QString item = itemText(text);
+        if (item.isEmpty() && !(apartBefore && apartAfter))
+            item = QStringLiteral("\"\"");
+        if (!apartBefore)
+            item.prepend(QLatin1Char(' '));
+        if (!apartAfter)
+            item.append(QLatin1Char(' '));
+        result.replace(start, length, item);
+    }
     return result + added;
 }

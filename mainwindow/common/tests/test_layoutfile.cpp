@@ -78,6 +78,9 @@ TEST(LayoutFile, ItemsAreReplacedAndTheOthersKeptAsWritten)
         {"", {{1, QStringLiteral("10")}}, ",10"},
         {"\"offen", {{1, QStringLiteral("1")}}, "\"offen\",1"},
         {"A,\"offen", {{1, QStringLiteral("zu")}, {2, QStringLiteral("1")}}, "A,zu,1"},
+        // Items that touch: a quoted one and the next read as two.
+        {"*\"TEdit,10,\"\"x\"\",,-5,99", {{2, QStringLiteral("7")}}, "*\"TEdit,10,7 x\"\",,-5,99"},
+        {"TLabel,1,\"a\"b,c", {{3, QString()}, {1, QStringLiteral("x y")}}, "TLabel,\"x y\",\"a\" \"\",c"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -94,6 +97,7 @@ TEST(LayoutFile, ItemsAreReplacedAndTheOthersKeptAsWritten)
             }
         }
         EXPECT_EQ(after.Field, before.Field);
+        EXPECT_EQ(after.Height, before.Height) << "the items after stay where they were";
     }
 }
 
