@@ -2,7 +2,8 @@
 // mouse (a field dragged, a text added by a click on another control, a
 // label deleted) and written on OK in its order, with the old file kept;
 // Cancel, pictures, the coordinate edits, damaged and unwritable files, and
-// the record editor's pages in layout mode.
+// the record editor's pages in layout mode; a round trip that changes only
+// what the user changed.
 #include "mainwindowtest.h"
 #include "mainwindow/window/layoutpart.h"
 #include "documents/dialogs/forms/dbedit.h"
