@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,4 +206,119 @@ TEST_F(ServerProgram, AWorkstationWithoutACommonFolderIsToldOnce)
     EXPECT_FALSE(shared.output.contains(QStringLiteral("gemeinsamen Ordner"))) << shared.output.toStdString();
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("gemeinsam/admin.ini"))))
         << "the settings went to the common folder";
+}
+
+namespace {
+
+// The indented blocks (commands, files) of a part of README.md, from the
+// heading start up to the next heading of that level, in order.
+QStringList readmeBlocks(const QString &start)
+{
+    QFile f(qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/README.md"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype from = text.indexOf(QLatin1Char('\n') + start + QLatin1Char('\n'));
+    if (from < 0)
+        return {};
+    const QString level = start.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+    qsizetype to = text.indexOf(QLatin1Char('\n') + level, from + start.size() + 1);
+    const QStringList lines = text.mid(from, to < 0 ? -1 : to - from).split(QLatin1Char('\n'));
+    QStringList blocks;
+    QString block;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("    "))) {
+            block += line.mid(4) + QLatin1Char('\n');
+        } else if (!block.isEmpty() && !line.trimmed().isEmpty()) {
+            blocks << block;
+            block.clear();
+        }
+    }
+    if (!block.isEmpty())
+        blocks << block;
+    return blocks;
+}
+
+int runShell(const QString &script, QString &output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), script});
+    p.waitForFinished(120000);
+    output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+// The README's server section followed step by step, with its own commands
+// and its own access file, on the test run's Firebird server: the database
+// made by isql-fb and the table script, the shared folders, the office's
+// access file; then two workstations (two homes) start on it and open the
+// office's databases, the first putting its settings into the common folder. The server stands for "dbhost", a folder of the
+// test for /srv/quarvo and the user's own group for the office's.
+TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstations)
+{
+    const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
+    ASSERT_EQ(blocks.size(), 3) << "the database, the folders, the access file: " << blocks.join(u'|').toStdString();
+    const QString srv = data.path() + QStringLiteral("/srv/quarvo/");
+    const QString database = QStringLiteral("127.0.0.1/%1:%2quarvo.fdb").arg(server->Port).arg(srv);
+    QDir().mkpath(srv);
+    QString group, output;
+    ASSERT_EQ(runShell(QStringLiteral("id -gn"), group), 0);
+    const auto local = [&](QString text) {
+        return text.replace(QStringLiteral("dbhost:/srv/quarvo/quarvo.fdb"), QStringLiteral("\x01"))
+            .replace(QStringLiteral("/srv/quarvo/"), srv)
+            .replace(QStringLiteral("\x01"), database)
+            .replace(QStringLiteral("share/firebird-tables.sql"),
+                     qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/firebird-tables.sql"))
+            .replace(QStringLiteral("-password geheim"), QStringLiteral("-password ") + server->Password);
+    };
+
+    // The database and its tables.
+    ASSERT_TRUE(blocks[0].contains(QStringLiteral("isql-fb"))) << blocks[0].toStdString();
+    ASSERT_EQ(runShell(local(blocks[0]), output), 0) << local(blocks[0]).toStdString() << output.toStdString();
+
+    // The shared folders (making the office's accounts takes root: the test's account is the office).
+    QStringList folders;
+    for (const QString &line : blocks[1].split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("groupadd ")))
+            folders << local(line).replace(QStringLiteral(" buero "), QLatin1Char(' ') + group.trimmed() + QLatin1Char(' '));
+    ASSERT_EQ(folders.size(), 3) << blocks[1].toStdString();
+    ASSERT_EQ(runShell(folders.join(u'\n'), output), 0) << folders.join(u'\n').toStdString() << output.toStdString();
+    EXPECT_TRUE(QFileInfo(srv + QStringLiteral("gemeinsam")).isDir());
+
+    // The office's access file, with the password in it instead of asking
+    // (the program started here has nobody to answer).
+    QString access = local(blocks[2]);
+    ASSERT_TRUE(access.startsWith(QLatin1String("[DocDB]"))) << access.toStdString();
+    access.replace(QStringLiteral("LoginPrompt=1\n"), QString());
+    access.replace(QStringLiteral("USER NAME=SYSDBA\n"), QStringLiteral("USER NAME=SYSDBA\nPASSWORD=") + server->Password + u'\n');
+    const QString qvp = srv + QStringLiteral("buero.qvp");
+    {
+        QFile f(qvp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(access.toUtf8());
+    }
+
+    // The first workstation opens the office's databases and sets the office up.
+    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_readme_first.png"), {qvp});
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral(" an Büro\n"))) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral(": 0 Dokumente, "))) << first.output.toStdString();
+    EXPECT_FALSE(first.output.contains(QStringLiteral("Meldung:"))) << first.output.toStdString();
+    EXPECT_TRUE(QFile::exists(srv + QStringLiteral("gemeinsam/admin.ini"))) << "the settings are the office's";
+    EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
+        << "the shipped layout beside the database's files";
+
+    // The second workstation, another account's home, opens the office's
+    // databases and makes none of its own.
+    QTemporaryDir secondHome;
+    const ProgramRun second = runProgram(QStringLiteral(QV_PROGRAM), secondHome.path(),
+                                         shots + QStringLiteral("/program_readme_second.png"), {qvp});
+    ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral(" an Büro\n"))) << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QStringLiteral("Meldung:"))) << second.output.toStdString();
+    EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())
+        << "no database of its own";
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QVariant>
 #include <algorithm>
 #include <tuple>
 
@@ -112,6 +113,69 @@ QString GetLayoutControlText(const QWidget *control)
 bool GetLayoutControlTransparent(const QWidget *control)
 {
     return qobject_cast<const QLabel *>(control) && LayoutTransparent(control);
+}
+
+namespace {
+
+const char originProperty[] = "qvLayoutDesignOrigin";
+
+} // namespace
+
+void SetLayoutDesignOrigin(QWidget &control, const QString &value, bool inFile)
+{
+    const TLayoutDesignOrigin origin{value,
+                                     inFile,
+                                     control.geometry(),
+                                     LayoutType(&control),
+                                     GetLayoutControlText(&control),
+                                     GetLayoutControlTransparent(&control)};
+    control.setProperty(originProperty, QVariant::fromValue(origin));
+}
+
+void ClearLayoutDesignOrigin(QWidget &control) { control.setProperty(originProperty, QVariant()); }
+
+bool GetLayoutDesignOrigin(const QWidget &control, TLayoutDesignOrigin &origin)
+{
+    const QVariant v = control.property(originProperty);
+    if (!v.canConvert<TLayoutDesignOrigin>())
+        return false;
+    origin = v.value<TLayoutDesignOrigin>();
+    return true;
+}
+
+QString OwnControlLayoutValue(const QWidget &control)
+{
+    const QRect r = control.geometry();
+    return QStringLiteral("(default),0,%1,%2,%3,%4,,,,,,%5")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(GetLayoutControlTransparent(&control) ? 1 : 0);
+}
+
+QString KeptLayoutValue(const QWidget &control, const TLayoutDesignOrigin &origin, bool samePixelsPerInch)
+{
+    const int type = LayoutType(&control);
+    const QString text = GetLayoutControlText(&control);
+    const bool fieldType = type > 0 && type < 500;
+    if (fieldType && text.compare(origin.Text, Qt::CaseInsensitive) != 0)
+        return QString();
+    QList<std::pair<int, QString>> changed;
+    if (type != origin.Type)
+        changed.append({1, QString::number(type)});
+    const QRect r = control.geometry();
+    if (r != origin.Bounds || !samePixelsPerInch)
+        changed.append({{2, QString::number(r.x())},
+                        {3, QString::number(r.y())},
+                        {4, QString::number(r.width())},
+                        {5, QString::number(r.height())}});
+    if (type >= 500 && text != origin.Text)
+        changed.append({6, text});
+    const bool transparent = GetLayoutControlTransparent(&control);
+    if (transparent != origin.Transparent)
+        changed.append({11, transparent ? QStringLiteral("1") : QStringLiteral("0")});
+    return changed.isEmpty() ? origin.Value : ReplaceLayoutItems(origin.Value, changed);
 }
 
 int LayoutDragZone(const QRect &bounds, const QPoint &point)

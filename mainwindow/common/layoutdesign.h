@@ -27,6 +27,33 @@ QString GetLayoutControlText(const QWidget *control);
 // Transparency of a label or picture, else false.
 bool GetLayoutControlTransparent(const QWidget *control);
 
+// What a control of the design was made from: its entry as the file has it
+// (for a control of the form that the file does not place, the entry it would
+// get, with InFile false) and what the control showed of it then, so that
+// writing the section changes only what the user changed.
+struct TLayoutDesignOrigin
+{
+    QString Value;
+    bool InFile = true;
+    QRect Bounds;
+    int Type = 0;
+    QString Text;
+    bool Transparent = false;
+};
+// Records the control's present state as made from value.
+void SetLayoutDesignOrigin(QWidget &control, const QString &value, bool inFile);
+void ClearLayoutDesignOrigin(QWidget &control);
+// False for a control made during the design.
+bool GetLayoutDesignOrigin(const QWidget &control, TLayoutDesignOrigin &origin);
+// The entry of "(default)" for a control of the form itself.
+QString OwnControlLayoutValue(const QWidget &control);
+// The control's entry as it was, with only what changed put in: the position
+// items when its bounds changed or every length is written at another
+// resolution (samePixelsPerInch false), a caption or picture file, a line's
+// shape, the transparency. Empty when the control was bound to another field:
+// it then gets a new entry of that field.
+QString KeptLayoutValue(const QWidget &control, const TLayoutDesignOrigin &origin, bool samePixelsPerInch);
+
 // Where the mouse grabs a control: 0 body, 1 top-left corner, 2 top edge,
 // 3 top-right, 4 right edge, 5 bottom-right, 6 bottom edge, 7 bottom-left,
 // 8 left edge (corners 5 x 5 pixels, edges 5 pixels wide).

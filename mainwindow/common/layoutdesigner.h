@@ -132,6 +132,8 @@ private:
     QPoint m_dragStart;
     QRect m_dragStartBounds;
     QSize m_ownerSize;
+    // The designed resolution of the section as read (0: no file read).
+    int m_filePixelsPerInch = 0;
     QString m_pictureFolder;
     // What the container's own controls looked like before designing, so
     // that closing (and Cancel) gives them back.

@@ -43,29 +43,50 @@ void TFormLayoutDesigner::RemoveLayoutComponents()
 
 void TFormLayoutDesigner::LoadDesignLayout()
 {
-    if (LayoutFile.isEmpty() || !DesignContainer)
+    if (!DesignContainer)
         return;
     QWidget &container = *DesignContainer;
     QWidget *owner = container.window();
     const QString section = SectionName();
-    try {
-        const TMemIniFile ini(LayoutFile);
-        ReadLayoutOptionsFor(ini, section, containerPixelsPerInch());
-        MPopupOptAutoSize->setChecked(LayoutOptions.LabelAutoSize);
-        const QStringList fieldNames = m_dm.DokSQL.Active() ? m_dm.DokSQL.FieldNames() : QStringList();
-        for (const QString &key : ini.ReadSection(section)) {
-            const QString value = ini.ReadString(section, key, QString());
-            QWidget *existing = FindLayoutComponent(owner, key);
-            if (existing && !IsQvLayCompo(existing)) {
-                ApplyLayoutValue(*existing, value);
-                continue;
+    // What the form's own controls were made from is read afresh for each design.
+    for (QWidget *child : container.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        ClearLayoutDesignOrigin(*child);
+    m_filePixelsPerInch = 0;
+    if (!LayoutFile.isEmpty()) {
+        try {
+            const TMemIniFile ini(LayoutFile);
+            ReadLayoutOptionsFor(ini, section, containerPixelsPerInch());
+            m_filePixelsPerInch = LayoutOptions.DesignedPixelsPerInch;
+            MPopupOptAutoSize->setChecked(LayoutOptions.LabelAutoSize);
+            const QStringList fieldNames = m_dm.DokSQL.Active() ? m_dm.DokSQL.FieldNames() : QStringList();
+            for (const QString &key : ini.ReadSection(section)) {
+                const QString value = ini.ReadString(section, key, QString());
+                QWidget *existing = FindLayoutComponent(owner, key);
+                if (existing && !IsQvLayCompo(existing)) {
+                    ApplyLayoutValue(*existing, value);
+                    if (existing->parentWidget() == &container)
+                        SetLayoutDesignOrigin(*existing, value, true);
+                    continue;
+                }
+                TQvLayCompo scratch;
+                QWidget *control = CreateLayoutDesignControl(scratch, value, container, false, fieldNames);
+                if (!control)
+                    continue;
+                // The control is written back under its entry's key, as the real one is named.
+                if (IsQvLayCompoName(key) && !FindLayoutComponent(owner, key))
+                    control->setObjectName(key);
+                SetLayoutDesignOrigin(*control, value, true);
             }
-            TQvLayCompo scratch;
-            CreateLayoutDesignControl(scratch, value, container, false, fieldNames);
+        } catch (const Exception &e) {
+            // The design starts from what could be read; the file stays as it is until OK.
+            showLayoutFileError(LayoutFile, QStringLiteral("kann nicht gelesen werden"), e.message());
         }
-    } catch (const Exception &e) {
-        // The design starts from what could be read; the file stays as it is until OK.
-        showLayoutFileError(LayoutFile, QStringLiteral("kann nicht gelesen werden"), e.message());
+    }
+    // The form's controls the file does not place get an entry only when the user moves them.
+    for (QWidget *child : container.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        TLayoutDesignOrigin origin;
+        if (!IsQvLayCompo(child) && !child->isWindow() && !GetLayoutDesignOrigin(*child, origin))
+            SetLayoutDesignOrigin(*child, OwnControlLayoutValue(*child), false);
     }
 }
 
@@ -86,7 +107,10 @@ bool TFormLayoutDesigner::SaveLayout(const QString &file)
             ini.WriteInteger(owner->objectName(), QStringLiteral("Height"), owner->height());
             ini.WriteInteger(owner->objectName(), QStringLiteral("Width"), owner->width());
         }
-        ini.EraseSection(section);
+        // The section keeps its place in the file; only its entries are written anew.
+        for (const QString &key : ini.ReadSection(section))
+            while (ini.ValueExists(section, key))   // a key written twice has two lines
+                ini.DeleteKey(section, key);
 
         // Only named controls belong to the design; the others are parts of a control.
         QList<QWidget *> controls;
@@ -104,24 +128,29 @@ bool TFormLayoutDesigner::SaveLayout(const QString &file)
             const int type = LayoutType(control);
             items.push_back({int(i), control->geometry(), IsQvLayCompo(control) && type >= 520 && type <= 524});
         }
-        TQvDBFields fields;
-        fields.LoadFromFile(m_dm.FieldDescriptionFilePath());
+        // A control made from an entry keeps it as it stands but for what the
+        // user changed; a new one, and one bound to another field, gets the
+        // entry of its field's description.
         const bool searchPanel = section == QLatin1String("FormMain.PanelSearchFields");
+        const bool samePixelsPerInch = m_filePixelsPerInch == ppi;
         for (const int index : LayoutSaveOrder(items)) {
             QWidget *control = controls.at(index);
             const QString position = QStringLiteral("%1,%2,%3,%4").arg(control->x()).arg(control->y()).arg(control->width()).arg(
                 control->height());
-            const bool transparent = GetLayoutControlTransparent(control);
-            if (IsQvLayCompo(control)) {
-                const QString value = BuildLayoutDefinition(fields, LayoutType(control), GetLayoutControlText(control), position,
-                                                            searchPanel, transparent);
-                if (!value.isEmpty())
-                    ini.WriteString(section, control->objectName(), value);
-            } else {
-                ini.WriteString(section, control->objectName(),
-                                QStringLiteral("(default),0,") + position + QStringLiteral(",,,,,,")
-                                    + (transparent ? QStringLiteral("1") : QStringLiteral("0")));
+            QString value;
+            TLayoutDesignOrigin origin;
+            if (GetLayoutDesignOrigin(*control, origin)) {
+                value = KeptLayoutValue(*control, origin, samePixelsPerInch);
+                if (!origin.InFile && value == origin.Value)
+                    continue;
             }
+            if (value.isEmpty() && IsQvLayCompo(control))
+                value = BuildLayoutDefinition(*m_dm.QvDBFields, LayoutType(control), GetLayoutControlText(control), position,
+                                              searchPanel, GetLayoutControlTransparent(control));
+            else if (value.isEmpty())
+                value = OwnControlLayoutValue(*control);
+            if (!value.isEmpty())
+                ini.WriteString(section, control->objectName(), value);
         }
         ini.UpdateFile();
     } catch (const Exception &e) {

@@ -110,10 +110,9 @@ void WriteLayoutOptions(TCustomIniFile &ini, const QString &section, int screenP
 
 
 
-bool IsQvLayCompo(const QObject *component)
-{
-    return component && component->objectName().startsWith(QLatin1String("QvLayCompo_"));
-}
+bool IsQvLayCompoName(const QString &name) { return name.startsWith(QLatin1String("QvLayCompo_")); }
+
+bool IsQvLayCompo(const QObject *component) { return component && IsQvLayCompoName(component->objectName()); }
 
 namespace {
 

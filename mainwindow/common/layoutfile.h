@@ -18,6 +18,7 @@ void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);   // 
 void WriteLayoutOptions(TCustomIniFile &ini, const QString &section, int screenPixelsPerInch = 0);
 
 bool IsQvLayCompo(const QObject *component);
+bool IsQvLayCompoName(const QString &name);   // a layout component's name: "QvLayCompo_..."
 // The component of that name on the form itself (not in a window it owns), or nullptr.
 QWidget *FindLayoutComponent(const QWidget *owner, const QString &name);
 // "QvLayCompo_" + type + "_" + the smallest number from 1 the owner has no such name for.

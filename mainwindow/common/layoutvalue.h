@@ -5,7 +5,9 @@
 // the screen's pixels per inch over the designed ones (default 100). Only the
 // runtime is used here, so the reader can be fuzzed by itself.
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 class TCustomIniFile;
 
@@ -37,4 +39,8 @@ void ParseLayoutValue(TQvLayCompo &entry, const QString &value);
 // Items joined as a comma list (items with blanks, commas, quotes or control
 // characters in double quotes, inner quotes doubled).
 QString BuildLayoutValue(const QStringList &items);
+// The value with some of its items (by number from 0) replaced and every
+// other item kept as it was written, blanks and quotes included; items beyond
+// the value's end are added (empty ones between them).
+QString ReplaceLayoutItems(const QString &value, const QList<std::pair<int, QString>> &items);
 

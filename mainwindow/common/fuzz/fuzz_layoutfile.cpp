@@ -1,6 +1,7 @@
 // libFuzzer target: a layout file of arbitrary bytes; every section's designed
 // resolution and every value are read as the main window reads them, and each
-// parsed value is written and read again.
+// parsed value is written and read again, also with some of its items
+// replaced as the designer writes a moved control back.
 #include "mainwindow/common/layoutvalue.h"
 #include "platform/runtime/inifile.h"
 
@@ -33,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                       entry.Table, entry.Field, entry.LookupTable, entry.LookupField}));
             if (again.Caption != entry.Caption || again.Field != entry.Field || again.Type != entry.Type)
                 std::abort();   // what is written is read back unchanged
+            // The designer's write-back of a moved control: only the items replaced change.
+            const QString value = ini.ReadString(section, key, QString());
+            TQvLayCompo moved;
+            ParseLayoutValue(moved, ReplaceLayoutItems(value, {{2, QStringLiteral("7")}, {6, entry.Caption}, {11, QStringLiteral("1")}}));
+            if (moved.LeftText != QLatin1String("7") || !moved.Transparent || moved.Caption != entry.Caption
+                || moved.Field != entry.Field || moved.Type != entry.Type || moved.TopText != entry.TopText)
+                std::abort();
         }
     }
     return 0;

@@ -56,6 +56,51 @@ TEST(LayoutFile, ValuesParseAndRoundTrip)
     EXPECT_TRUE(value.contains(QStringLiteral("\"Kunde, Name\"")));
 }
 
+// Items replaced in a value as written: the others stay byte for byte (blanks,
+// quotes, empty items), a replaced item is quoted where the reader needs it,
+// and items beyond the end are added.
+TEST(LayoutFile, ItemsAreReplacedAndTheOthersKeptAsWritten)
+{
+    struct Case
+    {
+        const char *value;
+        QList<std::pair<int, QString>> items;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"TCheckBox,70, 150 ,126,200,20,\"Meine Dokumente\",Doc,USERNAME", {{3, QStringLiteral("136")}},
+         "TCheckBox,70, 150 ,136,200,20,\"Meine Dokumente\",Doc,USERNAME"},
+        {"TLabel,501,20,20,70,19,\"Sagt \"\"Hallo\"\"\",,,,,0", {{6, QStringLiteral("Kunde, Name")}, {11, QStringLiteral("1")}},
+         "TLabel,501,20,20,70,19,\"Kunde, Name\",,,,,1"},
+        {"TBevel,520,4,30,700,130", {{1, QStringLiteral("522")}, {11, QStringLiteral("1")}}, "TBevel,522,4,30,700,130,,,,,,1"},
+        {"(default),0,8,34,70,24,,,,,,", {{2, QStringLiteral("12")}}, "(default),0,12,34,70,24,,,,,,"},
+        {"TLabel 501 20", {{1, QStringLiteral("1")}}, "TLabel 1 20"},
+        {"", {{1, QStringLiteral("10")}}, ",10"},
+        {"\"offen", {{1, QStringLiteral("1")}}, "\"offen\",1"},
+        {"A,\"offen", {{1, QStringLiteral("zu")}, {2, QStringLiteral("1")}}, "A,zu,1"},
+        // Items that touch: a quoted one and the next read as two.
+        {"*\"TEdit,10,\"\"x\"\",,-5,99", {{2, QStringLiteral("7")}}, "*\"TEdit,10,7 x\"\",,-5,99"},
+        {"TLabel,1,\"a\"b,c", {{3, QString()}, {1, QStringLiteral("x y")}}, "TLabel,\"x y\",\"a\" \"\",c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString value = ReplaceLayoutItems(QString::fromUtf8(c.value), c.items);
+        EXPECT_EQ(value, QString::fromUtf8(c.expected));
+        TQvLayCompo before, after;
+        ParseLayoutValue(before, QString::fromUtf8(c.value));
+        ParseLayoutValue(after, value);
+        for (const auto &[index, text] : c.items) {
+            if (index == 6) {
+                EXPECT_EQ(after.Caption, text);
+            } else if (index == 11) {
+                EXPECT_EQ(after.Transparent, text == QLatin1String("1"));
+            }
+        }
+        EXPECT_EQ(after.Field, before.Field);
+        EXPECT_EQ(after.Height, before.Height) << "the items after stay where they were";
+    }
+}
+
 TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
 {
     QTemporaryDir dir;

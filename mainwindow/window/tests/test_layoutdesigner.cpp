@@ -2,7 +2,8 @@
 // mouse (a field dragged, a text added by a click on another control, a
 // label deleted) and written on OK in its order, with the old file kept;
 // Cancel, pictures, the coordinate edits, damaged and unwritable files, and
-// the record editor's pages in layout mode.
+// the record editor's pages in layout mode; a round trip that changes only
+// what the user changed.
 #include "mainwindowtest.h"
 #include "mainwindow/window/layoutpart.h"
 #include "documents/dialogs/forms/dbedit.h"
@@ -169,10 +170,10 @@ TEST_F(LayoutDesignerTest, TheSearchPanelIsDesignedWithTheMouseAndWrittenOnOk)
     // The old file is kept beside the new one.
     EXPECT_EQ(designerFileBytes(ChangeFileExt(layoutFile(), QStringLiteral(".~lay"))), before);
     const TMemIniFile ini(layoutFile());
-    EXPECT_EQ(ini.ReadString(DesignSection, QStringLiteral("QvLayCompo_10_1"), {}), "TEdit,10,188,40,250,22,Name,Doc,NAME,\"\",\"\",0");
+    EXPECT_EQ(ini.ReadString(DesignSection, QStringLiteral("QvLayCompo_10_1"), {}), "TEdit,10,188,40,250,22,Name,Doc,NAME");
     EXPECT_EQ(ini.ReadString(DesignSection, textName, {}),
               "TLabel,501,430,48,70,19,\"Suche, genau\",\"\",\"\",\"\",\"\",0");
-    EXPECT_EQ(ini.ReadString(DesignSection, QStringLiteral("BtnSearch"), {}), "(default),0,8,34,70,24,,,,,,0");
+    EXPECT_FALSE(ini.ValueExists(DesignSection, QStringLiteral("BtnSearch"))) << "a control of the window left in its place";
     EXPECT_FALSE(ini.ValueExists(DesignSection, QStringLiteral("QvLayCompo_1_5")));
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("FormDBEdit.PanelMainFields"))) << "other sections stay";
     EXPECT_GT(ini.ReadInteger(QStringLiteral("DesignedPixelsPerInch"), DesignSection, 0), 0);
@@ -320,7 +321,7 @@ TEST_F(LayoutDesignerTest, PicturesComeFromTheFileDialogAndMissingOnesAreKept)
               "TImage,550,700,10,40,30," + good + ",\"\",\"\",\"\",\"\",1");
     bool missingKept = false;
     for (const QString &key : ini.ReadSection(DesignSection))
-        missingKept |= ini.ReadString(DesignSection, key, {}) == "TImage,550,600,120,40,30,/nicht/da.png,\"\",\"\",\"\",\"\",0";
+        missingKept |= ini.ReadString(DesignSection, key, {}) == "TImage,550,600,120,40,30,/nicht/da.png";
     EXPECT_TRUE(missingKept) << "the entry of a missing picture is written back";
 }
 
@@ -384,11 +385,8 @@ TEST_F(LayoutDesignerTest, DamagedAndUnwritableLayoutFilesLoseNothing)
     EXPECT_EQ(designerFileBytes(ChangeFileExt(layoutFile(), QStringLiteral(".~lay"))), garbage);
     const TMemIniFile ini(layoutFile());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Fremd"), QStringLiteral("Schluessel"), {}), "Wert");
-    bool labelKept = false;
-    for (const QString &key : ini.ReadSection(DesignSection))
-        labelKept |= ini.ReadString(DesignSection, key, {}).startsWith(QLatin1String("TLabel,501,"))
-                     && ini.ReadString(DesignSection, key, {}).contains(QLatin1String(",Bleibt,"));
-    EXPECT_TRUE(labelKept);
+    // Written at the screen's 96 pixels per inch: the file named none, which means 100.
+    EXPECT_EQ(ini.ReadString(DesignSection, QStringLiteral("QvLayCompo_501_1"), {}), "TLabel,501,19,19,67,18,Bleibt");
 
     // A folder where the file should be: OK says why and keeps designing.
     const QString folder = dataFolder() + QStringLiteral("ordner.lay");
@@ -612,4 +610,136 @@ TEST_F(LayoutDesignerTest, TheMouseOnAnInnerWidgetGrabsTheWholeControl)
     EXPECT_FALSE(inner->hasFocus()) << "the edit inside took no part";
     designer().BtnOk->click();
     EXPECT_EQ(TMemIniFile(layoutFile()).ReadString(DesignSection, QStringLiteral("Kombi"), {}), "(default),0,520,140,120,24,,,,,,0");
+}
+
+// A round trip through the designer changes only what the user changed: each
+// shipped layout, designed with one control moved or sized (or none), is
+// written back byte for byte but for that control's place; the controls keep
+// their kinds and captions when the panel is built again.
+TEST_F(LayoutDesignerTest, ARoundTripKeepsEveryShippedEntryButTheOneMoved)
+{
+    start();
+    struct Case
+    {
+        const char *what;
+        QString section;
+        QString key;      // the control dragged, "" for none
+        QPoint grab;      // where it is taken (body or an edge)
+        QPoint by;
+        QString written;  // its entry afterwards
+    };
+    const Case cases[] = {
+        {"nothing moved on the search panel", DesignSection, {}, {}, {}, {}},
+        {"the check box moved", DesignSection, QStringLiteral("QvLayCompo_70_1"), QPoint(100, 10), QPoint(42, 10),
+         QStringLiteral("TCheckBox,70,192,136,200,20,\"Meine Dokumente\",Doc,USERNAME")},
+        {"nothing moved in the record editor", QStringLiteral("FormDBEdit.PanelMainFields"), {}, {}, {}, {}},
+        {"the choice list of Status made wider", QStringLiteral("FormDBEdit.PanelMainFields"),
+         QStringLiteral("QvLayCompo_130_2"), QPoint(248, 12), QPoint(22, 0),
+         QStringLiteral("TDBComboBox,130,90,102,272,24,Status,Doc,STATE")},
+    };
+    // The shipped layouts, and one whose keys are not numbered in order and
+    // whose values are written as a user's hand might write them.
+    QList<std::pair<QString, QByteArray>> layouts;
+    const QDir shipped(qEnvironmentVariable("QUARVO_SHARE_DIR"));
+    for (const QString &name : shipped.entryList({QStringLiteral("*.lay")}, QDir::Files))
+        layouts.append({name, designerFileBytes(shipped.filePath(name))});
+    ASSERT_FALSE(layouts.isEmpty());
+    layouts.append({QStringLiteral("von Hand"),
+                    "[Options]\nLabelAutoSize=0\n\n[DesignedPixelsPerInch]\nFormMain.PanelSearchFields=96\n\n"
+                    "[FormMain.PanelSearchFields]\n"
+                    "QvLayCompo_520_1=TBevel,520,4,30,700,130,,,,0\n"
+                    "QvLayCompo_10_2=TEdit,10, 150 ,40,250,22,\"Name, kurz\",Doc,name\n"
+                    "QvLayCompo_1_7=TLabel,1,90,43,55,17,Titel,Doc,NAME,,,1\n"
+                    "QvLayCompo_501_3=TLabel,501,420,43,65,17,\"Frei \"\"zitiert\"\"\",,,,,0\n"
+                    "QvLayCompo_540_1=TGroupBox,540,420,60,200,50,Box\n"
+                    "QvLayCompo_70_1=TCheckBox,70,150,126,200,20,\"Meine Dokumente\",Doc,USERNAME\n"});
+    // A file's bytes without the line of a key.
+    const auto linesBut = [](const QByteArray &bytes, const QString &key) {
+        QList<QByteArray> lines = bytes.split('\n');
+        if (!key.isEmpty())
+            lines.removeIf([&](const QByteArray &l) { return l.startsWith(key.toUtf8() + '='); });
+        return QString::fromUtf8(lines.join('\n'));
+    };
+    for (const auto &[layout, original] : layouts) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(qPrintable(layout + QStringLiteral(": ") + QLatin1String(c.what)));
+            designerWriteFile(layoutFile(), original);
+            if (!TMemIniFile(layoutFile()).SectionExists(c.section)
+                || (!c.key.isEmpty() && !TMemIniFile(layoutFile()).ValueExists(c.section, c.key)))
+                continue;
+            const auto design = [&](QWidget &container) {
+                if (!c.key.isEmpty()) {
+                    QWidget *moved = container.findChild<QWidget *>(c.key);
+                    ASSERT_TRUE(moved);
+                    designerDrag(moved, c.grab, c.by);
+                    ASSERT_EQ(designer().SelectedControl(), moved);
+                }
+                designer().BtnOk->click();
+            };
+            if (c.section == DesignSection) {
+                openDesigner();
+                design(panel());
+            } else {
+                TFormDBEdit &editor = *window().DBEdit();
+                DialogAnswerer dialogs;
+                dialogs.answerWith([&](const DialogRequest &r) {
+                    if (r.dialog != &editor)
+                        return int(mrCancel);
+                    EXPECT_EQ(designer().SectionName(), c.section);
+                    editor.setResult(0);
+                    design(*editor.PanelMainFields);
+                    return editor.result();
+                });
+                window().UpdateActions();
+                ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLayout_DBEditDefault")));
+                EXPECT_EQ(dialogs.requests().size(), 1) << qPrintable(dialogs.texts().join(u'|'));
+            }
+            ASSERT_FALSE(window().IsLayoutDesignerVisible());
+            const QByteArray written = designerFileBytes(layoutFile());
+            EXPECT_EQ(linesBut(written, c.key), linesBut(original, c.key));
+            if (!c.key.isEmpty()) {
+                EXPECT_EQ(TMemIniFile(layoutFile()).ReadString(c.section, c.key, {}), c.written);
+            }
+        }
+    }
+    // The check box built again from the file searches the user's own documents.
+    auto *own = control<QCheckBox>(QStringLiteral("QvLayCompo_70_1"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->text(), "Private Suche");
+    EXPECT_EQ(own->pos(), QPoint(192, 136));
+}
+
+// A field the description file does not know yet (a column added since) has
+// the description the window gave it: its label and its edit added in the
+// designer are written with the field's name as caption.
+TEST_F(LayoutDesignerTest, AFieldWithoutADescriptionInTheFileGetsItsLabelAndEdit)
+{
+    start();
+    {
+        TMemIniFile fld(dm().FieldDescriptionFilePath());
+        ASSERT_TRUE(fld.SectionExists(QStringLiteral("NOTE")));
+        fld.EraseSection(QStringLiteral("NOTE"));
+        fld.UpdateFile();
+    }
+    ASSERT_TRUE(stop());
+    start();
+    openDesigner();
+    const auto insertFor = [&](QToolButton *button, QPoint at) {
+        button->click();
+        designerClick(&panel(), at);
+        designer().ComboBoxDBField->setCurrentIndex(designer().ComboBoxDBField->findText(QStringLiteral("NOTE")));
+        return designer().SelectedControl() ? designer().SelectedControl()->objectName() : QString();
+    };
+    const QString label = insertFor(designer().BtnInsertFieldLabel, QPoint(480, 152));
+    const QString edit = insertFor(designer().BtnInsertDBField, QPoint(560, 150));
+    ASSERT_FALSE(label.isEmpty());
+    ASSERT_FALSE(edit.isEmpty());
+    designer().BtnOk->click();
+    const TMemIniFile ini(layoutFile());
+    EXPECT_EQ(ini.ReadString(DesignSection, label, {}), "TLabel,1,480,152,150,19,NOTE,Doc,NOTE,\"\",\"\",0");
+    EXPECT_EQ(ini.ReadString(DesignSection, edit, {}), "TEdit,10,560,150,150,19,NOTE,Doc,NOTE,\"\",\"\",0");
+    auto *built = panel().findChild<QLabel *>(label);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->text(), "NOTE");
+    EXPECT_TRUE(window().SearchControl(QStringLiteral("NOTE")));
 }
