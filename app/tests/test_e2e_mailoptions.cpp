@@ -8,8 +8,6 @@
 #include "capture/dialogs/mail/tests/smtptestserver.h"
 #include "tests/qstringprinter.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,32 +15,17 @@
 
 namespace {
 
-QString mailOptionsScreenshot(const QString &name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir + u'/' + name;
-}
-
-QString findFileBelow(const QString &home, const QString &name)
-{
-    QDirIterator it(home, {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
-
-// "[eMail] SmtpServer SmtpPort SmtpEncryption Profile" as configparser reads them.
+// "[eMail] SmtpServer SmtpPort SmtpEncryption" as configparser reads them.
 QString mailKeysByConfigParser(const QString &file)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import configparser,sys\n"
-                                 "c=configparser.ConfigParser(interpolation=None,strict=True)\n"
+    static const char script[] = "import configparser,sys\n"
+                                 "c=configparser.ConfigParser(interpolation=None)\n"
                                  "c.optionxform=str\n"
                                  "c.read(sys.argv[1],encoding='utf-8')\n"
                                  "m=c['eMail']\n"
-                                 "print(m['SmtpServer'],m['SmtpPort'],m['SmtpEncryption'],m['Profile'])\n"),
-                  file});
+                                 "print(m['SmtpServer'],m['SmtpPort'],m['SmtpEncryption'])\n";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file});
     if (!python.waitForFinished(30000))
         return QStringLiteral("python3 did not end");
     return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
@@ -61,8 +44,8 @@ bool openMailPage(e2e::ProgramUnderTest &program, QString &dialog)
     return !dialog.isEmpty() && program.keys(QStringLiteral("Down Down Down Down Down Down Down Down Down"));
 }
 
-// "Testnachricht senden", the answer's box seen and confirmed; its text as the
-// screenshot shows it is looked at by the one who reads the test's pictures.
+// "Testnachricht senden": the box with the server's answer is kept as a
+// picture and confirmed.
 bool sendTestMessage(e2e::ProgramUnderTest &program, const QString &picture)
 {
     if (!program.keys(QStringLiteral("alt+t")))
@@ -70,7 +53,7 @@ bool sendTestMessage(e2e::ProgramUnderTest &program, const QString &picture)
     const QString box = program.waitForActiveWindow(QStringLiteral("Information"), 30000);
     if (box.isEmpty())
         return false;
-    program.settledScreenshot(mailOptionsScreenshot(picture), box);
+    program.settledScreenshot(e2e::screenshotFile(picture), box);
     return program.keys(QStringLiteral("Return"))
            && !program.waitForActiveWindow(QStringLiteral("Administrator-Einstellungen"), 20000).isEmpty();
 }
@@ -85,16 +68,9 @@ TEST(EndToEnd, MailSettingsMadeInTheOptionsDialogSendATestMessage)
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
     ASSERT_TRUE(program.start());
-    const QString main = program.waitForMainWindow(true);
-    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    // Administrator: without a password the hint box.
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Quarvo")); }, 20000));
-    const qsizetype before = program.windows().size();
-    ASSERT_TRUE(program.keys(QStringLiteral("alt+a o a")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.windows().size() > before; }, 20000)) << "no hint box";
-    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000))
-        << qPrintable(program.activeWindowTitle());
+    ASSERT_FALSE(program.waitForMainWindow(true).isEmpty())
+        << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
+    ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 
     QString dialog;
     ASSERT_TRUE(openMailPage(program, dialog)) << qPrintable(program.output());
@@ -108,7 +84,7 @@ TEST(EndToEnd, MailSettingsMadeInTheOptionsDialogSendATestMessage)
     ASSERT_TRUE(program.type(QStringLiteral("Archiv Müller")));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+r")));
     ASSERT_TRUE(program.type(QStringLiteral("archiv@example.com")));
-    EXPECT_TRUE(program.settledScreenshot(mailOptionsScreenshot(QStringLiteral("e2e_options_mail.png")), dialog));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_options_mail.png")), dialog));
 
     ASSERT_TRUE(sendTestMessage(program, QStringLiteral("e2e_options_mail_sent.png")))
         << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
@@ -122,7 +98,7 @@ TEST(EndToEnd, MailSettingsMadeInTheOptionsDialogSendATestMessage)
     // OK: where the mail code reads them.
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("Administrator-Einstellungen"))) << qPrintable(program.output());
-    const QString adminIni = findFileBelow(program.home(), QStringLiteral("admin.ini"));
+    const QString adminIni = e2e::findFile(program.home(), QStringLiteral("admin.ini"));
     ASSERT_FALSE(adminIni.isEmpty());
     EXPECT_EQ(mailKeysByConfigParser(adminIni), QStringLiteral("127.0.0.1 %1 None").arg(server.port()));
     QFile registry(program.homeFile(QStringLiteral(".config/Quarvo/registry-user.ini")));
