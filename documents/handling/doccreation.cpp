@@ -5,6 +5,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
@@ -220,10 +221,11 @@ void TDocumentCreation::openFile()
                 m_editor->NewDocumentStored();
         }
     } catch (const Exception &e) {
-        // Not shown as an error: the help topic on new documents explains
-        // what the user can do. The reason goes into the error log.
-        WriteErrorLog(QStringLiteral("Das neue Dokument konnte nicht gestartet werden: ") + e.message());
-        ShowHelpContext(90001);
+        // The reason is told and logged; the help topic on new documents,
+        // which explains what the user can do, is a button away.
+        const QString message = QStringLiteral("Das neue Dokument konnte nicht gestartet werden: ") + e.message();
+        WriteErrorLog(message);
+        MessageDlg(message, mtError, TMsgDlgButtons{mbOK, mbHelp}, 90001);
     }
 }
 

@@ -77,13 +77,48 @@ int showCommand(TDModul &dm)
     return sw >= 1 && sw <= 3 ? sw : 1;
 }
 
+// How long after its start a program that ends with an error is taken as
+// one that could not open the document.
+constexpr int EarlyFailureMs = 5000;
+
+QString exitWords(int exitCode)
+{
+    return exitCode < 0 ? QStringLiteral("durch ein Signal") : QStringLiteral("mit dem Fehlercode %1").arg(exitCode);
+}
+
+// A program (or the desktop's opener) that ends with an error right after
+// its start is told of: otherwise the document would just not appear.
+shell::EarlyFailureWatch watchStart(const QString &program, const QString &fileName, bool opener)
+{
+    const QFileInfo started(fileName);
+    const bool viaDesktop = opener && !(started.isFile() && started.isExecutable());
+    return {EarlyFailureMs, [program = viaDesktop || !opener ? program : fileName, fileName, viaDesktop](int exitCode) {
+                QString message;
+                if (viaDesktop) {
+                    message = QStringLiteral("Die Datei %1 konnte nicht geöffnet werden: das Öffnen über den Desktop "
+                                             "(xdg-open) endete %2, kein Programm nimmt sie an.")
+                                  .arg(fileName, exitWords(exitCode));
+                    const QFileInfo file(fileName);
+                    if (file.isFile() && file.size() == 0)
+                        message += QStringLiteral("\nDie Datei ist leer; der Desktop erkennt ihren Typ an ihrem Inhalt und "
+                                                  "findet für eine leere Datei kein Programm. Geben Sie dem Dokumenttyp eine "
+                                                  "Vorlage oder ein Programm.");
+                } else {
+                    message = QStringLiteral("Das Programm %1 hat sich gleich nach dem Start %2 beendet; die Datei %3 "
+                                             "ist damit nicht geöffnet.")
+                                  .arg(program, exitWords(exitCode), fileName);
+                }
+                execErrorBox(message);
+            }};
+}
+
 // Starts program with exactly these arguments, never through a shell.
 int startProgramWith(const QString &program, const QStringList &arguments)
 {
     const shell::ProcessStart started = shell::startCommandLine(shell::joinCommandArguments(QStringList{program} + arguments));
     if (started.pid <= 0)
         return started.error;
-    shell::releaseProcess(started.pid);
+    shell::releaseProcess(started.pid, watchStart(program, arguments.value(0), false));
     return 42;
 }
 
@@ -140,7 +175,9 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
         QDir::setCurrent(folder);
     }
     QString failure;
-    const int code = arguments.isEmpty() ? shell::shellOpen(shellVerb, fileName, &failure) : startProgramWith(fileName, arguments);
+    const int code = arguments.isEmpty()
+                         ? shell::shellOpen(shellVerb, fileName, &failure, watchStart(QString(), fileName, true))
+                         : startProgramWith(fileName, arguments);
     if (!savedDir.isEmpty())
         QDir::setCurrent(savedDir);
     if (code > 32)

@@ -158,6 +158,11 @@ bool ReadAdminIni(const QString &fileName)
     a.SaveFormatEx = str("eMail", "SaveFormatEx", QString());
     a.MailClient = str("eMail", "MailClient", QStringLiteral("MAPI"));
     a.WaitAfterSent = integer("eMail", "WaitAfterSent", 0);
+    a.SmtpServer = str("eMail", "SmtpServer", QString()).trimmed();
+    a.SmtpPort = integer("eMail", "SmtpPort", 25);
+    a.SmtpEncryption = str("eMail", "SmtpEncryption", QString()).trimmed();
+    a.Profile = str("eMail", "Profile", QString());
+    a.Password = str("eMail", "Password", QString());
 
     a.AllowDocking = boolean("View", "AllowDocking", false);
     a.ShowCoboxDBSelect = boolean("View", "ShowCoboxDBSelect", false);

@@ -128,6 +128,15 @@ struct TAdminCfgRec
     QString SaveFormatEx;
     QString MailClient;
     qint32 WaitAfterSent = 0;
+    // The SMTP server mail is sent through and its login ([eMail] Profile and
+    // Password, the password in clear text: admin.ini is then written
+    // readable by its owner only). SmtpEncryption "None", "STARTTLS" or
+    // "TLS"; empty: STARTTLS when the server offers it.
+    QString SmtpServer;
+    qint32 SmtpPort = 25;
+    QString SmtpEncryption;
+    QString Profile;
+    QString Password;
     bool EnableAct = true;
     bool ShowIcon = true;
     bool PrjPreselect = false;

@@ -402,6 +402,14 @@ bool WriteAdminIni(const QString &fileName)
     i("eMail", "SaveFormat", a.SaveFormat);
     s("eMail", "SaveFormatEx", a.SaveFormatEx);
     s("eMail", "MailClient", a.MailClient);
+    s("eMail", "SmtpServer", a.SmtpServer);
+    i("eMail", "SmtpPort", a.SmtpPort);
+    if (a.SmtpEncryption.isEmpty())
+        ini.DeleteKey(QStringLiteral("eMail"), QStringLiteral("SmtpEncryption"));
+    else
+        s("eMail", "SmtpEncryption", a.SmtpEncryption);
+    s("eMail", "Profile", a.Profile);
+    s("eMail", "Password", a.Password);
     s("Corvane", "InstalledOn", f.InstalledOn);
     s("Corvane", "ExeNameServer", f.ExeNameServer);
     s("Corvane", "ExeNameClient", f.ExeNameClient);
@@ -412,10 +420,11 @@ bool WriteAdminIni(const QString &fileName)
     b("FullTextIndex", "IgnoreDigits", f.IgnoreDigits);
     i("FullTextIndex", "IgnoreLength", f.IgnoreLength);
     i("FullTextIndex", "MaxFileSize", f.MaxFileSize);
-    // The index server's password stands in clear text: for the owner's eyes
-    // only. The administrator's salted hash does not keep the office's other
-    // accounts from reading the shared file.
-    ini.SetOwnerOnly(!f.Password.isEmpty());
+    // The index server's and the mail server's passwords stand in clear
+    // text: for the owner's eyes only, as an access file with a database
+    // password. The administrator's salted hash does not keep the office's
+    // other accounts from reading the shared file.
+    ini.SetOwnerOnly(!f.Password.isEmpty() || !a.Password.isEmpty());
     ini.UpdateFile();
     return true;
 }

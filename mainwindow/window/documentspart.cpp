@@ -19,6 +19,7 @@
 #include "platform/shell/desktop.h"
 #include "platform/widgets/action.h"
 
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>

@@ -30,7 +30,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
 
 namespace {
 
@@ -42,6 +44,29 @@ struct WaitCursor
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// The overview on paper: on a white page (the grid's HTML has the grey of
+// its screen), and a table wider than the paper shrunk to the paper's width
+// instead of cut off at its right edge.
+void printOverview(QTextDocument &document, QPrinter &printer)
+{
+    QTextFrameFormat page = document.rootFrame()->frameFormat();
+    page.setBackground(Qt::white);
+    document.rootFrame()->setFrameFormat(page);
+    const qreal paperWidth = printer.width(), paperHeight = printer.height();
+    if (paperWidth <= 0 || paperHeight <= 0) {
+        document.print(&printer);
+        return;
+    }
+    // The document's pixels are the screen's; printed, its page is scaled
+    // to the paper, so only the proportions matter.
+    const qreal width = paperWidth * 96.0 / qMax(1, printer.logicalDpiX());
+    document.setPageSize(QSizeF(width, width * paperHeight / paperWidth));
+    const qreal needed = qMax(document.idealWidth(), document.documentLayout()->documentSize().width());
+    if (needed > width)
+        document.setPageSize(QSizeF(needed, needed * paperHeight / paperWidth));
+    document.print(&printer);
+}
 
 } // namespace
 
@@ -101,7 +126,7 @@ void TFileExchangePart::ActFileDbExportHtmlExecute()
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
     WaitCursor wait;
-    document.print(&printer);
+    printOverview(document, printer);
 }
 
 void TFileExchangePart::ActFileDbCreateIniExecute()

@@ -1,7 +1,9 @@
 #include "platform/shell/process.h"
 #include "platform/shell/desktop.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,7 +191,26 @@ void releaseProcess(pid_t pid)
         std::thread([pid] { waitForProcess(pid); }).detach();
 }
 
-int shellOpen(const QString &verb, const QString &fileName, QString *failure)
+void releaseProcess(pid_t pid, const EarlyFailureWatch &watch)
+{
+    if (pid <= 0)
+        return;
+    if (!watch.failed || watch.ms <= 0) {
+        releaseProcess(pid);
+        return;
+    }
+    std::thread([pid, watch] {
+        QElapsedTimer running;
+        running.start();
+        const int code = waitForProcess(pid);
+        if (code == 0 || running.elapsed() >= watch.ms)
+            return;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [failed = watch.failed, code] { failed(code); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+int shellOpen(const QString &verb, const QString &fileName, QString *failure, const EarlyFailureWatch &watch)
 {
     if (fileName.isEmpty())
         return 2;
@@ -247,7 +268,7 @@ int shellOpen(const QString &verb, const QString &fileName, QString *failure)
     const int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (rc != 0)
         return startErrorCode(rc);
-    releaseProcess(pid);
+    releaseProcess(pid, watch);
     return 42;
 }
 

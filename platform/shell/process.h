@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <vector>
 #include <sys/types.h>
 
@@ -50,6 +51,17 @@ ProcessStart startCommandLine(const QString &commandLine, const QString &folder 
 int waitForProcess(pid_t pid);
 // The program runs on by itself; its end is collected in the background.
 void releaseProcess(pid_t pid);
+// A released program's first moments: when it ends with an error (an exit
+// code other than 0, or a signal: -1) within ms of its release, failed runs
+// on the main thread with that code. A program that cannot do its work (no
+// terminal, a file it cannot read, an opener that finds no program) ends
+// at once and is told of; one the user works with for a while is not.
+struct EarlyFailureWatch
+{
+    int ms = 0;
+    std::function<void(int exitCode)> failed;
+};
+void releaseProcess(pid_t pid, const EarlyFailureWatch &watch);
 
 // The desktop's opener for a file or address (xdg-open), started directly; a
 // print verb prints a file through CUPS' lp and waits until lp has handed it
@@ -58,7 +70,9 @@ void releaseProcess(pid_t pid);
 // print), ShellOpenRefused when lp refused the job (failure receives lp's
 // words, for example that there is no printer).
 constexpr int ShellOpenRefused = 1;
-int shellOpen(const QString &verb, const QString &fileName, QString *failure = nullptr);
+// The opener (or the program a file is) is released with watch.
+int shellOpen(const QString &verb, const QString &fileName, QString *failure = nullptr,
+              const EarlyFailureWatch &watch = {});
 
 // A program with that file name (folder and case ignored) runs now, read from
 // /proc.

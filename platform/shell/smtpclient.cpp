@@ -78,7 +78,8 @@ QByteArray smtpUrl(const SmtpServer &server)
     QString host = server.host.trimmed();
     if (host.contains(u':') && !host.startsWith(u'['))
         host = u'[' + host + u']';
-    return QStringLiteral("smtp://%1:%2/").arg(host).arg(server.port).toUtf8();
+    const QString scheme = server.encryption == SmtpEncryption::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    return QStringLiteral("%1://%2:%3/").arg(scheme, host).arg(server.port).toUtf8();
 }
 
 QString serverName(const SmtpServer &server)
@@ -100,9 +101,33 @@ bool unreachableCode(CURLcode code)
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_URL_MALFORMAT:
+    case CURLE_USE_SSL_FAILED:
         return true;
     default:
         return false;
+    }
+}
+
+long useSslOf(SmtpEncryption encryption)
+{
+    switch (encryption) {
+    case SmtpEncryption::None: return CURLUSESSL_NONE;
+    case SmtpEncryption::Offered: return CURLUSESSL_TRY;
+    case SmtpEncryption::StartTls:
+    case SmtpEncryption::Tls: break;
+    }
+    return CURLUSESSL_ALL;
+}
+
+// Why a connection did not come about, in the user's words where libcurl's
+// are only technical.
+QString connectionCause(CURLcode code, const QString &words)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("der Rechnername ist unbekannt");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("die Verbindung wird abgewiesen");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("keine Antwort in der Wartezeit");
+    default: return words;
     }
 }
 
@@ -136,7 +161,7 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     api.easySetopt(c, CURLOPT_URL, url.constData());
     api.easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
     api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
-    api.easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    api.easySetopt(c, CURLOPT_USE_SSL, long(useSslOf(server.encryption)));
     api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
     // A server that stops answering for the whole time ends the transfer; a
     // slow but moving one may take as long as a large mail needs.
@@ -181,6 +206,7 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     }
     const CURLcode code = api.easyPerform(c);
     result.replyCode = trace.lastReply;
+    result.reply = QString::fromUtf8(trace.lastReplyText);
     if (code == CURLE_OK)
         return result;
     const QString words = QString::fromUtf8(errorText[0] ? errorText : api.easyStrerror(code));
@@ -202,7 +228,12 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     } else if ((!mail || !trace.envelopeBegun) && unreachableCode(code)) {
         result.kind = SmtpResult::Unreachable;
         if (code == CURLE_LOGIN_DENIED)
-            result.message = QStringLiteral("Der SMTP-Server %1 lehnt die Anmeldung ab (%2).").arg(serverName(server), words);
+            result.message = QStringLiteral("Der SMTP-Server %1 lehnt die Anmeldung ab (%2).")
+                                 .arg(serverName(server), trace.lastReply >= 400 ? result.reply : words);
+        else if (code == CURLE_USE_SSL_FAILED)
+            result.message = QStringLiteral("Der SMTP-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an; "
+                                            "ohne sie werden Anmeldung und Mail nicht gesendet.")
+                                 .arg(serverName(server));
         else if (code == CURLE_PEER_FAILED_VERIFICATION)
             result.message = QStringLiteral("Der SMTP-Server %1 weist sich nicht mit einem vertrauenswürdigen Zertifikat aus (%2).")
                                  .arg(serverName(server), words);
@@ -210,7 +241,8 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
             result.message = QStringLiteral("Die verschlüsselte Verbindung zum SMTP-Server %1 kommt nicht zustande (%2).")
                                  .arg(serverName(server), words);
         else
-            result.message = QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).").arg(serverName(server), words);
+            result.message = QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).")
+                                 .arg(serverName(server), connectionCause(code, words));
     } else {
         result.kind = SmtpResult::Failed;
         // The server's own words say why (a 554 of its spam filter), libcurl's

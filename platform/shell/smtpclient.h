@@ -1,7 +1,7 @@
 #pragma once
 // Sending a finished internet mail to an SMTP server (libcurl): the server
-// greets, STARTTLS is used when the server offers it, a login is given when
-// a user is set, then the envelope (sender and every recipient, including
+// greets, the connection is encrypted as the server's settings say, a login
+// is given when a user is set, then the envelope (sender and every recipient, including
 // those the mail's headers do not name) and the mail itself.
 #include <QByteArray>
 #include <QString>
@@ -10,10 +10,16 @@
 
 namespace shell {
 
+// How the connection is encrypted: Offered takes STARTTLS when the server
+// offers it; StartTls requires it; Tls speaks TLS from the first byte
+// (SMTPS, commonly port 465).
+enum class SmtpEncryption { Offered, None, StartTls, Tls };
+
 struct SmtpServer
 {
     QString host;
     int port = 25;
+    SmtpEncryption encryption = SmtpEncryption::Offered;
     QString user;        // empty: no login
     QString password;
     int timeoutMs = 30000;
@@ -34,12 +40,13 @@ struct SmtpResult
     QString refused;        // the refused recipient's address
     QString message;        // what went wrong, for the user (the server's own reply, else
                             // the English words of libcurl)
+    QString reply;          // the server's last reply line ("250 OK ..."), empty when none came
     bool ok() const { return kind == Ok; }
 };
 
 // Whether this build's libcurl speaks SMTP.
 bool smtpAvailable();
-// Connects, greets, takes STARTTLS when offered and logs in; sends nothing.
+// Connects, greets, encrypts and logs in; sends nothing.
 SmtpResult smtpProbe(const SmtpServer &server);
 // Called while the mail's bytes go out (on the sending thread): how many of
 // how many were handed to the connection.

@@ -29,6 +29,7 @@ TMailSettings ReadMailSettings()
         const QString section = QStringLiteral("eMail");
         s.SmtpServer = ini.ReadString(section, QStringLiteral("SmtpServer"), QString()).trimmed();
         s.SmtpPort = ini.ReadInteger(section, QStringLiteral("SmtpPort"), 25);
+        s.Encryption = SmtpEncryptionOf(ini.ReadString(section, QStringLiteral("SmtpEncryption"), QString()));
         s.Profile = ini.ReadString(section, QStringLiteral("Profile"), QString());
         s.Password = ini.ReadString(section, QStringLiteral("Password"), QString());
     }
@@ -40,11 +41,40 @@ TMailSettings ReadMailSettings()
 
 namespace {
 
+const std::pair<const char *, shell::SmtpEncryption> encryptionValues[] = {
+    {"None", shell::SmtpEncryption::None},
+    {"STARTTLS", shell::SmtpEncryption::StartTls},
+    {"TLS", shell::SmtpEncryption::Tls}};
+
+} // namespace
+
+shell::SmtpEncryption SmtpEncryptionOf(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return shell::SmtpEncryption::Offered;
+    for (const auto &[text, encryption] : encryptionValues)
+        if (v.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return encryption;
+    return shell::SmtpEncryption::StartTls;
+}
+
+QString SmtpEncryptionValue(shell::SmtpEncryption encryption)
+{
+    for (const auto &[text, e] : encryptionValues)
+        if (e == encryption)
+            return QLatin1String(text);
+    return QString();
+}
+
+namespace {
+
 shell::SmtpServer smtpServerOf(const TMailSettings &s, const QString &profile, const QString &password)
 {
     shell::SmtpServer server;
     server.host = s.SmtpServer;
     server.port = s.SmtpPort;
+    server.encryption = s.Encryption;
     server.user = profile;
     server.password = password;
     return server;
@@ -89,6 +119,41 @@ shell::SmtpResult sendWhileShowingProgress(const shell::SmtpServer &server, cons
 }
 
 } // namespace
+
+TTestMailResult SendTestMail(const TMailSettings &settings)
+{
+    TTestMailResult result;
+    TOutgoingMail mail;
+    if (settings.SmtpServer.trimmed().isEmpty()) {
+        result.message = QStringLiteral("Bitte tragen Sie den SMTP-Server ein.");
+        return result;
+    }
+    if (!ResolveMailAddress(settings.MailSender, mail.from)) {
+        result.message = settings.MailSender.trimmed().isEmpty()
+                             ? QStringLiteral("Bitte tragen Sie die Absenderadresse ein: an sie geht die Testnachricht.")
+                             : QStringLiteral("Die Absenderadresse \"%1\" ist keine Mailadresse.").arg(settings.MailSender.trimmed());
+        return result;
+    }
+    if (!shell::smtpAvailable()) {
+        result.message = QStringLiteral("Mails können hier nicht gesendet werden: libcurl mit SMTP ist nicht installiert.");
+        return result;
+    }
+    mail.to << mail.from;
+    mail.subject = QStringLiteral("Testnachricht von ") + ProductTitle;
+    mail.text = QStringLiteral("Diese Nachricht hat %1 mit den Mail-Einstellungen gesendet, die im Dialog "
+                               "\"Administrator-Einstellungen\" eingetragen sind.\r\n")
+                    .arg(ProductTitle);
+    QByteArray composed;
+    ComposeMail(mail, composed);
+    shell::SmtpServer server = smtpServerOf(settings, settings.Profile, settings.Password);
+    server.timeoutMs = 10000;
+    const shell::SmtpResult sent = sendWhileShowingProgress(server, mail.from.address, {mail.from.address}, composed);
+    result.ok = sent.ok();
+    result.message = result.ok ? QStringLiteral("Die Testnachricht an %1 ist gesendet.\nDer SMTP-Server antwortet: %2")
+                                     .arg(mail.from.address, sent.reply)
+                               : QStringLiteral("Die Testnachricht wurde nicht gesendet.\n") + sent.message;
+    return result;
+}
 
 TEmail::TEmail() = default;
 

@@ -1,12 +1,14 @@
 #pragma once
 // TEmail: sends a mail with recipients, text and attachments. The transport
-// is an SMTP server (admin.ini [eMail] SmtpServer, SmtpPort; the login
-// Profile and Password; the sender MailSender in the user's settings key); a
+// is an SMTP server (admin.ini [eMail] SmtpServer, SmtpPort, SmtpEncryption;
+// the login Profile and Password; the sender MailSender in the user's
+// settings key); a
 // mail without any recipient goes to the desktop's mail program instead
 // (xdg-email, else a "mailto:" address through the desktop's opener), whose
 // window asks for them. Every failure reaches OnMapiError with its code and
 // is the operation's result; the component shows nothing itself.
 #include "platform/runtime/exception.h"
+#include "platform/shell/smtpclient.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,12 +40,31 @@ struct TMailSettings
 {
     QString SmtpServer;
     int SmtpPort = 25;
+    shell::SmtpEncryption Encryption = shell::SmtpEncryption::Offered;
     QString MailSender;
     QString Profile;
     QString Password;
 };
 // admin.ini [eMail] (the file last read) and the sender of the user's settings key.
 TMailSettings ReadMailSettings();
+
+// [eMail] SmtpEncryption: "None", "STARTTLS" or "TLS" in any letter case;
+// empty: STARTTLS when the server offers it; any other value: STARTTLS
+// required, so that a mistyped value never sends the login unencrypted.
+shell::SmtpEncryption SmtpEncryptionOf(const QString &value);
+// The key's value of an encryption ("" for Offered).
+QString SmtpEncryptionValue(shell::SmtpEncryption encryption);
+
+// A short mail from the sender to the sender's own address through the
+// settings given (those of a dialog, not yet stored), sent while a progress
+// window shows. ok tells whether the server took it; message says so in
+// German with the server's answer, or why it failed.
+struct TTestMailResult
+{
+    bool ok = false;
+    QString message;
+};
+TTestMailResult SendTestMail(const TMailSettings &settings);
 
 class TEmail
 {
@@ -79,7 +100,7 @@ public:
         OnBeforeSendMail, OnAfterSendMail;
     TMapiErrorEvent OnMapiError;
 
-    // Checks the settings and the server (greeting, STARTTLS when offered,
+    // Checks the settings and the server (greeting, encryption,
     // login); 0 at once when logged on, else 0 or 3.
     int Logon();
     int Logoff();

@@ -232,7 +232,7 @@ TEST_P(DocCreation, AnExistingFileMovesToTheAutomaticNameOnlyWithTheDefaultForEx
     AdminCfg.DefaultForExistingFile = false;
 }
 
-TEST_P(DocCreation, AFailureOpeningTheNewDocumentShowsTheHelpOnNewDocumentsOnly)
+TEST_P(DocCreation, AFailureOpeningTheNewDocumentSaysWhyWithTheHelpOnNewDocuments)
 {
     // The type's program is to start in a folder that is gone.
     applExec(QStringLiteral("UPDATE APPL SET CHANGEDIR='T', APPLEXE='") + folder() + QStringLiteral("weg/programm'"));
@@ -241,8 +241,13 @@ TEST_P(DocCreation, AFailureOpeningTheNewDocumentShowsTheHelpOnNewDocumentsOnly)
     TestEditor editor;
     TDocumentCreation creation(dm(), &editor);
     ASSERT_TRUE(creation.Run(TDocumentCreation::NewDocument(false)));
-    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(dialogs.helpTopics(), QList<int>{90001});
+    ASSERT_EQ(dialogs.requests().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const DialogRequest &told = dialogs.requests().at(0);
+    EXPECT_EQ(told.text, QStringLiteral("Das neue Dokument konnte nicht gestartet werden: E/A-Fehler: Verzeichnis nicht gefunden (")
+                             + folder() + QStringLiteral("weg)"));
+    EXPECT_EQ(told.type, mtError);
+    EXPECT_TRUE(told.buttons.contains(mbHelp));
+    EXPECT_EQ(told.helpContext, 90001);
 }
 
 TEST_P(DocCreation, TakenOverDocumentAsTheEditorAnswers)

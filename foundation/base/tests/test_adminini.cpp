@@ -43,7 +43,9 @@ QStringList describe()
     add("FieldFrom", a.FieldFrom); add("FieldTo", a.FieldTo); add("FieldSubject", a.FieldSubject);
     add("FieldBody", a.FieldBody); add("FieldClient", a.FieldClient); add("FieldMailer", a.FieldMailer);
     add("SaveFormat", n(a.SaveFormat)); add("SaveFormatEx", a.SaveFormatEx); add("MailClient", a.MailClient);
-    add("WaitAfterSent", n(a.WaitAfterSent)); add("EnableAct", b(a.EnableAct)); add("ShowIcon", b(a.ShowIcon));
+    add("WaitAfterSent", n(a.WaitAfterSent)); add("SmtpServer", a.SmtpServer); add("SmtpPort", n(a.SmtpPort));
+    add("SmtpEncryption", a.SmtpEncryption); add("Profile", a.Profile); add("Password", a.Password);
+    add("EnableAct", b(a.EnableAct)); add("ShowIcon", b(a.ShowIcon));
     add("PrjPreselect", b(a.PrjPreselect)); add("AllowAllProjects", b(a.AllowAllProjects));
     add("HideDBTools", b(a.HideDBTools)); add("HideLayoutCustomize", b(a.HideLayoutCustomize));
     add("HideDocDefaults", b(a.HideDocDefaults)); add("HideSQL", b(a.HideSQL)); add("HideItemList", b(a.HideItemList));
@@ -77,7 +79,8 @@ const QStringList kDefaults = {
     "AllowCancel=true", "IgnoreExt=", "ExecMacroExt=", "TimerInterval=2000", "WorkTime=-1", "ShowPropDlg=true",
     "ImportDefaultFields=Name={Source:Name}|Project={Source:DirPart,-1,-1}|State=Normal", "SoundFile=",
     "FieldFrom=", "FieldTo=", "FieldSubject=Name", "FieldBody=", "FieldClient=", "FieldMailer=", "SaveFormat=1",
-    "SaveFormatEx=", "MailClient=MAPI", "WaitAfterSent=0", "EnableAct=true", "ShowIcon=true", "PrjPreselect=false",
+    "SaveFormatEx=", "MailClient=MAPI", "WaitAfterSent=0", "SmtpServer=", "SmtpPort=25", "SmtpEncryption=", "Profile=",
+    "Password=", "EnableAct=true", "ShowIcon=true", "PrjPreselect=false",
     "AllowAllProjects=true", "HideDBTools=false", "HideLayoutCustomize=false", "HideDocDefaults=false",
     "HideSQL=false", "HideItemList=false", "HideDoctype=false", "HideOptions=false", "HideDocDelete=false",
     "AllowEditAll=true", "AllowDeleteAll=true", "AllowDeleteFile=true", "DeveloperActive=false",
@@ -207,7 +210,8 @@ TEST_F(AdminIni, EveryKeyIsReadIntoItsField)
              "DisallowDeleteAll=1\nDisallowDeleteFile=1\nAdminPass=geheim\n"
              "[Admin]\nErrorMessage=Bitte Herrn Maier anrufen\n"
              "[eMail]\nFieldFrom=F1\nFieldTo=F2\nFieldSubject=F3\nFieldBody=F4\nFieldClient=F5\nFieldMailer=F6\n"
-             "SaveFormat=2\nSaveFormatEx=.eml\nMailClient=SMTP\nWaitAfterSent=100\n"
+             "SaveFormat=2\nSaveFormatEx=.eml\nMailClient=SMTP\nWaitAfterSent=100\nSmtpServer= mail.example.com \n"
+             "SmtpPort=587\nSmtpEncryption=STARTTLS\nProfile=archiv\nPassword= geheim \n"
              "[Developer]\nActive=1\n"
              "[Corvane]\nInstalledOn=srv\nExeNameServer=s.exe\nExeNameClient=c.exe\nUserName=svc\nPassword=pw\n"
              "[FullTextIndex]\nCreateMode=2\nIgnoreDigits=0\nCorvane=1\nIgnoreLength=3\nMaxFileSize=10\n"
@@ -228,7 +232,8 @@ TEST_F(AdminIni, EveryKeyIsReadIntoItsField)
         "ExecMacroExt=.pdf", "TimerInterval=500", "WorkTime=480.75", "ShowPropDlg=false",
         "ImportDefaultFields=State=Neu", "SoundFile=/x.wav", "FieldFrom=F1", "FieldTo=F2", "FieldSubject=F3",
         "FieldBody=F4", "FieldClient=F5", "FieldMailer=F6", "SaveFormat=2", "SaveFormatEx=.eml", "MailClient=SMTP",
-        "WaitAfterSent=100", "EnableAct=false", "ShowIcon=false", "PrjPreselect=true", "AllowAllProjects=false",
+        "WaitAfterSent=100", "SmtpServer=mail.example.com", "SmtpPort=587", "SmtpEncryption=STARTTLS",
+        "Profile=archiv", "Password=geheim", "EnableAct=false", "ShowIcon=false", "PrjPreselect=true", "AllowAllProjects=false",
         "HideDBTools=true", "HideLayoutCustomize=true", "HideDocDefaults=true", "HideSQL=true", "HideItemList=true",
         "HideDoctype=true", "HideOptions=true", "HideDocDelete=true", "AllowEditAll=false", "AllowDeleteAll=false",
         "AllowDeleteFile=false", "DeveloperActive=true", "AllowDocking=true", "ShowCoboxDBSelect=true",

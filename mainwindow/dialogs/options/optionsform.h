@@ -11,6 +11,7 @@
 // optionsimport.cpp, folder watching in optionsdirwatch.cpp and its folder
 // tree in optionsfoldertree.cpp.
 #include "platform/runtime/stringlist.h"
+#include "platform/shell/smtpclient.h"
 
 #include <QDialog>
 #include <QList>
@@ -29,6 +30,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +38,7 @@ class QWidget;
 class TDModul;
 class TuxTreeList;
 class TWartenForm;
+struct TMailSettings;
 
 class TFormOptions : public QDialog
 {
@@ -120,6 +123,11 @@ public:
               *CoBoxMailXMailer = nullptr, *CoBoxMailClient = nullptr, *CoBoxSaveFormat = nullptr;
     QLabel *LabelOtherSaveFormat = nullptr;
     QLineEdit *EditOtherSaveFormat = nullptr;
+    QLineEdit *EditSmtpServer = nullptr, *EditSmtpUser = nullptr, *EditSmtpPassword = nullptr,
+              *EditMailSenderName = nullptr, *EditMailSenderAddress = nullptr;
+    QSpinBox *SpinSmtpPort = nullptr;
+    QComboBox *CoBoxSmtpEncryption = nullptr;   // "keine", "STARTTLS", "TLS"
+    QPushButton *BtnTestMail = nullptr;
     // User
     QCheckBox *SicheresSysCB = nullptr;
     QPlainTextEdit *UsersMemo = nullptr;
@@ -208,6 +216,14 @@ private:
     void enableFileNameControls();
     void enableProjectControls();
     void enableSaveFormatControls();
+    // optionsmail.cpp
+    QGroupBox *createMailServerGroup(QWidget *page);
+    void loadMailServerControls();
+    void storeMailServerControls();
+    TMailSettings mailSettingsOfPage() const;
+    // "Testnachricht senden": a mail to the sender with the page's settings,
+    // the server's answer or the failure told.
+    void sendTestMail();
     // optionsfulltext.cpp, optionsimport.cpp
     void createFullTextPage();
     void loadFullTextPage();
@@ -240,6 +256,11 @@ private:
     QString m_usersListPathAtShow;
     bool m_loading = false;
     bool m_closing = false;
+    // [eMail] SmtpEncryption as loaded, and whether the user chose in the
+    // list since: a file without it keeps taking STARTTLS when offered while
+    // the list is left at "STARTTLS".
+    shell::SmtpEncryption m_smtpEncryptionAtLoad = shell::SmtpEncryption::Offered;
+    bool m_smtpEncryptionChosen = false;
 };
 
 // Keeps of the watched folders only those inside path and not below another

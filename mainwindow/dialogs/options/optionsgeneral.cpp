@@ -272,6 +272,7 @@ void TFormOptions::createGeneralPages()
         formatForm->addRow(QStringLiteral("&Dateiformat"), CoBoxSaveFormat);
         formatForm->addRow(LabelOtherSaveFormat, EditOtherSaveFormat);
         auto *layout = new QVBoxLayout(mail);
+        layout->addWidget(createMailServerGroup(mail));
         layout->addWidget(fields);
         layout->addWidget(format);
         layout->addStretch();
@@ -500,6 +501,7 @@ void TFormOptions::loadGeneralPages()
     CoBoxSaveFormat->setCurrentIndex(a.SaveFormat <= 2 ? a.SaveFormat : 1);
     EditOtherSaveFormat->setText(a.SaveFormatEx);
     enableSaveFormatControls();
+    loadMailServerControls();
 }
 
 void TFormOptions::storeDocumentPage()
@@ -574,6 +576,7 @@ void TFormOptions::storeGeneralPages()
                    1962);
         checkFailed(QStringLiteral("eMail"), EditOtherSaveFormat);
     }
+    storeMailServerControls();
     Cfg.OpenLastDB = CBOpenLastDB->isChecked();
 }
 

@@ -9,7 +9,12 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
 
+#include "dbgrid/dbgrid.h"
+#include "dbgrid/dbgridcolumns.h"
+
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -97,6 +102,57 @@ TEST_F(FileCommands, TheOverviewIsPrintedAndItsTemporaryFileIsGone)
     ASSERT_EQ(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text), 0);
     EXPECT_TRUE(QString::fromUtf8(text).contains(name)) << text.left(400).constData();
     EXPECT_EQ(overviewFiles(), before);
+}
+
+TEST_F(FileCommands, TheOverviewPrintsEveryVisibleColumnOnAWhitePage)
+{
+    start();
+    dm().DokSQL.First();
+    TuxDBGrid *grid = window().DokDBGrid();
+    ASSERT_TRUE(grid);
+    // Captions and the first row's values of every visible column.
+    QStringList captions, values;
+    for (int i = 0; i < grid->GetVisibleColumnCount(); ++i) {
+        const TuxDBTreeListColumn *column = grid->DBColumn(grid->GetVisibleColumn(i));
+        if (!column->DisableCaption() && !column->Caption().isEmpty())
+            captions << column->Caption();
+        if (column->Field() && column->Field()->DataType() == ftString && !column->Field()->AsString().isEmpty())
+            values << column->Field()->AsString();
+    }
+    ASSERT_GE(captions.size(), 8) << captions.join(u'|').toStdString();
+    ASSERT_GE(values.size(), 3) << values.join(u'|').toStdString();
+    const QString pdf = m_dir.filePath(QStringLiteral("uebersicht-breit.pdf"));
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *dialog = qobject_cast<QPrintDialog *>(r.dialog);
+        if (!dialog)
+            return int(mrCancel);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        return int(mrOk);
+    });
+    dm().DokSQL.First();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbExportHtml")));
+    QByteArray text;
+    ASSERT_EQ(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &text), 0);
+    const QString printed = QString::fromUtf8(text).simplified();
+    for (const QString &c : captions)
+        EXPECT_TRUE(printed.contains(c)) << c.toStdString() << " missing in: " << printed.left(600).toStdString();
+    for (const QString &v : values)
+        EXPECT_TRUE(printed.contains(v.simplified())) << v.toStdString() << " missing in: " << printed.left(600).toStdString();
+
+    // The page is white around and below the table.
+    const QString picture = m_dir.filePath(QStringLiteral("uebersicht-seite"));
+    ASSERT_EQ(run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), pdf, picture}),
+              0);
+    const QImage page(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QDir::currentPath() + QStringLiteral("/screenshots/overview_print_page.png"));
+    const QPoint samples[] = {{2, 2}, {page.width() - 3, 2}, {2, page.height() - 3}, {page.width() - 3, page.height() - 3},
+                              {page.width() / 2, page.height() - 10}, {page.width() / 2, page.height() * 3 / 4}};
+    for (const QPoint &p : samples)
+        EXPECT_EQ(page.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
 }
 
 TEST_F(FileCommands, TheFieldCaptionQuestionAnsweredNoWritesAndOpensNothing)
