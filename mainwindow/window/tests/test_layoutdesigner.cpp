@@ -741,5 +741,5 @@ TEST_F(LayoutDesignerTest, AFieldWithoutADescriptionInTheFileGetsItsLabelAndEdit
     auto *built = panel().findChild<QLabel *>(label);
     ASSERT_TRUE(built);
     EXPECT_EQ(built->text(), "NOTE");
-    EXPECT_TRUE(window().SearchControl(QStringLiteral("NOTE")));
+    EXPECT_TRUE(window().Search().SearchControl(QStringLiteral("NOTE")));
 }
