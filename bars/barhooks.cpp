@@ -167,6 +167,22 @@ TuxBarManager *managerForWidget(QWidget *w)
     return nullptr;
 }
 
+namespace {
+
+// Whether the control with the focus takes the key for its own use, as Qt
+// asks it before a shortcut of the window: a text field keeps Ctrl+C, Ctrl+A
+// and the keys it types, so they run no bar item's shortcut there.
+bool focusTakesKey(QWidget *focus, const QKeyEvent *e)
+{
+    QKeyEvent ask(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                  e->nativeModifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    ask.ignore();
+    QApplication::sendEvent(focus, &ask);
+    return ask.isAccepted();
+}
+
+} // namespace
+
 bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
 {
     const bool down = e->type() == QEvent::KeyPress;
@@ -259,7 +275,8 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
         m_altAlone = false;
         if (vk == VK_SHIFT || vk == VK_CONTROL)
             return false;
-        if (m->DispatchShortCut(shortCutOf(vk, shift)))
+        const TShortCut shortCut = shortCutOf(vk, shift);
+        if (AnyItemHasShortCut(shortCut) && !focusTakesKey(w, e) && m->DispatchShortCut(shortCut))
             return true;
         if (!shift.Contains(ssAlt))
             return false;

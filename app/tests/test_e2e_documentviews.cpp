@@ -1,7 +1,7 @@
 // The preview and the text editor as a user meets them on a real X server:
-// the preview follows the grid through a PDF, a picture, a web page and a
-// text file, is docked beside the grid by dragging its tool panel and floats
-// again when its caption is dragged out; an internal text is written,
+// the preview docks beside the grid at its first use and follows the grid
+// through a PDF, a picture, a web page and a text file, floats when its
+// caption is dragged out and docks again by dragging its tool panel; an internal text is written,
 // formatted and saved in the editor, and the full-text search finds it by a
 // word of it. Pictures of the docked PDF and of the editor are kept (copied
 // into documents/dialogs/views/screenshots/ for the README files).
@@ -113,42 +113,30 @@ TEST(EndToEnd, PreviewAndTextEditor)
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), main, QStringLiteral("0"), QStringLiteral("0")});
     e2e::waitUntil([] { return false; }, 500);
 
-    // The preview floats first and follows the grid through every kind.
+    // The preview's first use docks it beside the grid (no window of its
+    // own); docked, it follows the grid through every kind.
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+r")));
-    const QString preview = program.waitForWindow(QStringLiteral("Vorschau"), 20000);
-    ASSERT_FALSE(preview.isEmpty()) << qPrintable(program.output());
-    e2e::waitUntil([] { return false; }, 1000);
-    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_pdf.png")));
-    for (const char *kind : {"picture", "web", "text"}) {
-        x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
-        ASSERT_TRUE(program.keys(QStringLiteral("Down")));
-        e2e::waitUntil([] { return false; }, 1200);   // the preview loads 700 ms after the move
-        EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_%1.png").arg(QLatin1String(kind))));
-    }
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
-    ASSERT_TRUE(program.keys(QStringLiteral("Up Up Up")));
-    e2e::waitUntil([] { return false; }, 1200);
-
-    // Docking: its tool panel dragged over the strip at the right of the grid.
-    const QRect floating = x.windowGeometry(preview);
-    const QRect mainRect = x.windowGeometry(main);
-    ASSERT_TRUE(floating.isValid() && mainRect.isValid());
-    // Grabbed between its buttons.
-    ASSERT_TRUE(drag(x, preview, QPoint(floating.width() / 2, 12),
-                     QPoint(mainRect.right() - 60, mainRect.top() + mainRect.height() / 2)));
-    EXPECT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
-        << "the preview still floats";
-    e2e::waitUntil([] { return false; }, 1000);
+    e2e::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty()) << "the preview floats at its first use";
     const QString dockedPng = viewsScreenshotDir() + QStringLiteral("/e2e_preview_docked.png");
     EXPECT_TRUE(program.screenshot(dockedPng, main));
+    for (const char *kind : {"picture", "web", "text"}) {
+        ASSERT_TRUE(program.keys(QStringLiteral("Down")));
+        e2e::waitUntil([] { return false; }, 1200);   // the preview loads 700 ms after the move
+        EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_%1.png").arg(QLatin1String(kind)), main));
+    }
+    ASSERT_TRUE(program.keys(QStringLiteral("Up Up Up")));
+    e2e::waitUntil([] { return false; }, 1200);
+    const QRect mainRect = x.windowGeometry(main);
+    ASSERT_TRUE(mainRect.isValid());
     // Widened by the splitter's handle at its left edge (docked 150 pixels wide).
     ASSERT_TRUE(drag(x, main, QPoint(mainRect.width() - 153, mainRect.height() / 2 + 100),
                      mainRect.topLeft() + QPoint(mainRect.width() - 420, mainRect.height() / 2 + 100)));
     e2e::waitUntil([] { return false; }, 1000);
     EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_docked_wide.png"), main));
 
-    // Floating again: the docked caption dragged out. The caption is the
-    // first light row from the top in the docked strip's right part.
+    // Floating: the docked caption dragged out. The caption is the first
+    // light row from the top in the docked strip's right part.
     const QImage shot(dockedPng);
     int captionY = -1;
     for (int y = 60; y < shot.height() - 60 && captionY < 0; ++y) {
@@ -159,16 +147,24 @@ TEST(EndToEnd, PreviewAndTextEditor)
                 break;
             }
     }
-    if (captionY > 0) {
-        ASSERT_TRUE(drag(x, main, QPoint(mainRect.width() - 75, captionY),
-                         mainRect.topLeft() + QPoint(mainRect.width() / 3, captionY + 120)));
-        EXPECT_TRUE(e2e::waitUntil([&] { return !program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
-            << "the preview did not float again (caption at " << captionY << ")";
-        e2e::waitUntil([] { return false; }, 1000);
-        EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_floating_again.png")));
-    } else {
-        ADD_FAILURE() << "no docked caption found in the screenshot";
-    }
+    ASSERT_GT(captionY, 0) << "no docked caption found in the screenshot";
+    ASSERT_TRUE(drag(x, main, QPoint(mainRect.width() - 75, captionY),
+                     mainRect.topLeft() + QPoint(mainRect.width() / 3, captionY + 120)));
+    const QString preview = program.waitForWindow(QStringLiteral("Vorschau"), 10000);
+    ASSERT_FALSE(preview.isEmpty()) << "the preview did not float (caption at " << captionY << ")";
+    e2e::waitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_floating.png")));
+
+    // Docked again: its tool panel dragged over the strip at the right of
+    // the grid, grabbed between its buttons.
+    const QRect floating = x.windowGeometry(preview);
+    ASSERT_TRUE(floating.isValid());
+    ASSERT_TRUE(drag(x, preview, QPoint(floating.width() / 2, 12),
+                     QPoint(mainRect.right() - 60, mainRect.top() + mainRect.height() / 2)));
+    EXPECT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
+        << "the preview still floats";
+    e2e::waitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_docked_again.png"), main));
 
     // The internal text: opened, written, formatted and saved by closing.
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});

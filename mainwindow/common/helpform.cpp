@@ -6,6 +6,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -144,9 +145,14 @@ bool InstallHelpViewer(QWidget *parent)
     SetHelpHandler([](int helpContext) {
         if (HelpPageOfContext(helpContext).isEmpty())
             return;
+        // Asked from a modal dialog, the help belongs to that dialog: in front
+        // of it and usable while it is open, not behind it with the main window.
+        QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : helpParent();
         if (!helpWindow()) {
-            helpWindow() = new THelpForm(helpParent());
+            helpWindow() = new THelpForm(owner);
             QObject::connect(helpWindow(), &QObject::destroyed, [] { helpWindow() = nullptr; });
+        } else if (helpWindow()->parentWidget() != owner) {
+            helpWindow()->setParent(owner, helpWindow()->windowFlags());
         }
         helpWindow()->ShowContext(helpContext);
     });

@@ -36,6 +36,7 @@
 #include "mainwindow/dialogs/options/optionsform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QWhatsThis>
@@ -53,21 +54,41 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::QueryWhatsThis && event->type() != QEvent::WhatsThis)
-            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
-        if (event->type() == QEvent::QueryWhatsThis) {
+        switch (event->type()) {
+        case QEvent::QueryWhatsThis:
             event->accept();
             return true;
+        case QEvent::WhatsThis:
+            QWhatsThis::leaveWhatsThisMode();
+            ShowHelpContext(contextOf(widget));
+            return true;
+        case QEvent::KeyPress: {
+            // F1 opens the help of the control with the focus, or of what holds it.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+                return false;
+            const int context = contextOf(widget, true);
+            if (context == 0)
+                return false;
+            ShowHelpContext(context);
+            return true;
         }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The first help context of the widget and its parents; within its window only.
+    static int contextOf(QWidget *widget, bool ownWindow = false)
+    {
         int context = 0;
-        for (QWidget *w = widget; w && context == 0; w = w->parentWidget())
+        for (QWidget *w = widget; w && context == 0; w = ownWindow && w->isWindow() ? nullptr : w->parentWidget())
             context = w->property("HelpContext").toInt();
-        QWhatsThis::leaveWhatsThisMode();
-        ShowHelpContext(context);
-        return true;
+        return context;
     }
 };
 

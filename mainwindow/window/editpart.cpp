@@ -263,7 +263,9 @@ void TEditPart::ActEditPasteExecute()
         if (!FileExists(file))
             gone << file;
     const TStringList presets = PastePresets();
-    m_window.DropImport().ImportFilesAsDocuments(files, presets);
+    // Mail files become mail documents, as a drop of them does.
+    TDropImportPart &import = m_window.DropImport();
+    import.ImportFilesAsDocuments(import.ImportDroppedMailFiles(files, presets), presets);
     if (!gone.isEmpty()) {
         QString text = QStringLiteral("Diese Dateien sind nicht mehr vorhanden und wurden nicht übernommen:");
         for (qsizetype i = 0; i < gone.size() && i < 10; ++i)

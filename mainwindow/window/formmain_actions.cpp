@@ -24,6 +24,7 @@
 #include "documents/handling/docexec.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
+#include "platform/widgets/control.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,12 +59,16 @@ bool isTextEditingKey(const QWidget *widget, const QKeyEvent *key)
 
 // The window's command keys, handled before the control that has the focus
 // sees them (Ctrl+A searches all documents), except the editing keys of a
-// text field.
+// text field; and the keys of commands on the document grid while it has the
+// focus (Delete deletes the selected documents there).
 class TCommandKeys : public QObject
 {
 public:
-    TCommandKeys(QWidget *window, QHash<QKeyCombination, QString> keys, std::function<void(const QString &)> run)
-        : QObject(window), m_window(window), m_keys(std::move(keys)), m_run(std::move(run)) {}
+    using TKeys = QHash<QKeyCombination, QString>;
+    TCommandKeys(QWidget *window, TKeys keys, TKeys gridKeys, std::function<bool()> gridActive,
+                 std::function<void(const QString &)> run)
+        : QObject(window), m_window(window), m_keys(std::move(keys)), m_gridKeys(std::move(gridKeys)),
+          m_gridActive(std::move(gridActive)), m_run(std::move(run)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
@@ -72,9 +77,14 @@ public:
         if (!widget || widget->window() != m_window)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        const auto found = m_keys.constFind(key->keyCombination());
-        if (found == m_keys.cend() || isTextEditingKey(widget, key))
+        auto found = m_keys.constFind(key->keyCombination());
+        if (found == m_keys.cend()) {
+            found = m_gridKeys.constFind(key->keyCombination());
+            if (found == m_gridKeys.cend() || !m_gridActive())
+                return false;
+        } else if (isTextEditingKey(widget, key)) {
             return false;
+        }
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();   // the key press comes through as such
             return true;
@@ -85,7 +95,8 @@ public:
 
 private:
     QWidget *m_window;
-    QHash<QKeyCombination, QString> m_keys;
+    TKeys m_keys, m_gridKeys;
+    std::function<bool()> m_gridActive;
     std::function<void(const QString &)> m_run;
 };
 
@@ -93,7 +104,7 @@ private:
 
 void TFormMain::createActions()
 {
-    QHash<QKeyCombination, QString> keys;
+    TCommandKeys::TKeys keys;
     for (const TCommandDef &def : MainCommandTable()) {
         auto *action = new TAction();
         const QString name = QString::fromLatin1(def.Name);
@@ -104,10 +115,19 @@ void TFormMain::createActions()
         action->SetChecked(def.Checked);
         m_actions.insert(name, action);
         m_actionOrder << name;
-        if (def.ShortCut && *def.ShortCut)
-            keys.insert(QKeySequence(QString::fromUtf8(def.ShortCut))[0], name);
+        if (def.ShortCut && *def.ShortCut) {
+            const QKeyCombination key = QKeySequence(QString::fromUtf8(def.ShortCut))[0];
+            keys.insert(key, name);
+            // Its menu items and buttons show the key; the window runs it (TCommandKeys).
+            const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+            action->SetShortCut(MakeShortCut(TCustomControl::VirtualKeyOf(key.key(), mods), mods & Qt::ShiftModifier,
+                                             mods & Qt::ControlModifier, mods & Qt::AltModifier));
+        }
     }
-    qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
+    // The edit menu's delete, which deletes the selected documents in the grid.
+    const TCommandKeys::TKeys gridKeys{{QKeyCombination(Qt::Key_Delete), QStringLiteral("ActEditDelete")}};
+    qApp->installEventFilter(new TCommandKeys(this, keys, gridKeys, [this] { return Edit().IsGridActive(); },
+                                              [this](const QString &name) { ExecuteAction(name); }));
     m_commandImages = BuildCommandImages(m_actionOrder);
     for (auto it = m_commandImages->Index.cbegin(); it != m_commandImages->Index.cend(); ++it)
         m_actions.value(it.key())->SetImageIndex(it.value());

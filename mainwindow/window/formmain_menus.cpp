@@ -289,6 +289,9 @@ void TFormMain::createMainMenu()
         s->SetCategory(0);
         s->SetCaption(QString::fromUtf8(menu.Menu.Caption));
         fill(s->ItemLinks(), menu.Menu.Entries);
+        // A menu shows its commands as they stand now (the clipboard's files
+        // for "Einfügen", the control with the focus).
+        s->OnPopup = [this](TObject *) { UpdateActions(); };
         bar->ItemLinks()->Add()->SetItem(s);
         m_menus.insert(QLatin1String(menu.Name), s);
     }

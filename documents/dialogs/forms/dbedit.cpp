@@ -749,6 +749,7 @@ void TFormDBEdit::FormShow()
     if (mode == dmLayout) {
         setWindowTitle(QStringLiteral("Layout bearbeiten"));
         m_helpContext = 5060;
+        setProperty("HelpContext", m_helpContext);
         if (OnLayoutDesign && DesignTarget)
             OnLayoutDesign(DesignTarget, m_dm.DocumentLayoutPath(true));
         return;
@@ -819,6 +820,8 @@ void TFormDBEdit::FormShow()
     default:
         break;
     }
+    // What F1 opens anywhere in the form.
+    setProperty("HelpContext", m_helpContext);
     setAcceptDrops(m_acceptDrops);
     ApplyFieldControlStates();
     DokVorlRadioGroup->setVisible(mode != dmExtendedSearch);
@@ -984,8 +987,11 @@ void TFormDBEdit::UpdateFileControls()
         EditQVText->setVisible(EditFileName->isHidden());
     }
     LabelFileName->setToolTip(EditFileName->toolTip());
-    EditFileName->setBackgroundRole(EditFileName->isReadOnly() ? QPalette::Button : QPalette::Base);
-    EditFileName->setAutoFillBackground(EditFileName->isReadOnly());
+    // Read-only, the field is drawn on the window's colour, as a field the user cannot type into.
+    QPalette palette = QApplication::palette(EditFileName);
+    if (EditFileName->isReadOnly())
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    EditFileName->setPalette(palette);
     refreshFileInfoButton();
 }
 

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,42 @@ QString taskText(TDModul &dm, const char *field)
     TField *f = dm.QueryToDo.Active() ? dm.QueryToDo.FindField(QLatin1String(field)) : nullptr;
     return f ? f->AsString() : QString();
 }
+
+// Typing into a date or a time as into a text: a click selects the part
+// under it (day, month, hour ...), so that typed digits replace that part as
+// they do after Tab (with the cursor merely placed in a full part they would
+// be refused), and a separator typed right after a part that was completed
+// (the cursor then is at the next one already) is taken as done, so that
+// "17.12.2026" gives that day.
+class TTypedDateTime : public QObject
+{
+public:
+    explicit TTypedDateTime(QDateTimeEdit *edit) : QObject(edit), m_edit(edit), m_line(edit->findChild<QLineEdit *>())
+    {
+        edit->installEventFilter(this);
+        if (m_line)
+            m_line->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_line)
+            return false;
+        // The press has placed the cursor; the release leaves it.
+        if (watched == m_line && event->type() == QEvent::MouseButtonRelease)
+            m_edit->setSelectedSection(m_edit->currentSection());
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1 || typed.at(0).isLetterOrNumber() || typed.at(0).isSpace())
+            return false;
+        const int at = m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
+        return at > 0 && m_line->text().at(at - 1) == typed.at(0);
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+    QLineEdit *m_line;
+};
 
 } // namespace
 
@@ -78,6 +115,8 @@ TFormToDoEdit::TFormToDoEdit(TDModul &dm, QWidget *parent) : QDialog(parent), m_
     DatePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     TimePicker = new QTimeEdit(this);
     TimePicker->setDisplayFormat(QStringLiteral("HH:mm"));
+    new TTypedDateTime(DatePicker);
+    new TTypedDateTime(TimePicker);
     auto *dateLabel = new QLabel(QStringLiteral("&Datum / Uhr&zeit"), this);
     dateLabel->setBuddy(DatePicker);
     grid->addWidget(dateLabel, row, 0);

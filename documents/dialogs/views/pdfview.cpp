@@ -120,7 +120,7 @@ bool TPdfView::Load(const QString &fileName, QString *error)
     while (m_sizes.size() < n)
         m_sizes.append(m_sizes.last());
     for (int i = 0; i < now; ++i)
-        m_widest = qMax(m_widest, pixelSize(i).width());
+        measured(pixelSize(i));
     layoutPages();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -149,7 +149,7 @@ void TPdfView::measureRest(int from)
                 m_rendering = -1;
                 for (qsizetype k = 0; k < sizes.size(); ++k) {
                     m_sizes[from + k] = sizes.at(k);
-                    m_widest = qMax(m_widest, pixelSize(int(from + k)).width());
+                    measured(pixelSize(int(from + k)));
                 }
                 layoutPages();
                 viewport()->update();
@@ -167,7 +167,7 @@ void TPdfView::Unload()
     m_cacheBytes = 0;
     m_sizes.clear();
     m_tops.clear();
-    m_height = m_width = m_widest = 0;
+    m_height = m_width = m_widest = m_tallest = 0;
     if (m_document && m_api)
         m_api->Close(m_document);
     m_document = nullptr;
@@ -181,11 +181,33 @@ QSize TPdfView::pixelSize(int page) const
     return QSize(qRound(s.width() * Dpi / 72.0), qRound(s.height() * Dpi / 72.0));
 }
 
+void TPdfView::measured(QSize page)
+{
+    m_widest = qMax(m_widest, page.width());
+    m_tallest = qMax(m_tallest, page.height());
+}
+
 double TPdfView::scale() const
 {
-    // Pages wider than the view are shown fitted to its width.
     const int room = viewport()->width() - 2 * PageGap;
-    return m_widest > 0 && room > 0 && room < m_widest ? double(room) / m_widest : 1.0;
+    if (m_fit == fitNatural || m_widest <= 0 || room <= 0)
+        return 1.0;
+    // Pages wider than the view are shown fitted to its width.
+    double s = room < m_widest ? double(room) / m_widest : 1.0;
+    // Whole, the largest page also fits the view's height.
+    const int height = viewport()->height() - 2 * PageGap;
+    if (m_fit == fitPage && m_tallest > 0 && height > 0)
+        s = std::min(s, double(height) / m_tallest);
+    return s;
+}
+
+void TPdfView::SetFit(TFit fit)
+{
+    if (fit == m_fit)
+        return;
+    m_fit = fit;
+    layoutPages();
+    viewport()->update();
 }
 
 void TPdfView::layoutPages()

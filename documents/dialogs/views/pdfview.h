@@ -45,6 +45,14 @@ public:
     // Where the page begins in the scrolled area, in pixels.
     int PageTop(int page) const { return m_tops.value(page); }
     static constexpr double Dpi = 96.0;
+    // How the pages fit the view: pages wider than the view fitted to its
+    // width (the default), every page in its size at 96 dpi, or the largest
+    // page whole in the view.
+    enum TFit { fitWidth, fitNatural, fitPage };
+    TFit Fit() const { return m_fit; }
+    void SetFit(TFit fit);
+    // The factor the pages are shown at, 1 at 96 dpi.
+    double Scale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +68,7 @@ private:
     void stopRendering();
     void measureRest(int from);
     void keep(int page, const QImage &image);
+    void measured(QSize page);   // a page's size at 96 dpi known
 
     const TPdfPageApi *m_api = nullptr;
     void *m_document = nullptr;
@@ -67,6 +76,8 @@ private:
     QList<int> m_tops;           // pixels
     int m_height = 0, m_width = 0;
     int m_widest = 0;            // the widest page at 96 dpi
+    int m_tallest = 0;           // the tallest page at 96 dpi
+    TFit m_fit = fitWidth;
     double m_scale = 1.0;        // as laid out
     QHash<int, QImage> m_cache;
     QList<int> m_cacheOrder;

@@ -462,8 +462,11 @@ void TFormPreview::readPlacement()
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     try {
         TRegistry reg;
-        if (!reg.OpenKeyReadOnly(RegistrySettingsKey) || !reg.ValueExists(QStringLiteral("FormOlePrev.Left")))
+        if (!reg.OpenKeyReadOnly(RegistrySettingsKey) || !reg.ValueExists(QStringLiteral("FormOlePrev.Left"))) {
+            // The first use: beside the grid, not floating over the window's corner.
+            Dock();
             return;
+        }
         const int left = reg.ReadInteger(QStringLiteral("FormOlePrev.Left"));
         const int top = reg.ReadInteger(QStringLiteral("FormOlePrev.Top"));
         const int height = reg.ReadInteger(QStringLiteral("FormOlePrev.Height"));

@@ -92,6 +92,7 @@ private:
     void showPdf(const QString &file);
     void applyZoom();
     void updateZoomControls();
+    void applyPdfZoom();
     void navigate(int step);
 
     TDModul &m_dm;

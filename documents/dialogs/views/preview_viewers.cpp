@@ -213,6 +213,7 @@ void TFormPreview::showPdf(const QString &file)
     if (!m_pdf) {
         m_pdf = new TPdfView(this);
         static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_message), m_pdf, 1);
+        applyPdfZoom();
     }
     QScopedValueRollback<bool> loading(m_loading, true);
     showOnly(m_pdf);
@@ -230,6 +231,7 @@ void TFormPreview::SetZoom(TZoom zoom)
     m_zoom = zoom;
     const char *names[] = {"ActZoomAuto", "ActZoomFull", "ActZoomScaled"};
     m_actions.value(QLatin1String(names[zoom]))->setChecked(true);
+    applyPdfZoom();
     if (m_viewer == vwPicture && !m_image.isNull()) {
         if (zoom == zmAuto)
             m_scaled = m_image.width() > m_scrollBox->viewport()->width() || m_image.height() > m_scrollBox->viewport()->height();
@@ -259,9 +261,17 @@ void TFormPreview::applyZoom()
     m_scrollBox->widget()->adjustSize();
 }
 
+void TFormPreview::applyPdfZoom()
+{
+    // Automatic: pages wider than the window fitted to its width.
+    static constexpr TPdfView::TFit fits[] = {TPdfView::fitWidth, TPdfView::fitNatural, TPdfView::fitPage};
+    if (m_pdf)
+        m_pdf->SetFit(fits[m_zoom]);
+}
+
 void TFormPreview::updateZoomControls()
 {
-    const bool zoomable = m_picture->isVisibleTo(this) || m_iconView->isVisibleTo(this);
+    const bool zoomable = m_picture->isVisibleTo(this) || m_iconView->isVisibleTo(this) || (m_pdf && m_pdf->isVisibleTo(this));
     m_zoomButton->setEnabled(zoomable);
     if (QAction *zoomItem = m_actions.value(QStringLiteral("MZoom")))
         zoomItem->setEnabled(zoomable);

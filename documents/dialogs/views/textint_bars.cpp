@@ -68,7 +68,7 @@ void TFormQvText::buildBars()
         m_commands.insert(key, b);
         return b;
     };
-    command("BtnApply", "&Übernehmen", nullptr, [this] { SaveText(); });
+    command("BtnApply", "&Übernehmen", "Strg+S", [this] { SaveText(); });
     command("BtnExport", "&Exportieren...", nullptr, [this] {
         try {
             ExportWithDialog();

@@ -15,6 +15,7 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +28,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +221,39 @@ TEST(HelpWindow, ShowHelpContextOpensThePageInTheProgramsViewer)
     RemoveHelpViewer();
     EXPECT_FALSE(HelpWindow());
     EXPECT_FALSE(HelpAvailable());
+}
+
+TEST(HelpWindow, HelpAskedFromAModalDialogIsInFrontOfItAndUsable)
+{
+    ShareDir share;
+    const HelpHandler previous = SetHelpHandler({});
+    const auto restore = qScopeGuard([&] {
+        RemoveHelpViewer();
+        SetHelpHandler(previous);
+    });
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(InstallHelpViewer(&owner));
+    ShowHelpContext(1500);   // first from the window itself
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_EQ(HelpWindow()->parentWidget(), &owner);
+    QDialog dialog(&owner);
+    // A window the open modal dialog does not own would be behind it and take no input.
+    QWidget *helpParent = nullptr;
+    bool shown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ShowHelpContext(1500);
+        helpParent = HelpWindow() ? HelpWindow()->parentWidget() : nullptr;
+        shown = HelpWindow() && HelpWindow()->isVisible();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(helpParent, &dialog);
+    EXPECT_TRUE(shown);
+    // From the window again, it is the window's.
+    ShowHelpContext(1500);
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_EQ(HelpWindow()->parentWidget(), &owner);
 }
 
 TEST(PasswordDialog, TakesTwentyCharactersWithTheTestSuffixAndStartsEmpty)

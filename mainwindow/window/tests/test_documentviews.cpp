@@ -10,6 +10,7 @@
 #include "capture/fulltext/ftisearch.h"
 #include "foundation/base/rtftext.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -77,14 +78,30 @@ TEST_F(DocumentViews, ThePdfPreviewDocksBesideTheGridAndComesBackDocked)
     TFormPreview *preview = window().PreviewWindow();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->Viewer(), TFormPreview::vwPdf);
-    EXPECT_FALSE(preview->Docked());
-    preview->Dock();
+    // Its first use docks it beside the grid, not floating over the window.
     ASSERT_TRUE(preview->Docked());
+    EXPECT_FALSE(preview->isWindow());
     QSplitter *splitter = dockSplitter();
     ASSERT_NE(splitter, nullptr);
+    EXPECT_GT(splitter->sizes().value(1), 0);
     splitter->setSizes({1100 - 380, 380});
     QTest::qWait(50);
     saveScreenshot(QStringLiteral("preview-docked"));
+    // Zoom serves the PDF: automatic fits the page to the narrow panel, the
+    // original size is 96 dpi, scaled shows the whole page.
+    ASSERT_TRUE(preview->Action(QStringLiteral("MZoom"))->isEnabled());
+    TPdfView *pdf = preview->PdfContainer();
+    ASSERT_NE(pdf, nullptr);
+    const double fitted = pdf->Scale();
+    EXPECT_LT(fitted, 1.0);
+    preview->Action(QStringLiteral("ActZoomFull"))->trigger();
+    EXPECT_EQ(pdf->Scale(), 1.0);
+    preview->Action(QStringLiteral("ActZoomScaled"))->trigger();
+    EXPECT_LE(pdf->Scale(), fitted);
+    const QSize page = pdf->PageImage(0).size() * pdf->Scale();
+    EXPECT_LE(page.height(), pdf->viewport()->height());
+    preview->Action(QStringLiteral("ActZoomAuto"))->trigger();
+    EXPECT_EQ(pdf->Scale(), fitted);
     // Another row: the preview follows after its delay.
     selectDocs({docIds().first()});
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->LoadCount() >= 2; }, 3000));

@@ -15,6 +15,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/shell/clipboardfiles.h"
 #include "platform/db/tests/smalldisk.h"
 
 #include <QApplication>
@@ -161,6 +162,25 @@ TEST_F(MailDrops, DroppedEmlFilesAreStoredByteForByteWithTheirHeaderValues)
     EXPECT_EQ(QDateTime::fromString(docs[0].created, Qt::ISODate).toUTC(), QDateTime(QDate(2001, 12, 3), QTime(9, 15), Qt::UTC))
         << docs[0].created.toStdString();
     EXPECT_GE(QDateTime::fromString(docs[2].created, Qt::ISODate), DateTimeToQt(before).addSecs(-1)) << docs[2].created.toStdString();
+}
+
+TEST_F(MailDrops, PastedEmlFilesAreReadAsMailsAsADropReadsThem)
+{
+    startForMails(1);
+    const QString mail = writeFile(QStringLiteral("kopiert.eml"), plainMail);
+    const QString other = writeFile(QStringLiteral("notiz.txt"), "Notiz");
+    ASSERT_TRUE(shell::putFilesOnClipboard(QStringList{mail, other}));
+    window().show();
+    window().DokDBGrid()->setFocus();
+    m_dialogs->answer(mrOk);   // "2 Dateien aus der Zwischenablage übernehmen."
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActEditPaste")));
+    const QList<TStored> docs = mailDocuments();
+    ASSERT_EQ(docs.size(), 2) << m_dialogs->texts().join(u'|').toStdString();
+    // The mail with its header's values and its bytes, the other file as a file.
+    EXPECT_EQ(docs[0].name, QString::fromUtf8("Grüße aus München"));
+    EXPECT_EQ(docs[0].from, QString::fromUtf8("Jürgen <j@example.org>"));
+    EXPECT_EQ(ReadBinaryFile(fileOf(docs[0])), plainMail);
+    EXPECT_EQ(docs[1].name, QStringLiteral("notiz"));
 }
 
 TEST_F(MailDrops, Rfc822DataInSaveFormatTwoIsDecodedTextOrHtmlWithAnEscapedHeader)

@@ -191,6 +191,29 @@ TEST_F(RecordEditor, ARecordOfAnotherUserIsOnlyViewed)
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 3")), QStringLiteral("fremd"));
 }
 
+TEST_F(RecordEditor, TheFileNameIsShownReadOnlyWhereItCannotBeTyped)
+{
+    start();
+    const auto [type, ext] = fileType();
+    ASSERT_FALSE(type.isEmpty());
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = :A WHERE DOCID = 3"), {{QStringLiteral("A"), type}});
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs({3});
+    runEditor("ActDocEditDB", [&](TFormDBEdit &form) {
+        form.PageControl->setCurrentWidget(form.TabShFile);
+        QLineEdit *name = form.EditFileName;
+        ASSERT_TRUE(name->isVisibleTo(&form));
+        EXPECT_TRUE(name->isReadOnly());
+        // Drawn on the window's colour, not as a field to type into: the
+        // empty end of the field shows it.
+        const QImage shown = name->grab().toImage();
+        const QColor inside = shown.pixelColor(shown.width() - 8, shown.height() / 2);
+        EXPECT_EQ(inside, name->palette().color(QPalette::Window)) << qPrintable(inside.name());
+        EXPECT_NE(inside, QApplication::palette(name).color(QPalette::Base)) << qPrintable(inside.name());
+        form.BtnCancel->click();
+    });
+}
+
 // With a font wider than the form was laid out for, the type's label keeps
 // its whole text and the list starts after it.
 TEST_F(RecordEditor, TheTypesLabelKeepsItsTextInAWiderFont)

@@ -1,7 +1,10 @@
 // The main window's keys as a user types them: Ctrl+A in a text field of the
 // search panel selects the field's text (elsewhere it searches all
-// documents), Tab from the full-text box goes to a control the user sees, and
-// Alt+S opens the menu "&Suchen".
+// documents), Tab from the full-text box goes to a control the user sees,
+// Alt+S opens the menu "&Suchen", the menus show the commands' keys and a key
+// runs its command once, Delete in the grid deletes documents, and the edit
+// menu offers to paste the files on the clipboard; F1 opens the help of the
+// control with the focus.
 #include "mainwindowtest.h"
 #include "bars/baritem.h"
 #include "bars/itemlinks.h"
@@ -9,8 +12,15 @@
 #include "bars/submenu.h"
 #include "platform/widgets/action.h"
 #include "mainwindow/window/commandtable.h"
+#include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/deletefiledlg.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/shortcut.h"
+#include "platform/shell/clipboardfiles.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -40,6 +50,27 @@ protected:
         if (TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl())
             active->DeactivateChain();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The item of the command in the menus (also in their sub-menus).
+    const TuxBarItem *menuItemOf(const TuxBarItemLinks *links, const TAction *action)
+    {
+        for (int i = 0; i < links->Count(); ++i) {
+            const TuxBarItem *item = links->GetItem(i)->Item();
+            if (item && item->Action() == action)
+                return item;
+            if (const auto *sub = dynamic_cast<const TCustomuxBarSubItem *>(item))
+                if (const TuxBarItem *found = menuItemOf(sub->ItemLinks(), action))
+                    return found;
+        }
+        return nullptr;
+    }
+    const TuxBarItem *menuItemOf(const char *command)
+    {
+        const TAction *action = window().Action(QLatin1String(command));
+        for (const char *menu : {"MMainMenuFile", "MMainMenuDocument", "MMainMenuEdit", "MMainMenuSearch", "MMainMenuView", "MMainMenuHelp"})
+            if (const TuxBarItem *item = menuItemOf(static_cast<TCustomuxBarSubItem *>(window().MainMenu(QLatin1String(menu)))->ItemLinks(), action))
+                return item;
+        return nullptr;
     }
 };
 
@@ -203,5 +234,121 @@ TEST_F(WindowKeys, EnterSearchesAndTheCaptionTellsOfChangedFieldsWithoutLiveSear
     QTest::keyClick(fti, Qt::Key_Enter, Qt::KeypadModifier);
     QApplication::processEvents();
     EXPECT_EQ(docIds(), QList<int>{3});
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowKeys, MenusShowTheCommandsKeysAndAKeyRunsItsCommandOnce)
+{
+    start();
+    activate();
+    // Every command with a key shows it in its menu, in German.
+    const struct
+    {
+        const char *command, *key;
+    } keys[] = {{"ActDocNewDefault", "Strg+N"}, {"ActDocNewCopy", "Strg+K"}, {"ActDocEditDB", "Strg+D"},
+                {"ActDocDelete", "Strg+Entf"},  {"ActEditCopy", "Strg+C"},   {"ActEditPaste", "Strg+V"},
+                {"ActSearchAll", "Strg+A"},     {"ActHelpContextHelp", "Umschalt+F1"}};
+    for (const auto &k : keys) {
+        const TuxBarItem *item = menuItemOf(k.command);
+        ASSERT_TRUE(item) << k.command;
+        EXPECT_EQ(ShortCutToText(item->ShortCut()), QLatin1String(k.key)) << k.command;
+    }
+    int withKey = 0;
+    for (const TCommandDef &def : MainCommandTable())
+        if (*def.ShortCut) {
+            ++withKey;
+            EXPECT_NE(window().Action(QLatin1String(def.Name))->ShortCut(), 0) << def.Name;
+        }
+    EXPECT_GE(withKey, 15);
+
+    // In the grid a key runs its command once, though its menu item has the key too.
+    grid()->setFocus();
+    const qsizetype asked = m_dialogs->requests().size();
+    QTest::keyClick(grid(), Qt::Key_I, Qt::ControlModifier);   // "Suche im Gesamtindex" asks for words
+    EXPECT_EQ(m_dialogs->requests().size(), asked + 1) << m_dialogs->texts().join(u'|').toStdString();
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowKeys, DeleteInTheGridDeletesTheSelectedDocumentsAndInATextFieldAChar)
+{
+    start();
+    activate();
+    const QList<int> before = docIds();
+    ASSERT_GE(before.size(), 2);
+    grid()->setFocus();
+    selectDocs({before.first()});
+    // The question of Ctrl+Del comes; No keeps the document.
+    bool asked = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        asked = dynamic_cast<TFormDeleteFileDlg *>(r.dialog) != nullptr;
+        return int(mrNo);
+    });
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(docIds(), before);
+    // In a search field Delete deletes the character after the cursor, nothing else.
+    QLineEdit *name = searchEdit("NAME");
+    ASSERT_TRUE(name);
+    name->setFocus();
+    name->setText(QStringLiteral("Brief"));
+    name->setCursorPosition(0);
+    const qsizetype askedThen = m_dialogs->requests().size();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(name->text(), QStringLiteral("rief"));
+    EXPECT_EQ(m_dialogs->requests().size(), askedThen);
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowKeys, TheEditMenuOffersToPasteTheFilesOnTheClipboard)
+{
+    start();
+    activate();
+    grid()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("nur Text"));
+    window().UpdateActions();
+    TAction *paste = window().Action(QStringLiteral("ActEditPaste"));
+    EXPECT_FALSE(paste->Enabled());
+    // Files copied meanwhile (no event of the window's): the menu opened shows "Einfügen" enabled.
+    const QString file = m_dir.filePath(QStringLiteral("brief.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Brief");
+    f.close();
+    ASSERT_TRUE(shell::putFilesOnClipboard(QStringList{file}));
+    QTest::keyClick(grid(), Qt::Key_B, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(menuOpen("MMainMenuEdit"));
+    const TuxBarItem *item = menuItemOf("ActEditPaste");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->GetEnabled());
+    closeMenus();
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowKeys, F1OpensTheHelpOfTheGridTheSearchFieldsAndTheRecordEditor)
+{
+    start();
+    activate();
+    const auto topicAfterF1 = [this](QWidget *on) {
+        const qsizetype before = m_dialogs->helpTopics().size();
+        QTest::keyClick(on, Qt::Key_F1);
+        return m_dialogs->helpTopics().size() == before + 1 ? m_dialogs->helpTopics().last() : -1;
+    };
+    grid()->setFocus();
+    EXPECT_EQ(topicAfterF1(grid()), 500);
+    QLineEdit *name = searchEdit("NAME");
+    ASSERT_TRUE(name);
+    name->setFocus();
+    EXPECT_EQ(topicAfterF1(name), 1500);
+    // In the record editor, the help of its mode.
+    selectDocs({docIds().first()});
+    int inEditor = -1, modeTopic = 0;
+    runRecordEditor(QStringLiteral("ActDocEditDB"), [&](TFormDBEdit &form) {
+        modeTopic = form.ModeHelpContext();
+        inEditor = topicAfterF1(form.EditQVText);
+        return int(mrCancel);
+    });
+    EXPECT_EQ(modeTopic, 1000);
+    EXPECT_EQ(inEditor, 1000);
     ASSERT_TRUE(stop());
 }

@@ -1,7 +1,8 @@
 // The task list without a main window, over a data module of the test's
 // databases: its grid columns with their choice lists, its menus, bars and
 // pop-up, what its commands do and when they are enabled, and what it keeps
-// in the user's settings (place, stay-on-top, grid and bar layout).
+// in the user's settings (place, stay-on-top, grid and bar layout); the task
+// editor's date and time typed after a click.
 #include "documents/dialogs/forms/todo.h"
 #include "documents/dialogs/forms/formshost.h"
 #include "bars/bar.h"
@@ -21,8 +22,13 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/shortcut.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <QTimeEdit>
 
 namespace {
 
@@ -423,3 +429,25 @@ TEST_P(TaskList, PlaceStayOnTopAndLayoutsAreKept)
 }
 
 } // namespace
+
+TEST_P(TaskList, TheTaskEditorsDateAndTimeTakeTypedDigitsAfterAClick)
+{
+    TFormToDoEdit editor(dm());
+    editor.DatePicker->setDate(QDate(2026, 1, 1));
+    editor.TimePicker->setTime(QTime(8, 0));
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    // A click into the day (or the hour) and the whole value typed over it.
+    const auto clickAtStart = [](QAbstractSpinBox *box) {
+        QLineEdit *text = box->findChild<QLineEdit *>();
+        ASSERT_TRUE(text);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+    };
+    clickAtStart(editor.DatePicker);
+    QTest::keyClicks(editor.DatePicker, QStringLiteral("17.12.2026"));
+    EXPECT_EQ(editor.DatePicker->date(), QDate(2026, 12, 17)) << qPrintable(editor.DatePicker->text());
+    clickAtStart(editor.TimePicker);
+    QTest::keyClicks(editor.TimePicker, QStringLiteral("14:30"));
+    EXPECT_EQ(editor.TimePicker->time(), QTime(14, 30)) << qPrintable(editor.TimePicker->text());
+}

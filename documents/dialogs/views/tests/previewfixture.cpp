@@ -31,6 +31,8 @@ void PreviewTest::SetUp()
     m_splitter->addWidget(m_dockPanel);
     m_dockPanel->hide();
     m_mainWindow.show();
+    // The tests of the floating window begin where a user left it floating.
+    storeFloatingPlace();
 }
 
 void PreviewTest::TearDown()
@@ -55,6 +57,25 @@ TFormPreview &PreviewTest::preview()
     if (!m_preview)
         m_preview = std::make_unique<TFormPreview>(dm(), m_dockPanel, m_splitter, &m_mainWindow);
     return *m_preview;
+}
+
+void PreviewTest::storeFloatingPlace()
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(RegistrySettingsKey, true));
+    reg.WriteInteger(QStringLiteral("FormOlePrev.Left"), 100);
+    reg.WriteInteger(QStringLiteral("FormOlePrev.Top"), 100);
+    reg.WriteInteger(QStringLiteral("FormOlePrev.Width"), 360);
+    reg.WriteInteger(QStringLiteral("FormOlePrev.Height"), 480);
+    reg.WriteBool(QStringLiteral("FormOlePrev.Floating"), true);
+}
+
+void PreviewTest::forgetPlace()
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(RegistrySettingsKey, true));
+    for (const char *name : {"FormOlePrev.Left", "FormOlePrev.Top", "FormOlePrev.Width", "FormOlePrev.Height", "FormOlePrev.Floating"})
+        reg.DeleteValue(QLatin1String(name));
 }
 
 void PreviewTest::restart()

@@ -20,6 +20,10 @@ protected:
     // Moves the document query to the document.
     void gotoDocument(int docId);
     TFormPreview &preview();
+    // The place of a preview the user left floating, for the next one made
+    // (stored by SetUp), and none, as before the first use.
+    void storeFloatingPlace();
+    void forgetPlace();
     // The preview made anew (as at the next start), the old one destroyed.
     void restart();
     // A PDF of two pages with text, lines and a filled box, made by Qt.

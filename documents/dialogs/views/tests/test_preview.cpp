@@ -1,6 +1,7 @@
 // The preview window: following the current document with its delay, what
 // each preview kind shows of which file, missing and vanishing files, hostile
-// pictures, docking by dragging and the docked width at the next start, and
+// pictures, docked at its first use, docking by dragging and the docked width
+// at the next start, and
 // the size rule of the floating window.
 #include "previewfixture.h"
 #include "largepictures.h"
@@ -363,6 +364,24 @@ TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
     writeFile(folder() + QStringLiteral("a.txt"), "A");
     addPreviewDocument(1, QStringLiteral("H"), folder() + QStringLiteral("a.txt"));
     reopen();
+    const auto mouse = [](QWidget *w, QEvent::Type type, const QPoint &global) {
+        QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // The first use docks it beside the grid at the width of the dock site.
+    forgetPlace();
+    preview().ShowPreview();
+    ASSERT_TRUE(preview().Docked());
+    EXPECT_FALSE(preview().isWindow());
+    EXPECT_TRUE(m_dockPanel->isVisible());
+    EXPECT_NEAR(m_splitter->sizes().value(1), 150, 2);
+    // Dragged out by its caption it floats, also at the next start.
+    const QPoint out = preview().DockCaption()->mapToGlobal(QPoint(5, 5));
+    mouse(preview().DockCaption(), QEvent::MouseButtonPress, out);
+    mouse(preview().DockCaption(), QEvent::MouseButtonRelease, out + QPoint(-500, 100));
+    ASSERT_FALSE(preview().Docked());
+    restart();
     preview().ShowPreview();
     ASSERT_FALSE(preview().Docked());
     EXPECT_TRUE(preview().ToolPanel()->isVisible());
@@ -379,11 +398,6 @@ TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
     // Drag the tool panel by its grip into the rectangle.
     QWidget *grip = preview().ToolPanel();
     const QPoint start = grip->mapToGlobal(QPoint(grip->width() - 30, 5));
-    const auto mouse = [](QWidget *w, QEvent::Type type, const QPoint &global) {
-        QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
     mouse(grip, QEvent::MouseButtonPress, start);
     mouse(grip, QEvent::MouseMove, dock.center());
     mouse(grip, QEvent::MouseButtonRelease, dock.center());

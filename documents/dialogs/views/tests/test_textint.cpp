@@ -1,7 +1,7 @@
 // The built-in word processor on a real document database: where the text is
 // stored (the document row, a DOCBLOBS row appended when missing), that its
 // words reach the full-text index, printing by the verb without a window,
-// formats, dropped files, plain-text mode and a save that fails.
+// formats, saving by Ctrl+S, dropped files, plain-text mode and a save that fails.
 #include "documents/dialogs/views/rtfqtdoc.h"
 #include "documents/dialogs/views/textint.h"
 #include "documents/dialogs/views/textruler.h"
@@ -12,6 +12,7 @@
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/shortcut.h"
 #include "tests/testfiles.h"
 
 #include <QApplication>
@@ -251,6 +252,22 @@ TEST_P(TextEditor, TheCommandsKeysActOnTheText)
         EXPECT_EQ(form.Editor()->toPlainText(), QStringLiteral("Hallo")) << c.command;
         form.Editor()->selectAll();
     }
+}
+
+TEST_P(TextEditor, CtrlSSavesTheTextAndTheWindowStaysOpen)
+{
+    TFormQvText form;
+    form.OpenRtfText(dm().DokSQL, dm().QueryBlobs);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    type(form, QStringLiteral("Zwischenstand"));
+    ASSERT_EQ(form.StatusText(1), QStringLiteral("Geändert"));
+    EXPECT_EQ(ShortCutToText(form.Command(QStringLiteral("Übernehmen"))->ShortCut()), QStringLiteral("Strg+S"));
+    QTest::keyClick(form.Editor(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(RtfToPlainText(stored(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 1"))), QStringLiteral("Zwischenstand"));
+    EXPECT_EQ(form.StatusText(1), QString());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Editor()->toPlainText(), QStringLiteral("Zwischenstand"));
 }
 
 TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
