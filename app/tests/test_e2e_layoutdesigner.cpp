@@ -200,7 +200,9 @@ TEST(EndToEnd, TheSearchPanelIsDesignedAndKeepsItsPlaces)
             EXPECT_EQ(e.Type == 0, !key.startsWith(QLatin1String("QvLayCompo_"))) << qPrintable(key);
             ++entries;
         }
-        EXPECT_EQ(entries, 13 - 1 + 1 + 4) << "the layout's 13 entries less the label, the text, the panel's own four";
+        // The panel's own controls, which the file does not place and the
+        // user did not move, are not written.
+        EXPECT_EQ(entries, 13 - 1 + 1) << "the layout's 13 entries less the label, and the text";
     }
     EXPECT_EQ(layoutFileBytes(ChangeFileExt(layout, QStringLiteral(".~lay"))), old);
 

@@ -11,6 +11,7 @@
 #include "tests/testdesktop.h"
 #include "tests/testfiles.h"
 #include "tests/qstringprinter.h"
+#include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
@@ -247,6 +248,11 @@ TEST_P(DocExec, ANewDocumentThatNothingOpensIsToldOf)
                     {QStringLiteral("application/x-qv-brief")});
     desk.setDefault(QStringLiteral("application/x-qv-brief"), QStringLiteral("brief.desktop"));
     ASSERT_TRUE(desk.update());
+    // The desktop's type database is looked at again a few seconds after an
+    // earlier look of this program: until then the new type is unknown.
+    QDeadlineTimer typeKnown(15000);
+    while (shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty() && !typeKnown.hasExpired())
+        QThread::msleep(200);
     ASSERT_FALSE(shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty());
     const QByteArray browser = qgetenv("BROWSER");
     const auto restore = qScopeGuard([&] { browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser); });

@@ -28,13 +28,16 @@ namespace {
 struct MegaPauses
 {
     QList<int> pauses;
-    MegaPauses()
+    // The program's long waits for a started edition are shortened to
+    // longWaitMs: long enough for a started peer to answer on a busy machine
+    // where one is started, short elsewhere.
+    explicit MegaPauses(int longWaitMs = 400)
     {
-        CommandHooks().Pause = [this](int ms) {
+        CommandHooks().Pause = [this, longWaitMs](int ms) {
             pauses.append(ms);
             QElapsedTimer t;
             t.start();
-            while (t.elapsed() < (ms >= 4000 ? 400 : 30))
+            while (t.elapsed() < (ms >= 4000 ? longWaitMs : 30))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         };
     }
@@ -98,7 +101,7 @@ TEST_P(MegaSetup, TheEditionIsFoundOutOrChosen)
         if (!c.running.isEmpty())
             startRunningEdition(running, c.running);
         const CadPeerProgram program(dir, QStringLiteral("megacad"), c.started);
-        MegaPauses pauses;
+        MegaPauses pauses(c.started.isEmpty() ? 400 : 3000);
         DialogAnswerer dialogs;
         for (int a : c.answers)
             dialogs.answer(a);

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ProgramPage, ::testing::Values(TTestDriver::St
 const QString browserQuestion = QStringLiteral(
     "Sie haben keinen Internet-Browser ausgewählt. Soll jetzt der Browser \"HTML-Dokument\" eingerichtet werden?");
 const QString mailQuestion = QStringLiteral(
-    "Möchten Sie einen Dokumenttyp für eMails einrichten?\nSie können dann Ihre Mails aus Outlook, Outlook Express, "
-    "Netscape, Eudora Pro und anderen Mailprogrammen einfach per Drag&Drop in Quarvo übernehmen.");
+    "Möchten Sie einen Dokumenttyp für eMails einrichten?\nSie können dann Ihre Mails aus Thunderbird, Evolution, "
+    "KMail und anderen Mailprogrammen einfach per Drag&Drop in Quarvo übernehmen.");
 
 } // namespace
 
