@@ -31,6 +31,8 @@ QString verbCaption(const QString &verb)
         return QStringLiteral("Drucken");
     if (verb.compare(QLatin1String("new"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Neu");
+    if (verb.compare(QLatin1String("preview"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Vorschau");
     return verb;
 }
 

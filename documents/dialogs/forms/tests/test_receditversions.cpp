@@ -260,7 +260,7 @@ TEST_P(RecordEditorVersions, ADoubleClickOrTheMenuOpensTheVersionsFile)
         const int version = c.row + 1;
         protocolLines << QStringLiteral("Dokumentversion %1 geöffnet (%2)")
                              .arg(version)
-                             .arg(QByteArray(c.how) == "&Vorschau" ? QStringLiteral("preview") : QStringLiteral("open"));
+                             .arg(QByteArray(c.how) == "&Vorschau" ? QStringLiteral("Vorschau") : QStringLiteral("Öffnen"));
     }
     EXPECT_EQ(protocol(2), protocolLines.join(u'\n'));
 }
