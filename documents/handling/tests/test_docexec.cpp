@@ -235,84 +235,6 @@ TEST_P(DocExec, OpenWithAndPlainPrograms)
 
 } // namespace
 
-// A new document whose program ends with an error right after its start,
-// or a new empty file that the desktop's opener finds no program for, is told
-// of in German instead of just not appearing.
-TEST_P(DocExec, ANewDocumentThatNothingOpensIsToldOf)
-{
-    // The desktop has a program for letters; an empty file's type is
-    // "inode/x-empty" to the opener, which reads its content.
-    TestDesktop desk;
-    desk.addType(QStringLiteral("application/x-qv-brief"), QStringLiteral("Brief"), {QStringLiteral("*.brf")});
-    desk.addProgram(QStringLiteral("brief.desktop"), QStringLiteral("Briefe"), desk.program(QStringLiteral("briefe")),
-                    {QStringLiteral("application/x-qv-brief")});
-    desk.setDefault(QStringLiteral("application/x-qv-brief"), QStringLiteral("brief.desktop"));
-    ASSERT_TRUE(desk.update());
-    // The desktop's type database is looked at again a few seconds after an
-    // earlier look of this program: until then the new type is unknown.
-    QDeadlineTimer typeKnown(15000);
-    while (shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty() && !typeKnown.hasExpired())
-        QThread::msleep(200);
-    ASSERT_FALSE(shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty());
-    const QByteArray browser = qgetenv("BROWSER");
-    const auto restore = qScopeGuard([&] { browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser); });
-    qunsetenv("BROWSER");
-    const QString failing = folder() + QStringLiteral("bin/scheitert");
-    writeFile(failing, "#!/bin/sh\nexit 2\n");
-    QFile(failing).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
-    AdminCfg.DefaultFilePath = folder() + QStringLiteral("neu/");
-    addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("brf"));
-    struct Case
-    {
-        const char *name;
-        QString mode, program;
-        QStringList told;   // the message holds each
-    };
-    const Case cases[] = {
-        {"Programm", QStringLiteral("ShellExecute"), failing,
-         {QStringLiteral("Das Programm ") + failing + QStringLiteral(" hat sich gleich nach dem Start mit dem Fehlercode 2 beendet; "
-                                                                      "die Datei ")
-              + folder() + QStringLiteral("neu/Programm.brf ist damit nicht geöffnet.")}},
-        {"Leer", QStringLiteral("OsDefault"), QString(),
-         {QStringLiteral("Die Datei ") + folder() + QStringLiteral("neu/Leer.brf konnte nicht geöffnet werden: das Öffnen über den "
-                                                                   "Desktop (xdg-open) endete mit dem Fehlercode "),
-          QStringLiteral("Die Datei ist leer;")}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='%1', APPLEXE='%2', SHELLNEWVALUE='NullFile' WHERE APPLNAME='Brief'")
-                     .arg(c.mode, c.program));
-        reopen();
-        ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Brief"))));
-        dm().DokSQL.Append();
-        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QString::fromUtf8(c.name));
-        dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
-        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
-        DialogAnswerer dialogs;
-        dialogs.setFallback(mrOk);
-        ExecuteDocument(dm(), 0, QStringLiteral("NEW"));
-        EXPECT_EQ(readFile(dm().GetDocFileName()), QByteArray());
-        // The program's end is told when it comes (the first new row of the
-        // fixture's database may have its counter mended with a note before).
-        const auto toldOfIt = [&] {
-            QStringList texts;
-            for (const DialogRequest &r : dialogs.requests())
-                if (r.type == mtError && r.text.contains(c.told.first()))
-                    texts << r.text;
-            return texts;
-        };
-        for (int i = 0; i < 500 && toldOfIt().isEmpty(); ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        const QStringList texts = toldOfIt();
-        ASSERT_EQ(texts.size(), 1) << dialogs.texts().join(u'|').toStdString();
-        for (const QString &words : c.told)
-            EXPECT_TRUE(texts.first().contains(words)) << texts.first().toStdString();
-    }
-}
-
 TEST_P(DocExec, OpeningOrPrintingThatCannotHappenSaysWhy)
 {
     // Only the test's tools on the PATH: no browser, and lp as each case makes it.
@@ -463,4 +385,84 @@ TEST_P(DocExec, AMailKeptAsItCameOpensInTheViewerWhenTheDesktopHasNoMailProgram)
     // defaults: what it starts is not looked at here.)
     EXPECT_FALSE(IsInternalMailViewable(dm()));
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// (Last in the file: the test desktop it sets up stays in the desktop
+// caches of this program.)
+// A new document whose program ends with an error right after its start,
+// or a new empty file that the desktop's opener finds no program for, is told
+// of in German instead of just not appearing.
+TEST_P(DocExec, ANewDocumentThatNothingOpensIsToldOf)
+{
+    // The desktop has a program for letters; an empty file's type is
+    // "inode/x-empty" to the opener, which reads its content.
+    TestDesktop desk;
+    desk.addType(QStringLiteral("application/x-qv-brief"), QStringLiteral("Brief"), {QStringLiteral("*.brf")});
+    desk.addProgram(QStringLiteral("brief.desktop"), QStringLiteral("Briefe"), desk.program(QStringLiteral("briefe")),
+                    {QStringLiteral("application/x-qv-brief")});
+    desk.setDefault(QStringLiteral("application/x-qv-brief"), QStringLiteral("brief.desktop"));
+    ASSERT_TRUE(desk.update());
+    // The desktop's type database is looked at again a few seconds after an
+    // earlier look of this program: until then the new type is unknown.
+    QDeadlineTimer typeKnown(15000);
+    while (shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty() && !typeKnown.hasExpired())
+        QThread::msleep(200);
+    ASSERT_FALSE(shell::associatedProgram(folder() + QStringLiteral("a.brf")).isEmpty());
+    const QByteArray browser = qgetenv("BROWSER");
+    const auto restore = qScopeGuard([&] { browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser); });
+    qunsetenv("BROWSER");
+    const QString failing = folder() + QStringLiteral("bin/scheitert");
+    writeFile(failing, "#!/bin/sh\nexit 2\n");
+    QFile(failing).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+    AdminCfg.DefaultFilePath = folder() + QStringLiteral("neu/");
+    addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("brf"));
+    struct Case
+    {
+        const char *name;
+        QString mode, program;
+        QStringList told;   // the message holds each
+    };
+    const Case cases[] = {
+        {"Programm", QStringLiteral("ShellExecute"), failing,
+         {QStringLiteral("Das Programm ") + failing + QStringLiteral(" hat sich gleich nach dem Start mit dem Fehlercode 2 beendet; "
+                                                                      "die Datei ")
+              + folder() + QStringLiteral("neu/Programm.brf ist damit nicht geöffnet.")}},
+        {"Leer", QStringLiteral("OsDefault"), QString(),
+         {QStringLiteral("Die Datei ") + folder() + QStringLiteral("neu/Leer.brf konnte nicht geöffnet werden: das Öffnen über den "
+                                                                   "Desktop (xdg-open) endete mit dem Fehlercode "),
+          QStringLiteral("Die Datei ist leer;")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='%1', APPLEXE='%2', SHELLNEWVALUE='NullFile' WHERE APPLNAME='Brief'")
+                     .arg(c.mode, c.program));
+        reopen();
+        ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Brief"))));
+        dm().DokSQL.Append();
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QString::fromUtf8(c.name));
+        dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        ExecuteDocument(dm(), 0, QStringLiteral("NEW"));
+        EXPECT_EQ(readFile(dm().GetDocFileName()), QByteArray());
+        // The program's end is told when it comes (the first new row of the
+        // fixture's database may have its counter mended with a note before).
+        const auto toldOfIt = [&] {
+            QStringList texts;
+            for (const DialogRequest &r : dialogs.requests())
+                if (r.type == mtError && r.text.contains(c.told.first()))
+                    texts << r.text;
+            return texts;
+        };
+        for (int i = 0; i < 500 && toldOfIt().isEmpty(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QStringList texts = toldOfIt();
+        ASSERT_EQ(texts.size(), 1) << dialogs.texts().join(u'|').toStdString();
+        for (const QString &words : c.told)
+            EXPECT_TRUE(texts.first().contains(words)) << texts.first().toStdString();
+    }
 }
