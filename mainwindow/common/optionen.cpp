@@ -154,6 +154,11 @@ bool ReadUserSettings(TUserSettings &s)
     r.integer("FormTop", s.FormTop);
     r.integer("FormWidth", s.FormWidth);
     r.integer("FormHeight", s.FormHeight);
+    {
+        // Kept apart: settings written before the value existed lack it.
+        TValueReader maximized{reg};
+        maximized.boolean("FormMaximized", s.FormMaximized);
+    }
     r.integer("PanelSearchHeight", s.PanelSearchHeight);
     if (r.ok && s.PanelSearchHeight == 0)
         s.PanelSearchHeight = 1;
@@ -216,6 +221,7 @@ bool WriteUserSettings(const TUserSettings &s)
             reg.WriteInteger(QStringLiteral("FormWidth"), s.FormWidth);
             reg.WriteInteger(QStringLiteral("FormHeight"), s.FormHeight);
         }
+        reg.WriteBool(QStringLiteral("FormMaximized"), s.FormMaximized);
         reg.WriteInteger(QStringLiteral("PanelSearchHeight"), s.PanelSearchHeight);
         reg.WriteBool(QStringLiteral("PanelProjectNavVisible"), s.PanelProjectNavVisible);
         reg.WriteInteger(QStringLiteral("PanelProjectNavWidth"), s.PanelProjectNavWidth);

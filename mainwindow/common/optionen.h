@@ -13,6 +13,7 @@ struct TUserSettings
     bool MenuHotColor = true;
     int FormLeft = 10, FormTop = 10, FormWidth = 0, FormHeight = 700;
     bool FormStateNormal = true;   // written only while the window is neither minimised nor maximised
+    bool FormMaximized = false;    // the window was maximised when it closed
     int PanelSearchHeight = 0;
     bool PanelProjectNavVisible = true;
     int PanelProjectNavWidth = 0;

@@ -168,6 +168,10 @@ void TFormMain::placePanels(const TUserSettings &s)
     }
     move(bounds.topLeft());
     resize(bounds.size());
+    // Maximised as it closed, over the normal place kept for its restoring;
+    // before the window is shown this takes effect when it is.
+    if (s.FormMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
     Search().SearchButton()->setChecked(s.LockSearch);
     if (TAction *lock = Action(QStringLiteral("ActSearchLock")))
         lock->SetChecked(s.LockSearch);
@@ -179,6 +183,7 @@ TUserSettings TFormMain::CurrentUserSettings() const
     TUserSettings s = m_settings;
     s.MenuHotColor = Cfg.MenuHotColor;
     s.FormStateNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    s.FormMaximized = windowState() & Qt::WindowMaximized;
     if (s.FormStateNormal) {
         // The place of the frame (as move() takes it) and the size of the client area.
         s.FormLeft = pos().x();

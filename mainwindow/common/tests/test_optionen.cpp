@@ -297,6 +297,7 @@ TEST_F(SettingsStoreTest, UserSettingsRoundTripAndMaximisedWindowKeepsItsBounds)
     CurrCfg.DocDbFile = QStringLiteral("/db/document.db");
     ASSERT_TRUE(WriteUserSettings(s));
     s.FormStateNormal = false;   // maximised: the bounds stay as they were
+    s.FormMaximized = true;
     s.FormWidth = 5000;
     ASSERT_TRUE(WriteUserSettings(s));
 
@@ -304,6 +305,7 @@ TEST_F(SettingsStoreTest, UserSettingsRoundTripAndMaximisedWindowKeepsItsBounds)
     EXPECT_TRUE(ReadUserSettings(r));
     EXPECT_TRUE(UserSettingsFound);
     EXPECT_EQ(QRect(r.FormLeft, r.FormTop, r.FormWidth, r.FormHeight), QRect(30, 40, 900, 600));
+    EXPECT_TRUE(r.FormMaximized);
     EXPECT_EQ(r.PanelSearchHeight, 1);
     EXPECT_EQ(r.PanelProjectNavWidth, 120);
     EXPECT_FALSE(r.LockSearch);

@@ -189,3 +189,25 @@ TEST_F(WindowLayout, TheTitlesAreTheWindowsOwn)
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quarvo"));
     ASSERT_TRUE(stop());
 }
+
+// A window maximised when it closed comes back maximised; one restored
+// before it closed comes back as it was.
+TEST_F(WindowLayout, AMaximisedWindowComesBackMaximised)
+{
+    start();
+    window().setWindowState(Qt::WindowNoState);
+    window().move(40, 30);
+    window().resize(900, 640);
+    window().setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    ASSERT_TRUE(stop());
+
+    start();
+    EXPECT_TRUE(window().windowState() & Qt::WindowMaximized);
+    window().setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    ASSERT_TRUE(stop());
+
+    start();
+    EXPECT_FALSE(window().windowState() & Qt::WindowMaximized) << "restored before closing: normal again";
+}
