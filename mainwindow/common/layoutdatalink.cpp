@@ -29,14 +29,25 @@ public:
     ~TLayoutFieldLink() override { setDataSource(nullptr); }
 
 protected:
-    void ActiveChanged() override { load(); }
-    void DataSetChanged() override { load(); }
+    // Another record (or none): what was typed and not taken is dropped.
+    void ActiveChanged() override
+    {
+        m_pending = false;
+        load();
+    }
+    void DataSetChanged() override
+    {
+        m_pending = false;
+        load();
+    }
     void RecordChanged(TField *field) override
     {
         if (!field || field == this->field())
             load();
     }
     void EditingChanged() override { load(); }
+    // Before the record is posted or read: a date typed but not yet left.
+    void UpdateData() override { flushPending(); }
     void FieldsDestroying() override { m_field = nullptr; }
 
 private:
@@ -75,7 +86,7 @@ private:
             if (memo->toPlainText() != text)
                 memo->setPlainText(text);
         } else if (auto *edit = qobject_cast<QLineEdit *>(&m_control)) {
-            if (edit->text() != text)
+            if (edit->text() != text && !m_pending)
                 edit->setText(text);
         }
         m_control.setEnabled(f != nullptr || !Active());
@@ -103,8 +114,36 @@ private:
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(&m_control)) {
             connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { store(memo->toPlainText()); });
         } else if (auto *edit = qobject_cast<QLineEdit *>(&m_control)) {
-            connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { store(text); });
+            // A date or time is taken when the user leaves the field (or the
+            // record is posted): "1", the first key of "17.12.2026", is no date.
+            connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+                if (m_loading || m_storing)
+                    return;
+                if (TField *f = field(); f && isDateOrTime(*f)) {
+                    m_pending = true;
+                    // The record goes into edit state now, as with any key.
+                    if (!f->ReadOnly)
+                        Edit();
+                    return;
+                }
+                store(text);
+            });
+            connect(edit, &QLineEdit::editingFinished, this, [this] { flushPending(); });
         }
+    }
+
+    static bool isDateOrTime(const TField &f)
+    {
+        return f.DataType() == ftDate || f.DataType() == ftTime || f.DataType() == ftDateTime;
+    }
+
+    void flushPending()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
+            store(edit->text());
     }
 
     QWidget &m_control;
@@ -113,6 +152,7 @@ private:
     TField *m_field = nullptr;
     bool m_loading = false;
     bool m_storing = false;
+    bool m_pending = false;   // a date or time typed, not yet taken
 };
 
 } // namespace

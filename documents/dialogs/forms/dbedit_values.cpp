@@ -361,6 +361,9 @@ void TFormDBEdit::BuildWhereClause(QString &where)
             where += QStringLiteral("DV <> ") + quoted(QStringLiteral("V")) + QStringLiteral(" AND ");
     }
     TDataSet *row = DBEditDataSource.DataSet();
+    // What is still in a field the user has not left (a typed date) first.
+    if (row && row->Active() && (row->State() == dsEdit || row->State() == dsInsert))
+        row->UpdateRecord();
     for (int i = 0; row && row->Active() && i < row->FieldCount(); ++i) {
         TField *f = row->Fields(i);
         const QString name = f->FieldName();

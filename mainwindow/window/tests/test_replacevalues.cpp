@@ -13,6 +13,12 @@
 #include "platform/widgets/action.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QTest>
+#include <QTabWidget>
+#include <QDir>
+#include <QDateTime>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -294,4 +300,47 @@ TEST_F(ScratchModes, AFailingGroupIsRolledBackWhole)
     EXPECT_EQ(sql(QStringLiteral("SELECT I.DOCID FROM FTIWID I JOIN FTIWORD W ON W.WORDID = I.WORDID "
                                  "WHERE UPPER(W.WORD) = 'ZELTLAGER' ORDER BY I.DOCID")),
               QStringLiteral("1\n2"));
+}
+
+// "Suchen › Erweitert…", page "Bearbeitung": a German day typed key by key
+// into "Erstellt" is taken without a complaint at the first digit and finds
+// the documents made that day, whatever their time.
+TEST_F(ScratchModes, ADayTypedIntoCreatedFindsThatDaysDocuments)
+{
+    start();
+    const QDate today = QDate::currentDate();
+    const auto stamp = [](const QDate &day, int hour) {
+        return QDateTime(day, QTime(hour, 30)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    };
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET CREATEDATE = '%1'").arg(stamp(today.addDays(-1), 9)));
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET CREATEDATE = '%1' WHERE DOCID = 2").arg(stamp(today, 0)));
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET CREATEDATE = '%1' WHERE DOCID = 4").arg(stamp(today, 23)));
+    int asked = 0;   // the requests before the editor's own
+    runEditor("ActSearchOthers", [&](TFormDBEdit &form) {
+        asked = int(m_dialogs->requests().size());
+        QWidget *created = form.ErstelltDatumEdit;
+        ASSERT_TRUE(created);
+        // The page of the field, as the user clicks its tab.
+        for (QTabWidget *tabs : form.findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(created)) {
+                    EXPECT_EQ(tabs->tabText(i).remove(u'&'), QStringLiteral("Bearbeitung"));
+                    tabs->setCurrentIndex(i);
+                }
+        form.show();
+        created->setFocus();
+        QApplication::processEvents();
+        const QString day = today.toString(QStringLiteral("dd.MM.yyyy"));
+        QTest::keyClick(created, day.at(0).toLatin1());
+        EXPECT_EQ(int(m_dialogs->requests().size()), asked) << "a complaint at the first digit";
+        QTest::keyClicks(created, day.mid(1));
+        if (auto *edit = qobject_cast<QLineEdit *>(created)) {
+            EXPECT_EQ(edit->text(), day);
+        }
+        form.grab().save(QDir::currentPath() + QStringLiteral("/screenshots/extended-search-created-day.png"));
+        form.BtnOk->click();
+    });
+    EXPECT_EQ(int(m_dialogs->requests().size()), asked) << m_dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(docIds(), (QList<int>{2, 4}));
+    EXPECT_TRUE(window().Status().TableCaption().contains(QStringLiteral("2 Dokumente"))) << qPrintable(window().Status().TableCaption());
 }
