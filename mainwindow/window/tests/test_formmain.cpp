@@ -667,3 +667,30 @@ TEST_F(MainWindow, LoadingAllRecordsACompleteResultIsCountedWithoutAStatusPainte
     name->clear();
     ASSERT_TRUE(stop());
 }
+
+// A click on the "Name" header sorts as the database's German collation does,
+// in the default setting that holds every row: letter case and umlauts do
+// not put "Brief" before "aktennotiz" or "Übersicht" after "Zettel".
+TEST_F(MainWindow, AClickOnAHeaderSortsWithoutRegardToLetterCase)
+{
+    start();
+    const char *const names[] = {"Brief", "aktennotiz", "Zettel", "Übersicht", "angebot"};
+    for (int id = 1; id <= 5; ++id)
+        dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = '%1' WHERE DOCID = %2")
+                                     .arg(QString::fromUtf8(names[id - 1])).arg(id));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
+    TuxDBGrid &grid = *window().DokDBGrid();
+    TuxDBTreeListColumn *name = grid.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    const QPoint header = gridHeaderPoint(name);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, header);
+    QApplication::processEvents();
+    // aktennotiz, angebot, Brief, Übersicht, Zettel
+    const QList<int> ascending{2, 5, 1, 4, 3};
+    QList<int> shown;
+    for (TuxTreeListNode *n : grid.RootNodes())
+        if (auto *row = dynamic_cast<TuxDBGridNode *>(n))
+            shown << row->KeyValue.toInt();
+    EXPECT_EQ(name->Sorted(), csUp);
+    EXPECT_EQ(shown, ascending);
+}
