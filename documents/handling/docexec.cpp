@@ -22,19 +22,6 @@ bool FtiRefreshPending = false;
 
 namespace {
 
-// The protocol names a verb as the document type's dialog does.
-QString verbCaption(const QString &verb)
-{
-    if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Öffnen");
-    if (verb.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Drucken");
-    if (verb.compare(QLatin1String("new"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Neu");
-    if (verb.compare(QLatin1String("preview"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Vorschau");
-    return verb;
-}
 
 QString text(const TDataSet &table, const QString &column)
 {
@@ -71,6 +58,17 @@ void notAvailable(const QString &what)
 bool isVerb(const QString &verb, const char *name)
 {
     return verb.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+}
+
+// The protocol names a verb as the document type's dialog does.
+QString verbCaption(const QString &verb)
+{
+    const struct { const char *verb, *caption; } captions[] = {
+        {"open", "Öffnen"}, {"print", "Drucken"}, {"new", "Neu"}, {"preview", "Vorschau"}};
+    for (const auto &c : captions)
+        if (isVerb(verb, c.verb))
+            return QString::fromUtf8(c.caption);
+    return verb;
 }
 
 int showCommand(TDModul &dm)

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -261,7 +260,7 @@ bool TFormDocVers::CreateVersionFile()
                 throw;
             if (automatic)
                 q.FieldByName(QStringLiteral("FILENAME"))->setAsString(AutomaticVersion);
-            QThread::msleep(20 + 10 * qMin(attempt, 20));
+            LockRetryPause(attempt);
         }
     }
     if (copyFailed) {
