@@ -32,8 +32,23 @@ std::atomic<int> sessionCount{0};
 
 bool restartPending = false;   // main thread only
 
+// A program that ends while the index is written waits for it: the thread
+// writes what is queued and ends before the database drivers go away with
+// the application object (a thread opening a connection then would crash the
+// program on its way out, and the queued words would be lost).
+void waitForThreadAtExit()
+{
+    if (UpdateFtiThread)
+        UpdateFtiThread->wait();
+}
+
 void startThread(const TFtiDatabaseParams &params)
 {
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine(waitForThreadAtExit);
+        return true;
+    }();
+    (void)waitsAtExit;
     auto *thread = new TUpdateFtiThread(params);
     UpdateFtiThread = thread;
     QObject::connect(thread, &QThread::finished, QCoreApplication::instance(),

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -470,3 +471,61 @@ TEST(FtiThreadFullDisk, ALostBatchWaitsWholeAndIsLoggedOnce)
 }
 
 } // namespace
+
+// A program that ends while its index is being written: it waits for the
+// thread, ends cleanly and every queued word is in the index. The program is
+// a real second process, this test program started with the child's filter.
+namespace {
+
+const char *const EndingProgramFolder = "QV_FTI_ENDING_PROGRAM_FOLDER";
+constexpr int EndingProgramDocuments = 300;
+
+} // namespace
+
+TEST(FtiThreadProgramEndChild, QueuesTheIndexAndEnds)
+{
+    const QString folder = qEnvironmentVariable(EndingProgramFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by FtiThreadProgramEnd.AProgramEndingWhileTheIndexIsWrittenWaitsForIt";
+    CurrCfg.CommonFilesPath = folder;
+    auto db = makeTestDatabase(TTestDriver::Standard, folder);
+    db->Open();
+    CreateFtiUpdateQueue();
+    for (int doc = 1; doc <= EndingProgramDocuments; ++doc)
+        FtiUpdateQueue->Add(doc, 0, QStringList{"akte", "brief", QStringLiteral("nummer%1").arg(doc)}, true);
+    StartFtiUpdate(*db);
+    ASSERT_TRUE(IsFtiThreadRunning());
+    // No wait here: the program ends at once.
+}
+
+TEST(FtiThreadProgramEnd, AProgramEndingWhileTheIndexIsWrittenWaitsForIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u'/';
+    {
+        auto db = makeTestDatabase(TTestDriver::Standard, folder);
+        db->Open();
+        CreateFtiTables(*db);
+        db->execute(QStringLiteral("CREATE TABLE IDENTNO (IDNAME CHAR(20) NOT NULL, NEXTID INTEGER, PRIMARY KEY (IDNAME))"));
+        db->Close();
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(EndingProgramFolder, folder);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FtiThreadProgramEndChild.*"});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+
+    auto db = makeTestDatabase(TTestDriver::Standard, folder);
+    db->Open();
+    TSqlResult count = db->execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toQVariant().toInt(), EndingProgramDocuments * 3);
+    EXPECT_FALSE(QFile::exists(folder + "Error.log")) << ReadTextFile(folder + "Error.log").toStdString();
+}
