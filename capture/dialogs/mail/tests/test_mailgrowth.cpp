@@ -1,20 +1,11 @@
 // The growth of reading a dropped mail with its size, measured alone (its
 // test runs by itself: other tests on the same caches blur the time).
 #include "capture/dialogs/mail/mailparse.h"
+#include "tests/growth.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <limits>
-#include <time.h>
 
 namespace {
-
-qint64 mailParseThreadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 // A large dropped mail is read in time linear in its size: a mail of 24 MB
 // takes less than 2.5 times as long as one of 12 MB (its line ends were
@@ -30,23 +21,15 @@ TEST(MailParse, ALargeMailIsReadInLinearTime)
             raw += line;
         return raw;
     };
-    const auto timeOf = [](const QByteArray &raw) {
-        const qint64 started = mailParseThreadCpuNs();
+    const auto read = [](const QByteArray &raw) {
         RMailProperties mail;
         ParseMailText(raw, mail);
-        const qint64 took = mailParseThreadCpuNs() - started;
         EXPECT_TRUE(mail.Body.endsWith(QLatin1String("am Ende")));
-        return took;
     };
-    // The processor time of this thread (a machine busy with other work
-    // makes the wall time wait), the two sizes in turn, the best run of each.
     const QByteArray small = mailOf(12), large = mailOf(24);
-    qint64 single = std::numeric_limits<qint64>::max(), twice = single;
-    for (int run = 0; run < 5; ++run) {
-        single = std::min(single, timeOf(small));
-        twice = std::min(twice, timeOf(large));
-    }
-    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms of processor time for 12 MB, " << twice / 1000000 << " ms for 24 MB";
+    const TGrowth growth = measureGrowth([&] { read(small); }, [&] { read(large); }, 2.5, 5);
+    EXPECT_LT(growth.ratio(), 2.5) << growth.single / 1000000 << " ms of processor time for 12 MB, "
+                                   << growth.twice / 1000000 << " ms for 24 MB";
 }
 
 } // namespace

@@ -1,25 +1,13 @@
 // Our RTF paragraphs in Qt's rich-text document and back: what the editor
 // shows of a text is what it writes again.
 #include "documents/dialogs/views/rtfqtdoc.h"
+#include "tests/growth.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <limits>
-#include <time.h>
-
-namespace {
-
-qint64 rtfThreadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-} // namespace
 
 TEST(RtfQtDocument, TextFormatsAndParagraphsSurviveTheEditorsDocument)
 {
@@ -85,25 +73,17 @@ TEST(RtfQtDocument, ManyBulletsAreReadInLinearTime)
             doc.Paragraphs.append({{TRtfAlignment::Left, 720, 0, -360, true}, {{QStringLiteral("Punkt %1").arg(i), plain}}});
         return WriteRtf(doc);
     };
-    const auto timeOf = [](const QByteArray &rtf, int count) {
-        const qint64 started = rtfThreadCpuNs();
+    const auto read = [](const QByteArray &rtf, int count) {
         QTextDocument qt;
         RtfToTextDocument(ReadRtf(rtf), qt);
         EXPECT_GT(qt.size().height(), count);   // laid out
-        const qint64 took = rtfThreadCpuNs() - started;
         EXPECT_EQ(qt.blockCount(), count);
         EXPECT_TRUE(qt.lastBlock().textList());
-        return took;
     };
-    // The processor time of this thread (a machine busy with other work
-    // makes the wall time wait), the two sizes in turn, the best run of each.
     const QByteArray small = bullets(10000), large = bullets(20000);
-    qint64 single = std::numeric_limits<qint64>::max(), twice = single;
-    for (int run = 0; run < 3; ++run) {
-        single = std::min(single, timeOf(small, 10000));
-        twice = std::min(twice, timeOf(large, 20000));
-    }
-    EXPECT_LT(double(twice), 2.5 * double(single)) << single / 1000000 << " ms of processor time for 10,000, " << twice / 1000000 << " ms for 20,000";
+    const TGrowth growth = measureGrowth([&] { read(small, 10000); }, [&] { read(large, 20000); }, 2.5);
+    EXPECT_LT(growth.ratio(), 2.5) << growth.single / 1000000 << " ms of processor time for 10,000, "
+                                   << growth.twice / 1000000 << " ms for 20,000";
     // Still one bullet per paragraph, written back as such.
     QTextDocument qt;
     RtfToTextDocument(ReadRtf(bullets(100)), qt);
