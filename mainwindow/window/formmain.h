@@ -21,61 +21,18 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QTreeWidgetItem;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
 class QSplitter;
-class TFormPreview;
 class QStatusBar;
 class QTimer;
-class QToolButton;
 class TAction;
 class TDModul;
-struct TDocumentSearch;
-class TDocGridFree;
-class TQvDBField;
-class TQvTreeView;
-class TuxBar;
-class TuxBarItem;
-class TuxBarButton;
-class TuxBarManager;
-class TuxBarPopupMenu;
-class TuxDBGrid;
-class TuxDBTreeListColumn;
-class TuxTreeListNode;
-class TFolderTakeOver;
-class QMimeData;
-class TStringList;
 class TFormDBEdit;
-struct TNewDocumentRecipe;
-class TFormLayoutDesigner;
-class TFormDeleteFileDlg;
-class TDataSet;
-class TObject;
-class TInfoForm;
-class TSQLMoniForm;
-class TImageList;
-struct TCommandImages;
-
+class TFormPreview;
+class TQvTreeView;
+class TuxBarItem;
+class TuxBarManager;
+class TuxDBGrid;
 class TWindowHosts;
-class TAdminPart;
-class TDatabaseToolsPart;
-class TSendingPart;
-class TFileExchangePart;
-class TCadScanPart;
-class TDropImportPart;
-class TEditPart;
-class TLayoutPart;
-class TNavigatorPart;
-class TDocumentsPart;
-class TRecordsPart;
-class TDocGridPart;
-class TSearchPart;
-class TStatusPart;
 
 class TFormMain : public QWidget
 {
