@@ -134,7 +134,7 @@ void TAdminPart::InstallServices()
 
 bool TAdminPart::ExecuteMainAction(const QString &name)
 {
-    for (const QString &action : std::as_const(m_window.m_actionOrder))
+    for (const QString &action : m_window.ActionNames())
         if (action.compare(name, Qt::CaseInsensitive) == 0) {
             m_window.ExecuteAction(action);
             return true;
@@ -254,12 +254,12 @@ void TAdminPart::ActAdminQvAPIExecute()
 void TAdminPart::ListMainMenuEntries()
 {
     QStringList entries;
-    for (auto it = m_window.m_commandItems.cbegin(); it != m_window.m_commandItems.cend(); ++it) {
+    for (auto it = m_window.Commands().CommandItems().cbegin(); it != m_window.Commands().CommandItems().cend(); ++it) {
         const TuxBarItem *item = it.value();
         QString text;
         const int category = item->Category();
-        if (category >= 0 && category < m_window.m_barManager->Categories().Count())
-            text = m_window.m_barManager->Categories()[category] + u'.';
+        if (category >= 0 && category < m_window.BarManager()->Categories().Count())
+            text = m_window.BarManager()->Categories()[category] + u'.';
         QString caption = m_window.Action(it.key())->Caption();
         text += caption.remove(u'&');
         text = text.leftJustified(37, u' ') + QStringLiteral(": ") + it.key();
@@ -297,7 +297,7 @@ void TAdminPart::ShowSystemInfo()
     TSysInfoWindowFacts facts;
     facts.DirMonitorRunning = m_window.FolderTakeOver().DirWatchRunning();
     facts.DirMonitorFolder = m_window.FolderTakeOver().DirWatchFolder();
-    facts.DirWatchPaused = m_window.DirWatchPaused();
+    facts.DirWatchPaused = m_window.Commands().DirWatchPaused();
     TFormQvSysInfo window(m_dm, facts, &m_window);
     ShowModal(window);
 }

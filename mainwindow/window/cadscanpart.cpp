@@ -83,7 +83,7 @@ void TCadScanPart::ActMegaCadOpenMenuExecute()
 
 void TCadScanPart::BuildCadMenus()
 {
-    TuxBarManager &m = *m_window.m_barManager;
+    TuxBarManager &m = *m_window.BarManager();
     for (const TCadMenu &menu : CadMenus) {
         auto *s = new TuxBarSubItem(&m);
         s->SetName(QLatin1String(menu.Name));
@@ -92,7 +92,7 @@ void TCadScanPart::BuildCadMenus()
         for (const auto &group : menu.Groups) {
             bool first = true;
             for (const char *name : group) {
-                TuxBarItem *item = name ? m_window.commandItem(QLatin1String(name)) : m_window.m_menus.value(QStringLiteral("MDocOtherCmds"));
+                TuxBarItem *item = name ? m_window.Commands().CommandItem(QLatin1String(name)) : m_window.MainMenu(QStringLiteral("MDocOtherCmds"));
                 if (!item)
                     continue;
                 TuxBarItemLink *link = s->ItemLinks()->Add();
@@ -101,14 +101,14 @@ void TCadScanPart::BuildCadMenus()
                 first = false;
             }
         }
-        m_window.m_menus.insert(QLatin1String(menu.Name), s);
+        m_window.Commands().AddMainMenu(QLatin1String(menu.Name), s);
     }
     // Opening a CAD menu brings its entries up to date.
-    static_cast<TuxBarSubItem *>(m_window.m_menus.value(QStringLiteral("MainMenuMegaCAD")))->OnPopup = [this](TObject *) {
-        if (const auto open = m_window.handlerOf(QStringLiteral("ActMegaCadOpenMenu")))
+    static_cast<TuxBarSubItem *>(m_window.MainMenu(QStringLiteral("MainMenuMegaCAD")))->OnPopup = [this](TObject *) {
+        if (const auto open = m_window.Commands().HandlerOf(QStringLiteral("ActMegaCadOpenMenu")))
             open();
     };
-    static_cast<TuxBarSubItem *>(m_window.m_menus.value(QStringLiteral("MainMenuAutoCAD")))->OnPopup = [this](TObject *) {
+    static_cast<TuxBarSubItem *>(m_window.MainMenu(QStringLiteral("MainMenuAutoCAD")))->OnPopup = [this](TObject *) {
         m_window.UpdateActions();
         m_window.Documents().UpdateDocTypeActions();
     };
@@ -120,8 +120,8 @@ void TCadScanPart::BuildCadMenus()
 
 void TCadScanPart::AddMainMenuSubItem(const QString &menuName)
 {
-    TuxBarItem *menu = m_window.m_menus.value(menuName);
-    TuxBar *bar = m_window.m_barManager->MainMenuBar();
+    TuxBarItem *menu = m_window.MainMenu(menuName);
+    TuxBar *bar = m_window.BarManager()->MainMenuBar();
     if (!menu || !bar)
         return;
     TuxBarItemLinks *links = bar->ItemLinks();
@@ -164,7 +164,7 @@ void TCadScanPart::UpdateCadActions()
     }
     const auto set = [this](const char *name, bool enabled) {
         TAction *a = m_window.Action(QLatin1String(name));
-        if (a && m_window.handlerOf(QLatin1String(name)))
+        if (a && m_window.Commands().HandlerOf(QLatin1String(name)))
             a->SetEnabled(enabled);
     };
     set("ActAutoCadExecuteCadPrg", Cfg.AutoCAD);
@@ -234,7 +234,7 @@ void TCadScanPart::AskStartCadAssistant(const QString &typeName)
         return;
     }
     // The set-up dialogs come with the CAD integration, which fills their slot.
-    if (const auto run = m_window.handlerOf(setup)) {
+    if (const auto run = m_window.Commands().HandlerOf(setup)) {
         run();
         return;
     }
@@ -245,7 +245,7 @@ void TCadScanPart::AskStartCadAssistant(const QString &typeName)
 void TCadScanPart::InstallServices()
 {
     // The switch whether our dialog over the scanner's options is shown.
-    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")))) {
+    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_window.MainMenu(QStringLiteral("MScanShowSoftware")))) {
         showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
         showSource->SetEnabled(true);
     }
@@ -306,7 +306,7 @@ void TCadScanPart::ActDocNewScanExecute()
                 m_window.setEnabled(true);
                 QApplication::restoreOverrideCursor();
             });
-            auto *showSource = dynamic_cast<TuxBarButton *>(m_window.m_menus.value(QStringLiteral("MScanShowSoftware")));
+            auto *showSource = dynamic_cast<TuxBarButton *>(m_window.MainMenu(QStringLiteral("MScanShowSoftware")));
             TwainSetHideSourceDialog(!(showSource && showSource->Down()));
             // One page: further pages of a feeder stay in it for the next scan.
             TwainSetXferCount(1);

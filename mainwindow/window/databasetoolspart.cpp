@@ -109,7 +109,7 @@ void TDatabaseToolsPart::ActSearchSQLSetMenuExecute()
 {
     TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), &m_window);
     if (ShowModal(form) == QDialog::Accepted)
-        m_window.LoadSqlMenu();
+        m_window.Commands().LoadSqlMenu();
 }
 
 void TDatabaseToolsPart::ActFileDbCheckFilesExecute()

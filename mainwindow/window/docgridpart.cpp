@@ -125,7 +125,7 @@ void TDocGridPart::CreateGridColumns()
     m_dm.FieldItemListNames.Clear();
     m_dm.FieldItemLists.clear();
     m_window.Search().ClearSearchMenuFields();
-    const auto lists = qScopeGuard([this] { m_window.updateMenuLists(); });
+    const auto lists = qScopeGuard([this] { m_window.Commands().UpdateMenuLists(); });
     for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
         TField *field = m_dm.DokSQL.Fields(f);
         const QString name = field->FieldName().toUpper();
@@ -237,10 +237,10 @@ void TDocGridPart::ClearGridColumns()
 {
     m_grid->BeginUpdate();
     m_grid->DestroyColumns();
-    m_window.m_headerColumn = nullptr;
+    m_headerColumn = nullptr;
     m_grid->EndUpdate();
     m_window.Search().ClearSearchMenuFields();
-    m_window.updateMenuLists();
+    m_window.Commands().UpdateMenuLists();
 }
 
 void TDocGridPart::SetGridColumnVisible(const QString &fieldName, bool visible)
@@ -419,7 +419,7 @@ void TDocGridPart::EndGrouping()
 
 void TDocGridPart::headerMouseUp(int x, int y)
 {
-    m_window.m_headerColumn = nullptr;
+    m_headerColumn = nullptr;
     const QPoint screen = m_grid->mapToGlobal(QPoint(x, y));
     const uint8_t area = m_grid->GetHitTestCode(x, y);
     TuxDBTreeListColumn *column = nullptr;
@@ -428,7 +428,8 @@ void TDocGridPart::headerMouseUp(int x, int y)
     else if (area == 10)
         column = m_grid->GetGroupColumnAt(x, y);
     if (column) {
-        m_window.PopupHeaderMenu(column, screen);
+        m_headerColumn = column;
+        m_window.Commands().PopupHeaderMenu(column, screen);
         return;
     }
     if (area == 10)
@@ -437,5 +438,5 @@ void TDocGridPart::headerMouseUp(int x, int y)
     for (const char *name : {"ActViewFullExpand", "ActViewFullCollapse", "ActViewEndGrouping"})
         if (TAction *a = m_window.Action(QLatin1String(name)))
             a->SetVisible(grouped);
-    m_window.PopupTableMenu(QCursor::pos());
+    m_window.Commands().PopupTableMenu(QCursor::pos());
 }

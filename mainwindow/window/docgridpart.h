@@ -63,6 +63,8 @@ public:
         QString SortHint;    // why the sort entries are disabled ("" when they are not)
     };
     THeaderMenuState HeaderMenuState(TuxDBTreeListColumn *column) const;
+    // The column of the last right click on the header or the group panel.
+    TuxDBTreeListColumn *HeaderColumn() const { return m_headerColumn; }
     // Why a click on a header or the header menu does not sort.
     static QString SortingNeedsAllRecordsText();
     // The column becomes the innermost grouping level.
@@ -82,5 +84,6 @@ private:
     TuxDBGrid *m_grid = nullptr;           // children of the window's widgets
     TDocGridFree *m_docGridFree = nullptr;
     int m_gridStyle = 2;
+    TuxDBTreeListColumn *m_headerColumn = nullptr;
     std::unique_ptr<TImageList> m_imageListAppl;   // a picture per document type
 };

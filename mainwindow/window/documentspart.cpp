@@ -1,10 +1,12 @@
 // TDocumentsPart (documentspart.h): the main window's commands on the selected
-// documents (open, print, preview), and its answers to a changed selection and
-// a changed current record.
+// documents (open, print, preview), its answers to a changed selection and
+// a changed current record, and the preview's dock site beside the grid.
 #include "mainwindow/window/documentspart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/openwithform.h"
 #include "mainwindow/window/commandimages.h"
+#include "mainwindow/window/docgridpart.h"
+#include "documents/dialogs/views/preview.h"
 #include "mainwindow/window/windowprompts.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
@@ -22,7 +24,9 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
+#include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 TDocumentsPart::TDocumentsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
 
@@ -35,6 +39,41 @@ void TDocumentsPart::CreateTypeIcon(QLabel &caption)
     m_iconImage->setGeometry(6, 4, 24, 24);
     m_iconImage->setAlignment(Qt::AlignCenter);
     m_iconImage->hide();
+}
+
+QWidget *TDocumentsPart::CreateGridDockSite(QWidget *parent)
+{
+    m_splitterDockingAtGrid = new QSplitter(Qt::Horizontal, parent);
+    m_splitterDockingAtGrid->setObjectName(QStringLiteral("SplitterDockingAtGrid"));
+    m_splitterDockingAtGrid->setChildrenCollapsible(false);
+    auto *grids = new QWidget(m_splitterDockingAtGrid);
+    auto *layout = new QVBoxLayout(grids);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_window.DocGrid().CreateGrid(parent), 1);
+    layout->addWidget(m_window.DocGrid().CreateLargeView(parent), 1);
+    // Width 0 until the preview docks: hidden, and so is the splitter.
+    m_panelDockingAtGrid = new QWidget(m_splitterDockingAtGrid);
+    m_panelDockingAtGrid->setObjectName(QStringLiteral("PanelDockingAtGrid"));
+    m_panelDockingAtGrid->setMinimumWidth(50);
+    m_panelDockingAtGrid->hide();
+    m_splitterDockingAtGrid->setStretchFactor(0, 1);
+    m_splitterDockingAtGrid->setStretchFactor(1, 0);
+    m_splitterDockingAtGrid->handle(1)->hide();
+    return m_splitterDockingAtGrid;
+}
+
+void TDocumentsPart::ShowPreviewWindow()
+{
+    if (!m_preview)
+        m_preview = new TFormPreview(m_dm, m_panelDockingAtGrid, m_splitterDockingAtGrid, &m_window);
+    m_preview->ShowPreview();
+}
+
+void TDocumentsPart::DestroyPreviewWindow()
+{
+    delete m_preview;
+    m_preview = nullptr;
 }
 
 // The grid moves its marks along with its focus only while it has no
@@ -191,7 +230,7 @@ void TDocumentsPart::updateTypeIcon()
     if (m_typeIconSource == source)
         return;
     m_typeIconSource = source;
-    m_iconImage->setPixmap(source ? FileTypePicture(m_window.CommandImages(), *source, 16) : QPixmap());
+    m_iconImage->setPixmap(source ? FileTypePicture(m_window.Commands().CommandImages(), *source, 16) : QPixmap());
 }
 
 void TDocumentsPart::UpdateDocTypeActions()
@@ -206,7 +245,7 @@ void TDocumentsPart::UpdateDocTypeActions()
     }
     // Commands whose windows are not built stay disabled whatever the type says.
     auto set = [this](const char *name, bool enabled) {
-        if (TAction *a = m_window.Action(QLatin1String(name)); a && m_window.m_handlers.contains(QLatin1String(name)))
+        if (TAction *a = m_window.Action(QLatin1String(name)); a && m_window.Commands().HandlerOf(QLatin1String(name)))
             a->SetEnabled(enabled);
     };
     static const char *const typeActions[] = {"ActDocPreview", "ActDocOpenWith",   "ActDocSendTo",
@@ -245,7 +284,7 @@ void TDocumentsPart::UpdateDocTypeActions()
         if (!here.isEmpty() && commands.BookmarkValid(here))
             commands.GotoBookmark(here);
     }
-    m_window.updateMenuLists();
+    m_window.Commands().UpdateMenuLists();
 }
 
 void TDocumentsPart::MDocOtherCmdsClick(const QString &command)

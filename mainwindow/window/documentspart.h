@@ -2,13 +2,17 @@
 // The selected documents, a part of the main window: opening, printing and
 // previewing them, the user-defined commands of their types, the recent
 // documents, and the window's answers to a changed selection and a changed
-// current record (the caption's count, the type's commands and picture).
+// current record (the caption's count, the type's commands and picture); the
+// preview window in its dock site beside the grid.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QSplitter;
+class QWidget;
+class TFormPreview;
 class TDModul;
 class TFormMain;
 
@@ -24,6 +28,14 @@ public:
     void CreateTypeIcon(QLabel &caption);
     // The icon (hidden while none is shown).
     QLabel *IconImage() const { return m_iconImage; }
+    // The grid and its large view with the dock site right of them that takes
+    // the preview window ("PanelDockingAtGrid" with its splitter), in parent.
+    QWidget *CreateGridDockSite(QWidget *parent);
+    // The preview window, made on its first showing.
+    TFormPreview *PreviewWindow() const { return m_preview; }
+    void ShowPreviewWindow();
+    // Its place is written while the window still stands.
+    void DestroyPreviewWindow();
 
     void ActDocOpenExecute();
     // "Öffnen mit": the program the user names opens each selected document.
@@ -60,6 +72,9 @@ private:
     TFormMain &m_window;
     TDModul &m_dm;
     QLabel *m_iconImage = nullptr;   // a child of the table caption
+    QSplitter *m_splitterDockingAtGrid = nullptr;   // children of the window's widgets
+    QWidget *m_panelDockingAtGrid = nullptr;
+    TFormPreview *m_preview = nullptr;   // owned
     // The file the type picture beside the caption was last made from (none
     // for no picture): a new current row of the same type keeps it.
     std::optional<QString> m_typeIconSource;

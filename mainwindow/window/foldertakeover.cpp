@@ -122,14 +122,14 @@ void TFolderTakeOver::StartDirWatch()
     m_dirMonitor->OnCreated = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnAdded ") + path);
-        if (m_window.DirWatchLogging())
+        if (m_window.Commands().DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faAdded: ") + path);
         queueWatchEvent(path, QStringLiteral("OnAdded"), 0);
     };
     m_dirMonitor->OnDeleted = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnRemoved ") + path);
-        if (m_window.DirWatchLogging())
+        if (m_window.Commands().DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faRemoved: ") + path);
         shell::FileClaim::removeClaimOfGoneFile(path, CommonFilesPath());
         queueWatchEvent(path, QStringLiteral("OnRemoved"), 1);
@@ -137,14 +137,14 @@ void TFolderTakeOver::StartDirWatch()
     m_dirMonitor->OnModified = [this, full](TDirMon *m, const QString &name) {
         const QString path = full(m, name);
         watchLog(QStringLiteral("DirMonitorNT.OnModified ") + path);
-        if (m_window.DirWatchLogging())
+        if (m_window.Commands().DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faModified: ") + path);
         queueWatchEvent(path, QStringLiteral("OnModified"), 2);
     };
     m_dirMonitor->OnRenamed = [this, full](TDirMon *m, const QString &from, const QString &to) {
         const QString path = full(m, to), oldPath = full(m, from);
         watchLog(QStringLiteral("DirMonitorNT.OnRenamed: von ") + from + QStringLiteral(" nach ") + to);
-        if (m_window.DirWatchLogging())
+        if (m_window.Commands().DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faRenamed von: ") + from + QStringLiteral(" nach: ") + path);
         queueWatchEvent(path, QStringLiteral("OnRenamed"), 3, oldPath);
     };
@@ -257,7 +257,7 @@ void TFolderTakeOver::DirWatchTimerOnTimer()
 {
     if (!m_dirWatchTimer)
         return;
-    if (!m_window.DirWatchPaused() && canTakeOverWatchedFiles() && IsInWorkTime(AdminCfg.WorkTime, QTime::currentTime())) {
+    if (!m_window.Commands().DirWatchPaused() && canTakeOverWatchedFiles() && IsInWorkTime(AdminCfg.WorkTime, QTime::currentTime())) {
         m_dirWatchTimer->stop();
         BatchDirWatchFilelist();
     } else {

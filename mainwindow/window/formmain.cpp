@@ -66,6 +66,29 @@ TFormMain::TFormMain(TDModul &dm, QWidget *parent)
     FormCreate();
 }
 
+TFormMain::~TFormMain()
+{
+    removeDataModuleHooks();
+    CadScan().RemoveServices();
+    Admin().RemoveServices();
+    Records().DestroyRecordForms();
+    FolderTakeOver().StopDirWatch();
+    if (!Commands().MenuResetRequested()) {
+        Commands().SaveBarLayout();
+    } else if (!deleteComponentSettings()) {
+        // The user asked for the layouts as shipped: they go instead of being saved.
+        MessageDlg(QStringLiteral("Die Funktion \"Menüs zurücksetzen\" konnte nicht ausgeführt werden. Vermutlich besitzen "
+                                  "Sie nicht die erforderlichen Rechte, um die Einträge aus der Registerdatenbank zu löschen."),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+    }
+    delete WartenForm;
+    WartenForm = nullptr;
+    delete HinweisForm;
+    HinweisForm = nullptr;
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
 void TFormMain::FormCreate()
 {
     // The settings are read from the user's hive as it is now; while the
@@ -77,15 +100,16 @@ void TFormMain::FormCreate()
     m_createdWidth = width();
     m_createdHeight = height();
     buildWidgets();
-    createActions();
+    TCommandsPart &commands = Commands();
+    commands.CreateActions();
     // The toolbars find their rows by the point they are docked at, among the
     // rows laid out before them; once made, they are bound, given their stored
     // layout and their pictures under one lock: the dock sites lay out once,
     // when it ends.
-    createToolbars();
+    commands.CreateToolbars();
     {
-        const std::shared_ptr<void> barsBuilt = holdBarLayout();
-        bindActions();
+        const std::shared_ptr<void> barsBuilt = commands.HoldBarLayout();
+        commands.BindActions();
         Navigator().CreateMenu();
         Navigator().CreateDatabaseSelect();
         // The home page is named in its caption and hint; the large view's and
@@ -98,22 +122,22 @@ void TFormMain::FormCreate()
         for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
             if (TAction *a = Action(QLatin1String(name)))
                 a->SetVisible(false);
-        m_resetMenus = false;
+        commands.RequestMenuReset(false);
 
         if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
             ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
-        loadBarLayout();
+        commands.LoadBarLayout();
         // The pictures as the settings want them.
         if (TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn")))
             colours->SetChecked(Cfg.MenuHotColor);
-        ActOptionsExBarColorBtnExecute(false);
+        commands.ActOptionsExBarColorBtnExecute(false);
     }
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     CadScan().BuildCadMenus();
     // Commands without a handler are disabled and say so; the others follow their rules.
-    markMissingCommands();
+    commands.MarkMissingCommands();
     UpdateActions();
     installDataModuleHooks();
     Admin().InstallServices();
@@ -215,7 +239,7 @@ void TFormMain::removeDataModuleHooks()
     m_dm.RecordEditor = nullptr;
     m_dm.RecordEditorDataSource = nullptr;
     m_hosts.reset();
-    destroyPreviewWindow();
+    Documents().DestroyPreviewWindow();
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -258,7 +282,7 @@ void TFormMain::FormShow()
         ShowDatabaseView(false);
     else if (!DokDBGrid() || DokDBGrid()->GetColumnCount() == 0)
         OpenDocumentDatabaseView();
-    LoadSqlMenu();
+    Commands().LoadSqlMenu();
     if (FirstRun) {
         ProjectNavigator()->expandAll();
         for (const char *field : {"DOCID", "PRIVAT", "DV", "NOTE"})
@@ -386,7 +410,7 @@ bool TFormMain::CloseDocumentDatabase()
         CurrCfg.DocDbPath.clear();
         UpdateCaption();
         Documents().UpdateDocTypeActions();
-        ClearRecentDocuments();
+        Commands().ClearRecentDocuments();
         position = 5;
         DestroyLayout();
         position = 6;
@@ -523,7 +547,7 @@ void TFormMain::AddSampleDocuments()
 
 void TFormMain::ApplyAdminSecure()
 {
-    UpdateMainMenuVisibility();
+    Commands().UpdateMainMenuVisibility();
     const bool admin = IsAdmin;
     auto hide = [this, admin](std::initializer_list<const char *> names, bool locked) {
         for (const char *n : names)
@@ -656,12 +680,6 @@ QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder,
     }
     return file;
 }
-
-QWidget *TFormMain::createGrid() { return DocGrid().CreateGrid(m_panelDBGrid); }
-
-QWidget *TFormMain::createLargeView() { return DocGrid().CreateLargeView(m_panelDBGrid); }
-
-void TFormMain::destroyRecordForms() { Records().DestroyRecordForms(); }
 
 void TFormMain::MDocOtherCmdsClick(const QString &command) { Documents().MDocOtherCmdsClick(command); }
 

@@ -1,7 +1,8 @@
-// The parts of the main window: panels, splitters, the search panel's own
-// controls, the grid, the status bar and the timers, and their placing
-// between the bars' dock sites.
+// The main window's panels and splitters, the status bar and the timers, and
+// their placing between the bars' dock sites; the parts make their own
+// widgets in them.
 #include "mainwindow/window/formmain.h"
+#include "bars/barmanager.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
 
@@ -13,7 +14,7 @@
 
 void TFormMain::buildWidgets()
 {
-    createBarManager();
+    Commands().CreateBarManager();
 
     m_panelMain = new QWidget(this);
     m_panelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -45,7 +46,7 @@ void TFormMain::buildWidgets()
     // The current document type's icon, left of the caption.
     Documents().CreateTypeIcon(*tableCaption);
     gridLayout->addWidget(tableCaption);
-    gridLayout->addWidget(createGridDockSite(), 1);
+    gridLayout->addWidget(Documents().CreateGridDockSite(m_panelDBGrid), 1);
     m_splitterMain->setStretchFactor(1, 1);
     m_splitterMain->setSizes({m_searchPanelHeight, 400});
     // The height the user gives the search panel is kept for larger windows.
@@ -63,7 +64,6 @@ void TFormMain::buildWidgets()
     connect(m_updateTimer, &QTimer::timeout, this, [this] { UpdateActions(); });
 }
 
-
 void TFormMain::fitSearchPanel()
 {
     const int total = m_splitterMain->height() - m_splitterMain->handleWidth();
@@ -76,4 +76,34 @@ void TFormMain::fitSearchPanel()
     const int search = qBound(0, m_searchPanelHeight, qMax(0, total - gridMinimum));
     if (m_splitterMain->sizes().value(0) != search)
         m_splitterMain->setSizes({search, total - search});
+}
+
+void TFormMain::layoutClient()
+{
+    if (TuxBarManager *bars = BarManager())
+        bars->AlignDockSites();
+    placeClient();
+}
+
+void TFormMain::placeClient()
+{
+    if (!m_panelMain)
+        return;
+    const QMargins docks = BarManager()->DockMargins();
+    const int top = docks.top(), left = docks.left(), right = width() - docks.right();
+    int bottom = height() - docks.bottom();
+    const int statusHeight = m_statusBar->height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    bottom = qMin(bottom, height() - statusHeight);
+    const QRect client(left, top, qMax(0, right - left), qMax(0, bottom - top));
+    m_panelMain->setGeometry(client);
+    fitSearchPanel();
+    if (m_placard)
+        m_placard->setGeometry(client);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutClient();
 }

@@ -227,7 +227,7 @@ void TNavigatorPart::PreparePrjNavMenu()
         const QString name = item->property("qvCommand").toString();
         if (TAction *action = name.isEmpty() ? nullptr : m_window.Action(name)) {
             item->setText(action->Caption());
-            item->setEnabled(action->Enabled() && m_window.m_handlers.contains(name));
+            item->setEnabled(action->Enabled() && m_window.Commands().HandlerOf(name));
             item->setVisible(action->Visible());
             const bool toggle = name == QLatin1String("ActViewShowProjectNav") || name == QLatin1String("ActViewShowDBSelect");
             item->setCheckable(toggle);

@@ -470,7 +470,7 @@ void TSearchPart::LoadLayoutFile(const QString &path)
     const bool fti = CurrCfg.FtiCreateMode != 0;
     m_labelFti->setVisible(fti);
     m_editFti->setVisible(fti);
-    m_window.enableLayoutSubMenu();
+    m_window.Commands().EnableLayoutSubMenu();
     if (!FileExists(path)) {
         writeErrorLogQuietly(QStringLiteral("Layoutdatei ") + path + QStringLiteral(" nicht gefunden."));
         return;

@@ -12,24 +12,24 @@
 
 void TWebCapturePart::PrepareBrowserButton()
 {
-    TuxBarPopupMenu *popup = m_window.DropDownPopup(QStringLiteral("PopupBrowserURL"));
+    TuxBarPopupMenu *popup = m_window.Commands().DropDownPopup(QStringLiteral("PopupBrowserURL"));
     if (!popup)
         return;
     popup->OnPopup = [this](TObject *) { PopupBrowserURLPopup(); };
-    if (TuxBarButton *button = m_window.DropDownButton(QStringLiteral("ActDocNewCaptureURL")))
+    if (TuxBarButton *button = m_window.Commands().DropDownButton(QStringLiteral("ActDocNewCaptureURL")))
         button->SetDropDownEnabled(true);
 }
 
 void TWebCapturePart::PopupBrowserURLPopup()
 {
-    TuxBarPopupMenu *popup = m_window.DropDownPopup(QStringLiteral("PopupBrowserURL"));
+    TuxBarPopupMenu *popup = m_window.Commands().DropDownPopup(QStringLiteral("PopupBrowserURL"));
     if (!popup)
         return;
     popup->ItemLinks()->Clear();
     qDeleteAll(m_browserItems);
     m_browserItems.clear();
     const auto add = [this, popup](const QString &title, const QString &address, const QImage &icon) {
-        auto *item = new TuxBarButton(m_window.m_barManager);
+        auto *item = new TuxBarButton(m_window.BarManager());
         if (title.isEmpty() && address.isEmpty()) {
             item->SetCaption(QStringLiteral("(kein Browser-Fenster gefunden)"));
             item->SetHint(QStringLiteral("Hilfe zur Browser-Funktion"));

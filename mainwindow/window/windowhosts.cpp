@@ -26,7 +26,7 @@ TWindowHosts::TWindowHosts(TFormMain &window)
 
 TWindowHosts::~TWindowHosts() = default;
 
-void TWindowHosts::ShowPreviewWindow() { m_window.showPreviewWindow(); }
+void TWindowHosts::ShowPreviewWindow() { m_window.Documents().ShowPreviewWindow(); }
 
 void TWindowHosts::OpenInternalText(const QString &verb)
 {
@@ -42,7 +42,7 @@ void TWindowHosts::OpenOutlookMail(const QString &fileName) { ::OpenOutlookMail(
 // The executor adds to the recent documents after this call.
 void TWindowHosts::EnableReopenMenu()
 {
-    QTimer::singleShot(0, &m_window, [w = &m_window] { w->updateMenuItemStates(); });
+    QTimer::singleShot(0, &m_window, [w = &m_window] { w->Commands().UpdateMenuItemStates(); });
 }
 
 bool TWindowHosts::CloseDocDatabase()

@@ -4,6 +4,7 @@
 // Each part owns its members and registers its commands' handlers.
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/cadscanpart.h"
+#include "mainwindow/window/commandspart.h"
 #include "mainwindow/window/databasetoolspart.h"
 #include "mainwindow/window/docgridpart.h"
 #include "mainwindow/window/documentspart.h"
@@ -24,11 +25,12 @@ struct TWindowParts
     explicit TWindowParts(TFormMain &window)
         : Window(window), FolderTakeOver(window), Admin(window), DatabaseTools(window), Sending(window),
           FileExchange(window), CadScan(window), DropImport(window), Edit(window), Layout(window), Navigator(window),
-          WebCapture(window), Status(window), Search(window), DocGrid(window), Records(window), Documents(window)
+          WebCapture(window), Status(window), Search(window), DocGrid(window), Records(window), Documents(window),
+          Commands(window)
     {
     }
 
-    TFormMain &Window;   // the window's own commands (opening and closing databases, the bars)
+    TFormMain &Window;   // the window's own commands (opening and closing databases)
     TFolderTakeOver FolderTakeOver;
     TAdminPart Admin;
     TDatabaseToolsPart DatabaseTools;
@@ -45,4 +47,6 @@ struct TWindowParts
     TDocGridPart DocGrid;
     TRecordsPart Records;
     TDocumentsPart Documents;
+    // Freed first: the bars and menus go before the parts whose commands they show.
+    TCommandsPart Commands;
 };

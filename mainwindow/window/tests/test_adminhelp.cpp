@@ -355,7 +355,7 @@ TEST_F(AdminHelp, TheToolbarsShowPicturesColouredOrSubdued)
     if (!QDir(QStringLiteral("/usr/share/icons/") + FallbackIconThemeName()).exists())
         GTEST_SKIP() << "the shipped icon theme is not installed (scripts/install-deps.sh)";
     start();
-    const TCommandImages *images = window().CommandImages();
+    const TCommandImages *images = window().Commands().CommandImages();
     ASSERT_TRUE(images);
     for (const char *name : {"ActDocOpen", "ActDocPrint", "ActDocDelete", "ActSearchExecute", "ActFileDbOpen"})
         EXPECT_GE(window().Action(QLatin1String(name))->ImageIndex(), 0) << name;
@@ -397,7 +397,7 @@ TEST_F(AdminHelp, TheNextStartShowsThePicturesAsFarbigeSymboleWasLeft)
             window().ExecuteAction(QStringLiteral("ActOptionsExBarColorBtn"));
         ASSERT_TRUE(stop());
         start();
-        const TCommandImages *images = window().CommandImages();
+        const TCommandImages *images = window().Commands().CommandImages();
         ASSERT_TRUE(images);
         EXPECT_EQ(window().Action(QStringLiteral("ActOptionsExBarColorBtn"))->Checked(), coloured);
         EXPECT_EQ(window().BarManager()->Images(), coloured ? images->HotImages.get() : images->EnabledImages.get())

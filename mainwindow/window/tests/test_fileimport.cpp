@@ -211,7 +211,7 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     TuxBarItem *pause = window().MainMenu(QStringLiteral("MDevDirWatchPause"));
     ASSERT_TRUE(pause);
     ClickBarItem(pause);
-    ASSERT_TRUE(window().DirWatchPaused());
+    ASSERT_TRUE(window().Commands().DirWatchPaused());
     const QString file = makeFile(QStringLiteral("watch/Lieferschein.pdf"));
     ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 1; }));
     QThread::msleep(150);
@@ -399,7 +399,7 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     start();
     startWatching(m_dir.filePath(QStringLiteral("watch")));
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
-    ASSERT_TRUE(window().DirWatchPaused());
+    ASSERT_TRUE(window().Commands().DirWatchPaused());
     const QString file = makeFile(QStringLiteral("watch/Angebot.pdf"));
     ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 1; }));
     AdminCfg.Watch = false;

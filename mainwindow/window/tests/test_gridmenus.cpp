@@ -48,7 +48,7 @@ protected:
 TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
 {
     start();
-    TuxBarPopupMenu *menu = window().HeaderMenu();
+    TuxBarPopupMenu *menu = window().Commands().HeaderMenu();
     ASSERT_TRUE(menu);
     TuxDBTreeListColumn *name = grid().ColumnByFieldName(QStringLiteral("NAME"));
     TuxDBTreeListColumn *project = grid().ColumnByFieldName(QStringLiteral("PROJECT"));
@@ -56,7 +56,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     name->SetSorted(csUp);
     rightClick(gridHeaderPoint(name));
     ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on the header opens the header menu";
-    EXPECT_EQ(window().HeaderColumn(), name);
+    EXPECT_EQ(window().DocGrid().HeaderColumn(), name);
     EXPECT_TRUE(down(menu, "&Aufsteigend sortieren"));
     EXPECT_FALSE(down(menu, "A&bsteigend sortieren"));
     EXPECT_TRUE(PopupEntry(menu, QStringLiteral("&Sortierung zurücksetzen")).Visible);
@@ -73,7 +73,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
 
     // Grouped by the project, the column can neither be grouped again nor hidden.
     rightClick(gridHeaderPoint(project));
-    ASSERT_EQ(window().HeaderColumn(), project);
+    ASSERT_EQ(window().DocGrid().HeaderColumn(), project);
     ASSERT_TRUE(ClosePopupMenu(menu));
     click(menu, "Nach diesem Feld &gruppieren");
     ASSERT_EQ(grid().GetGroupColumnCount(), 1);
@@ -88,7 +88,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     });
     rightClick(groupButton + QPoint(12, 6));   // inside the button, off its edge
     ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on a group button opens the header menu";
-    EXPECT_EQ(window().HeaderColumn(), project);
+    EXPECT_EQ(window().DocGrid().HeaderColumn(), project);
     EXPECT_FALSE(enabled(menu, "Nach diesem Feld &gruppieren"));
     EXPECT_FALSE(enabled(menu, "Spalte a&usblenden"));
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewEndGrouping"))->Visible());
@@ -173,7 +173,7 @@ TEST_F(GridMenus, ColumnCustomizingAndTheGridMenu)
     grid().CustomizeFormClosed();
 
     // Elsewhere in the grid its own menu opens; the grouping entries show only while grouped.
-    TuxBarPopupMenu *menu = window().TableMenu();
+    TuxBarPopupMenu *menu = window().Commands().TableMenu();
     const TRect rows = grid().GetRowsAreaRect();
     rightClick(QPoint(rows.left + 40, rows.top + 5));
     ASSERT_TRUE(PopupMenuOpen(menu));

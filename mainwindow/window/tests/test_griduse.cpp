@@ -383,10 +383,10 @@ TEST_F(GridPartialLoad, AHeaderSaysWhyItDoesNotSort)
     window().SetStatusText(QString());
     QTest::mouseClick(&grid(), Qt::RightButton, {}, gridHeaderPoint(name));
     QApplication::processEvents();
-    ASSERT_TRUE(PopupMenuOpen(window().HeaderMenu()));
-    EXPECT_FALSE(PopupEntry(window().HeaderMenu(), QStringLiteral("&Aufsteigend sortieren")).Enabled);
-    EXPECT_FALSE(PopupEntry(window().HeaderMenu(), QStringLiteral("A&bsteigend sortieren")).Enabled);
+    ASSERT_TRUE(PopupMenuOpen(window().Commands().HeaderMenu()));
+    EXPECT_FALSE(PopupEntry(window().Commands().HeaderMenu(), QStringLiteral("&Aufsteigend sortieren")).Enabled);
+    EXPECT_FALSE(PopupEntry(window().Commands().HeaderMenu(), QStringLiteral("A&bsteigend sortieren")).Enabled);
     EXPECT_EQ(window().Status().StatusText(), why);
-    ASSERT_TRUE(ClosePopupMenu(window().HeaderMenu()));
+    ASSERT_TRUE(ClosePopupMenu(window().Commands().HeaderMenu()));
     ASSERT_TRUE(stop());
 }

@@ -110,7 +110,7 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
               ("; gespeicherte Abfragen\n\nZwei Dokumente | " + sqlFolder + "zwei.sql\n"
                "  Fehlt | " + sqlFolder + "fehlt.sql  \nEigene | " + sqlFolder + "eigene.sql\nKaputt | " + sqlFolder
                + "kaputt.sql\n").toUtf8());
-    window().LoadSqlMenu();
+    window().Commands().LoadSqlMenu();
     const QString run = window().Action(QStringLiteral("ActSearchSQLExecute"))->Caption();
     const QString setMenu = window().Action(QStringLiteral("ActSearchSQLSetMenu"))->Caption();
     EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene", "Kaputt"}));
@@ -164,10 +164,10 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
 
     // Read again: the old entries go; without the file only the commands stay.
     writeFile(CommonFilesPath() + QStringLiteral("sqlmnu.itm"), ("Eine | " + sqlFolder + "zwei.sql\n").toUtf8());
-    window().LoadSqlMenu();
+    window().Commands().LoadSqlMenu();
     EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Eine"}));
     QFile::remove(CommonFilesPath() + QStringLiteral("sqlmnu.itm"));
-    window().LoadSqlMenu();
+    window().Commands().LoadSqlMenu();
     EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu}));
 }
 

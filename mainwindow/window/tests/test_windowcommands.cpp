@@ -202,7 +202,7 @@ TEST_F(WindowCommands, TheDeveloperMenuFollowsTheSettingAndItsSwitchesWork)
     step->DirectClick();
     EXPECT_FALSE(MacroStepMode);
     // The folder watching switch is down at start (taking files over runs).
-    EXPECT_FALSE(window().DirWatchPaused());
+    EXPECT_FALSE(window().Commands().DirWatchPaused());
     // The macro monitor is there (its window: test_adminhelp.cpp).
     TuxBarItem *monitor = window().MainMenu(QStringLiteral("MDevMacroMonitor"));
     ASSERT_TRUE(monitor);
@@ -213,7 +213,7 @@ TEST_F(WindowCommands, TheDeveloperMenuFollowsTheSettingAndItsSwitchesWork)
     m_dialogs->answer(mrNo);
     log->DirectClick();
     EXPECT_FALSE(log->Down());
-    EXPECT_FALSE(window().DirWatchLogging());
+    EXPECT_FALSE(window().Commands().DirWatchLogging());
     EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Verzeichnisüberwachung in Logdatei aufzeichnen?")));
 }
 
@@ -329,9 +329,9 @@ TEST_F(WindowCommands, AResetOfTheMenusDeletesTheLayoutsAtClosing)
         // "Alles", then the notice cancelled: nothing happens; confirmed: the reset is requested.
         DialogAnswerer dialogs({mrAll, mrCancel, mrAll, mrOk});
         ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
-        EXPECT_FALSE(window().MenuResetRequested());
+        EXPECT_FALSE(window().Commands().MenuResetRequested());
         ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
-        EXPECT_TRUE(window().MenuResetRequested());
+        EXPECT_TRUE(window().Commands().MenuResetRequested());
         ASSERT_EQ(dialogs.requests().size(), 4);
         EXPECT_TRUE(dialogs.requests()[0].text.endsWith(QStringLiteral("\r       (wird erst nach einem Neustart ausgeführt).")));
         EXPECT_EQ(dialogs.requests()[1].text, QStringLiteral("Die Einstellungen werden beim Beenden des Programmes aus der "
@@ -342,7 +342,7 @@ TEST_F(WindowCommands, AResetOfTheMenusDeletesTheLayoutsAtClosing)
     EXPECT_FALSE(componentSettingsExist());
     start();   // starts with the layouts as shipped
     EXPECT_TRUE(window().BarManager()->Bars()->GetItem(0)->Visible());
-    EXPECT_FALSE(window().MenuResetRequested());
+    EXPECT_FALSE(window().Commands().MenuResetRequested());
 }
 
 // "Ja" brings the bars' commands back as shipped at once, whatever the stored
@@ -394,7 +394,7 @@ TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
     for (int b = 0; b < bars->Count(); ++b)
         EXPECT_EQ(linkNames(b), shipped[b]) << "bar " << b;
     EXPECT_EQ(barsText(), shippedText);
-    EXPECT_FALSE(window().MenuResetRequested());
+    EXPECT_FALSE(window().Commands().MenuResetRequested());
     EXPECT_FALSE(window().BarManager()->UseFullReset);
 
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarCustomizing")));
@@ -552,18 +552,18 @@ TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
         {"ActDocNewCaptureURL", "PopupBrowserURL", {}},
     };
     for (const auto &c : cases) {
-        TuxBarButton *button = window().DropDownButton(QLatin1String(c.command));
+        TuxBarButton *button = window().Commands().DropDownButton(QLatin1String(c.command));
         ASSERT_TRUE(button) << c.command;
         EXPECT_EQ(button->ButtonStyle(), bsDropDown) << c.command;
         EXPECT_EQ(button->Action(), window().Action(QLatin1String(c.command))) << "the button is the command's";
-        ASSERT_EQ(button->DropDownMenu, window().DropDownPopup(QLatin1String(c.popup))) << c.command;
+        ASSERT_EQ(button->DropDownMenu, window().Commands().DropDownPopup(QLatin1String(c.popup))) << c.command;
         EXPECT_EQ(linkCaptions(button->DropDownMenu->ItemLinks()), c.entries) << c.popup;
     }
     // The browsers' pages are listed when the drop-down opens; without a
     // display of browsers it says that none was found.
-    EXPECT_TRUE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled());
+    EXPECT_TRUE(window().Commands().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled());
     window().WebCapture().PopupBrowserURLPopup();
-    EXPECT_EQ(linkCaptions(window().DropDownPopup(QStringLiteral("PopupBrowserURL"))->ItemLinks()),
+    EXPECT_EQ(linkCaptions(window().Commands().DropDownPopup(QStringLiteral("PopupBrowserURL"))->ItemLinks()),
               QStringList{QStringLiteral("(kein Browser-Fenster gefunden)")});
 
     // A click on the open button's arrow in the document bar opens its menu.
@@ -577,7 +577,7 @@ TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
     bar->CalcLayout();
     TuxBarButtonControl *open = nullptr;
     for (int i = 0; i < documentBar->ItemLinks()->Count(); ++i)
-        if (documentBar->ItemLinks()->GetItem(i)->Item() == window().DropDownButton(QStringLiteral("ActDocOpen")))
+        if (documentBar->ItemLinks()->GetItem(i)->Item() == window().Commands().DropDownButton(QStringLiteral("ActDocOpen")))
             open = static_cast<TuxBarButtonControl *>(documentBar->ItemLinks()->GetItem(i)->Control());
     ASSERT_TRUE(open);
     const TRect arrow = open->ArrowRect();
@@ -585,7 +585,7 @@ TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
     const TPoint a = bar->ClientToWidget(TPoint((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2));
     sendMouse(bar, QEvent::MouseMove, QPoint(a.x, a.y));
     sendMouse(bar, QEvent::MouseButtonPress, QPoint(a.x, a.y));
-    TuxBarPopupMenu *menu = window().DropDownPopup(QStringLiteral("PopupOpenDoc"));
+    TuxBarPopupMenu *menu = window().Commands().DropDownPopup(QStringLiteral("PopupOpenDoc"));
     ASSERT_TRUE(PopupMenuOpen(menu));
     QDir().mkpath(QStringLiteral("screenshots"));
     SavePopupMenuPicture(menu, QStringLiteral("screenshots/dropdown_open.png"));

@@ -1,7 +1,11 @@
 // The main window's menu bar: the menus of the commands in the order users
 // know them. Every command the window has is placed, also those whose windows
 // are not built yet (their actions are disabled and say so in their hint).
+#include "mainwindow/window/commandspart.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/docgridpart.h"
+#include "mainwindow/window/documentspart.h"
+#include "mainwindow/window/searchpart.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "bars/bar.h"
@@ -147,7 +151,7 @@ const std::vector<TMainMenu> &mainMenus()
 
 } // namespace
 
-TuxBarItem *TFormMain::commandItem(const QString &actionName)
+TuxBarItem *TCommandsPart::CommandItem(const QString &actionName)
 {
     if (TuxBarItem *item = m_commandItems.value(actionName))
         return item;
@@ -166,7 +170,7 @@ TuxBarItem *TFormMain::commandItem(const QString &actionName)
     return button;
 }
 
-void TFormMain::createDeveloperItems()
+void TCommandsPart::createDeveloperItems()
 {
     TuxBarManager *m = m_barManager;
     const auto item = [this, m](const char *name, const char *caption, std::function<void()> click, bool check = false) {
@@ -176,17 +180,17 @@ void TFormMain::createDeveloperItems()
         m_menus.insert(QLatin1String(name), button);
         return button;
     };
-    item("MDevMacroMonitor", "Makromonitor", [this] { Admin().ShowMacroMonitor(); });
+    item("MDevMacroMonitor", "Makromonitor", [this] { m_window.Admin().ShowMacroMonitor(); });
     TuxBarButton *step = item("MDevStepMacro", "Makro Eingabeaufforderung", {}, true);
     step->SetHint(QStringLiteral("Eingabe vor jeder Anweisung nötig"));
     step->OnClick = [step](TObject *) { MacroStepMode = step->Down(); };
     // Up pauses taking watched files over; the queue still fills.
     TuxBarButton *pause = item("MDevDirWatchPause", "Verzeichnisüberwachung", {}, true);
     pause->SetDown(true);
-    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { FolderTakeOver().ShowDirWatchFileList(); });
+    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { m_window.FolderTakeOver().ShowDirWatchFileList(); });
     // Not placed in the menu; reachable through customizing.
     item("MDevExecuteMacroFile", "Makrodatei ausführen...", [this] {
-        const QString file = chooseFileToOpen(QStringLiteral("Makro ausführen"), CommonFilesPath(),
+        const QString file = m_window.chooseFileToOpen(QStringLiteral("Makro ausführen"), CommonFilesPath(),
                                               QStringLiteral("Alle Dateien (*)"));
         if (!file.isEmpty())
             ExecuteMacroFile(file);
@@ -203,19 +207,19 @@ void TFormMain::createDeveloperItems()
     };
 }
 
-bool TFormMain::DirWatchPaused() const
+bool TCommandsPart::DirWatchPaused() const
 {
     const auto *pause = static_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MDevDirWatchPause")));
     return pause && !pause->Down();
 }
 
-bool TFormMain::DirWatchLogging() const
+bool TCommandsPart::DirWatchLogging() const
 {
     const auto *log = static_cast<TuxBarButton *>(m_menus.value(QStringLiteral("DevDirWatchLog")));
     return log && log->Down();
 }
 
-void TFormMain::createMainMenu()
+void TCommandsPart::createMainMenu()
 {
     TuxBarManager &m = *m_barManager;
     TuxBar *bar = AddMainMenuBar(m);
@@ -234,11 +238,11 @@ void TFormMain::createMainMenu()
                 return;
             const QString text = l->Items()[index];
             if (name == QLatin1String("MDocOpenLastItems"))
-                MDocOpenLastItemsClick(text);
+                m_window.Documents().MDocOpenLastItemsClick(text);
             else if (name == QLatin1String("MDocOtherCmds"))
-                MDocOtherCmdsClick(text);
-            else if (index < Search().SearchMenuFields().size())
-                SearchOtherFields(Search().SearchMenuFields().at(index).second);
+                m_window.Documents().MDocOtherCmdsClick(text);
+            else if (index < m_window.Search().SearchMenuFields().size())
+                m_window.Search().SearchOtherFields(m_window.Search().SearchMenuFields().at(index).second);
             UpdateActions();
         };
         m_menus.insert(name, l);
@@ -256,7 +260,7 @@ void TFormMain::createMainMenu()
             }
             TuxBarItem *item = nullptr;
             if (e.Command) {
-                item = commandItem(QLatin1String(e.Command));
+                item = CommandItem(QLatin1String(e.Command));
             } else if (e.IsOwnItem) {
                 item = m_menus.value(QLatin1String(e.Name));
             } else if (e.IsList) {
@@ -299,13 +303,13 @@ void TFormMain::createMainMenu()
     for (const char *hidden : {"MMainMenuAdmin", "MMainMenuDev"})
         m_menus.value(QLatin1String(hidden))->SetVisible(ivNever);
     // The test mode is switched on and off: its item is a check button.
-    if (auto *testMode = static_cast<TuxBarButton *>(commandItem(QStringLiteral("ActAdminTestMode"))))
+    if (auto *testMode = static_cast<TuxBarButton *>(CommandItem(QStringLiteral("ActAdminTestMode"))))
         testMode->SetButtonStyle(bsChecked);
     // The recent documents are read when their menu opens; it is disabled
     // while the list is empty.
     if (auto *reopen = static_cast<TuxBarSubItem *>(m_menus.value(QStringLiteral("MDocOpenLast")))) {
         reopen->SetEnabled(false);
-        reopen->OnPopup = [this](TObject *) { updateMenuLists(); };
+        reopen->OnPopup = [this](TObject *) { UpdateMenuLists(); };
     }
     showBar(bar, true);
 }
@@ -327,19 +331,19 @@ void setListLines(TuxBarItem *item, const QStringList &lines)
 
 } // namespace
 
-void TFormMain::updateMenuLists()
+void TCommandsPart::UpdateMenuLists()
 {
     QStringList fields;
-    for (const auto &field : std::as_const(Search().SearchMenuFields()))
+    for (const auto &field : std::as_const(m_window.Search().SearchMenuFields()))
         fields << field.first;
     setListLines(m_menus.value(QStringLiteral("MSearchOtherFields")), fields);
-    setListLines(m_menus.value(QStringLiteral("MDocOtherCmds")), Documents().OtherCommandNames());
+    setListLines(m_menus.value(QStringLiteral("MDocOtherCmds")), m_window.Documents().OtherCommandNames());
     setListLines(m_menus.value(QStringLiteral("MDocOpenLastItems")), RecentDocuments());
 }
 
-void TFormMain::updateMenuItemStates()
+void TCommandsPart::UpdateMenuItemStates()
 {
-    updateMenuLists();
+    UpdateMenuLists();
     const TAction *search = Action(QStringLiteral("ActSearchExecute"));
     const bool searching = search && search->Enabled();
     if (TuxBarItem *fields = m_menus.value(QStringLiteral("MSearchOtherFields")))
@@ -350,13 +354,13 @@ void TFormMain::updateMenuItemStates()
         reopen->SetEnabled(!RecentDocuments().isEmpty());
 }
 
-void TFormMain::enableLayoutSubMenu()
+void TCommandsPart::EnableLayoutSubMenu()
 {
     if (TuxBarItem *layout = m_menus.value(QStringLiteral("MLayoutSubMenu")))
         layout->SetEnabled(true);
 }
 
-void TFormMain::ClearRecentDocuments()
+void TCommandsPart::ClearRecentDocuments()
 {
     RecentDocuments().clear();
     setListLines(m_menus.value(QStringLiteral("MDocOpenLastItems")), {});
@@ -364,7 +368,7 @@ void TFormMain::ClearRecentDocuments()
         reopen->SetEnabled(false);
 }
 
-void TFormMain::LoadSqlMenu()
+void TCommandsPart::LoadSqlMenu()
 {
     auto *queries = static_cast<TuxBarSubItem *>(m_menus.value(QStringLiteral("MSucheAbfrage")));
     if (!queries)
@@ -393,7 +397,7 @@ void TFormMain::LoadSqlMenu()
         if (m_sqlMenuButtons.size() < 9)
             button->SetShortCut(TShortCut(scCtrl | TShortCut('1' + m_sqlMenuButtons.size())));
         button->OnClick = [this, caption = entry.Caption, path = entry.Value](TObject *) {
-            GespAbfrageClick(caption, path);
+            m_window.Search().GespAbfrageClick(caption, path);
             UpdateActions();
         };
         TuxBarItemLink *link = links->Add();
@@ -401,10 +405,10 @@ void TFormMain::LoadSqlMenu()
         link->SetBeginGroup(links->Count() == keep + 1);
         m_sqlMenuButtons << button;
     }
-    updateMenuItemStates();
+    UpdateMenuItemStates();
 }
 
-void TFormMain::UpdateMainMenuVisibility()
+void TCommandsPart::UpdateMainMenuVisibility()
 {
     if (TuxBarItem *admin = m_menus.value(QStringLiteral("MMainMenuAdmin")))
         admin->SetVisible(IsAdmin ? ivAlways : ivNever);
@@ -422,14 +426,9 @@ void TFormMain::UpdateMainMenuVisibility()
     }
 }
 
-TuxBarItem *TFormMain::MainMenu(const QString &name) const
-{
-    return m_menus.value(name);
-}
-
 // ---- the grid's menus
 
-void TFormMain::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names)
+void TCommandsPart::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names)
 {
     bool group = false;
     for (const char *n : names) {
@@ -438,7 +437,7 @@ void TFormMain::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const
             group = true;
             continue;
         }
-        TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? commandItem(name)
+        TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? CommandItem(name)
                            : name.startsWith(QLatin1String("Popup")) ? m_headerItems.value(name)
                                                                     : m_menus.value(name);
         if (!item)
@@ -450,7 +449,7 @@ void TFormMain::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const
     }
 }
 
-void TFormMain::createPopupMenus()
+void TCommandsPart::createPopupMenus()
 {
     TuxBarManager *m = m_barManager;
     const auto header = [this, m](const char *name, const char *caption, std::function<void()> click) {
@@ -463,19 +462,20 @@ void TFormMain::createPopupMenus()
         return button;
     };
     // Each entry acts on the column of the last right click; without one it does nothing.
-    checked(header("PopupDokDBGridHeaderSortAscending", "&Aufsteigend sortieren", [this] { DocGrid().HeaderSortAscending(m_headerColumn); }));
-    checked(header("PopupDokDBGridHeaderSortDescending", "A&bsteigend sortieren", [this] { DocGrid().HeaderSortDescending(m_headerColumn); }));
-    header("PopupDokDBGridHeaderResetSorting", "&Sortierung zurücksetzen", [this] { DocGrid().HeaderResetSorting(); });
-    header("PopupDokDBGridHeaderGroupByThisField", "Nach diesem Feld &gruppieren", [this] { DocGrid().HeaderGroupByColumn(m_headerColumn); });
-    header("PopupDokDBGridHeaderRemoveThisColumn", "Spalte a&usblenden", [this] { DocGrid().HeaderRemoveColumn(m_headerColumn); });
+    TDocGridPart &grid = m_window.DocGrid();
+    checked(header("PopupDokDBGridHeaderSortAscending", "&Aufsteigend sortieren", [&grid] { grid.HeaderSortAscending(grid.HeaderColumn()); }));
+    checked(header("PopupDokDBGridHeaderSortDescending", "A&bsteigend sortieren", [&grid] { grid.HeaderSortDescending(grid.HeaderColumn()); }));
+    header("PopupDokDBGridHeaderResetSorting", "&Sortierung zurücksetzen", [&grid] { grid.HeaderResetSorting(); });
+    header("PopupDokDBGridHeaderGroupByThisField", "Nach diesem Feld &gruppieren", [&grid] { grid.HeaderGroupByColumn(grid.HeaderColumn()); });
+    header("PopupDokDBGridHeaderRemoveThisColumn", "Spalte a&usblenden", [&grid] { grid.HeaderRemoveColumn(grid.HeaderColumn()); });
     const struct { const char *name, *caption; TAlignment alignment; } aligns[] = {
         {"PopupDokDBGridHeaderAlignLeft", "&Links", taLeftJustify},
         {"PopupDokDBGridHeaderAlignRight", "&Rechts", taRightJustify},
         {"PopupDokDBGridHeaderAlignCenter", "&Zentriert", taCenter}};
     for (const auto &a : aligns)
-        checked(header(a.name, a.caption, [this, al = a.alignment] { DocGrid().HeaderAlign(m_headerColumn, al); }));
-    header("PopupDokDBGridHeaderBestFit", "&Optimale Breite", [this] { DocGrid().HeaderBestFit(m_headerColumn); });
-    header("PopupDokDBGridHeaderBestFitallColumns", "Optimale Breite a&ller Spalten", [this] { DocGrid().ColumnsBestFit(); });
+        checked(header(a.name, a.caption, [&grid, al = a.alignment] { grid.HeaderAlign(grid.HeaderColumn(), al); }));
+    header("PopupDokDBGridHeaderBestFit", "&Optimale Breite", [&grid] { grid.HeaderBestFit(grid.HeaderColumn()); });
+    header("PopupDokDBGridHeaderBestFitallColumns", "Optimale Breite a&ller Spalten", [&grid] { grid.ColumnsBestFit(); });
 
     m_headerMenu = new TuxBarPopupMenu(m);
     m_headerMenu->NonModal = true;
@@ -492,10 +492,9 @@ void TFormMain::createPopupMenus()
                        "ActViewFullExpand", "ActViewFullCollapse", "-", "ActSearchCurrent", "ActSearchAll"});
 }
 
-void TFormMain::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &screenPoint)
+void TCommandsPart::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &screenPoint)
 {
-    m_headerColumn = column;
-    const auto state = DocGrid().HeaderMenuState(column);
+    const auto state = m_window.DocGrid().HeaderMenuState(column);
     const auto item = [this](const char *name) { return static_cast<TuxBarButton *>(m_headerItems.value(QLatin1String(name))); };
     UpdateActions();
     if (TAction *end = Action(QStringLiteral("ActViewEndGrouping")))
@@ -509,7 +508,7 @@ void TFormMain::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &scree
         item(sort)->SetHint(state.SortHint);
     }
     if (!state.Sortable)
-        SetStatusText(state.SortHint);
+        m_window.Status().SetStatusText(state.SortHint);
     item("PopupDokDBGridHeaderAlignLeft")->SetDown(state.Alignment == taLeftJustify);
     item("PopupDokDBGridHeaderAlignRight")->SetDown(state.Alignment == taRightJustify);
     item("PopupDokDBGridHeaderAlignCenter")->SetDown(state.Alignment == taCenter);
@@ -519,7 +518,7 @@ void TFormMain::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &scree
     m_headerMenu->Popup(screenPoint.x(), screenPoint.y());
 }
 
-void TFormMain::PopupTableMenu(const QPoint &screenPoint)
+void TCommandsPart::PopupTableMenu(const QPoint &screenPoint)
 {
     UpdateActions();
     m_tableMenu->Popup(screenPoint.x(), screenPoint.y());

@@ -1,9 +1,11 @@
 // The commands of the main window: one action per row of the command table,
-// the handlers of the commands that are built, the toolbars, shortcuts and
-// the enabled state of every command.
+// the handlers the rows carry, the keys and the enabled state of every command.
+#include "mainwindow/window/commandspart.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/docgridpart.h"
+#include "mainwindow/window/webcapture.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/databasetoolspart.h"
 #include "mainwindow/window/sendingpart.h"
@@ -102,7 +104,9 @@ private:
 
 } // namespace
 
-void TFormMain::createActions()
+TCommandsPart::TCommandsPart(TFormMain &window) : m_window(window), m_dm(window.DM()) {}
+
+void TCommandsPart::CreateActions()
 {
     TCommandKeys::TKeys keys;
     for (const TCommandDef &def : MainCommandTable()) {
@@ -126,75 +130,67 @@ void TFormMain::createActions()
     }
     // The edit menu's delete, which deletes the selected documents in the grid.
     const TCommandKeys::TKeys gridKeys{{QKeyCombination(Qt::Key_Delete), QStringLiteral("ActEditDelete")}};
-    qApp->installEventFilter(new TCommandKeys(this, keys, gridKeys, [this] { return Edit().IsGridActive(); },
+    qApp->installEventFilter(new TCommandKeys(&m_window, keys, gridKeys, [this] { return m_window.Edit().IsGridActive(); },
                                               [this](const QString &name) { ExecuteAction(name); }));
     m_commandImages = BuildCommandImages(m_actionOrder);
     for (auto it = m_commandImages->Index.cbegin(); it != m_commandImages->Index.cend(); ++it)
         m_actions.value(it.key())->SetImageIndex(it.value());
 }
 
-TAction *TFormMain::Action(const QString &name) const { return m_actions.value(name); }
+TAction *TCommandsPart::Action(const QString &name) const { return m_actions.value(name); }
 
-QStringList TFormMain::ActionNames() const { return m_actionOrder; }
-
-bool TFormMain::ExecuteAction(const QString &name)
+bool TCommandsPart::ExecuteAction(const QString &name)
 {
     TAction *action = Action(name);
-    if (!action || !handlerOf(name))
+    if (!action || !HandlerOf(name))
         return false;
     UpdateActions();
     if (!action->Enabled() || !action->Visible())
         return false;
-    handlerOf(name)();
+    HandlerOf(name)();
     UpdateActions();
     return true;
 }
 
-std::function<void()> TFormMain::handlerOf(const QString &command) const { return m_handlers.value(command); }
-
-void TFormMain::markMissingCommands()
+void TCommandsPart::MarkMissingCommands()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        if (!handlerOf(it.key())) {
+        if (!HandlerOf(it.key())) {
             it.value()->SetEnabled(false);
             it.value()->SetHint(NotYetAvailableHint(it.value()->Hint()));
         }
 }
 
-void TFormMain::bindActions()
+void TCommandsPart::BindActions()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         it.value()->OnExecute = [this, n = it.key()](TObject *) {
-            if (const auto handler = handlerOf(n))
+            if (const auto handler = HandlerOf(n))
                 handler();
         };
     }
     // The handlers the table's rows carry.
     for (const TCommandDef &row : MainCommandTable())
         if (row.Run)
-            setHandler(row.Name, [this, run = row.Run] { run(*m_parts); });
+            m_handlers.insert(QLatin1String(row.Name), [this, run = row.Run] { run(*m_window.m_parts); });
     OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
-    WebCapture().PrepareBrowserButton();
+    m_window.WebCapture().PrepareBrowserButton();
 }
 
-void TFormMain::setHandler(const char *command, std::function<void()> handler)
-{
-    m_handlers.insert(QLatin1String(command), std::move(handler));
-}
-
-void TFormMain::UpdateActions()
+void TCommandsPart::UpdateActions()
 {
     if (m_actions.isEmpty())
         return;
     const bool connected = m_dm.DatabaseDoc.Connected();
     const bool open = m_dm.DokSQL.Active();
     const bool browsing = open && m_dm.DokSQL.State() == dsBrowse;
-    const int selected = open && DokDBGrid() ? DokDBGrid()->GetSelectedCount() : 0;
+    const TuxDBGrid *grid = m_window.DokDBGrid();
+    const int selected = open && grid ? grid->GetSelectedCount() : 0;
     const bool editingAllowed = (IsAdmin || AdminCfg.AllowEditAll) && open;
     for (const TCommandDef &def : MainCommandTable()) {
         const QString name = QString::fromLatin1(def.Name);
         TAction *a = Action(name);
-        if (!a || !handlerOf(name))
+        if (!a || !HandlerOf(name))
             continue;
         switch (def.Enabling) {
         case erDocDBConnected:
@@ -220,10 +216,10 @@ void TFormMain::UpdateActions()
         default: break;   // always, or set by the document type and menus
         }
     }
-    Edit().UpdateEditActions();
-    CadScan().UpdateCadActions();
+    m_window.Edit().UpdateEditActions();
+    m_window.CadScan().UpdateCadActions();
     // Grouping has no place in the large view.
-    if (DocGrid().GridStyle() == 3)
+    if (m_window.DocGrid().GridStyle() == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);
-    updateMenuItemStates();
+    UpdateMenuItemStates();
 }

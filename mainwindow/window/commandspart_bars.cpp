@@ -1,5 +1,6 @@
 // The main window's bar manager: its toolbars of command buttons, the stored
-// bar layout, and the client area between the dock sites.
+// bar layout and the pictures the bars show.
+#include "mainwindow/window/commandspart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/cadscanpart.h"
@@ -36,54 +37,35 @@
 #include <memory>
 #include <utility>
 
-TFormMain::~TFormMain()
+TCommandsPart::~TCommandsPart()
 {
-    removeDataModuleHooks();
-    CadScan().RemoveServices();
-    Admin().RemoveServices();
-    destroyRecordForms();
-    FolderTakeOver().StopDirWatch();
-    if (m_resetMenus) {
-        // The user asked for the layouts as shipped: they go instead of being saved.
-        if (!deleteComponentSettings()) {
-            MessageDlg(QStringLiteral("Die Funktion \"Menüs zurücksetzen\" konnte nicht ausgeführt werden. Vermutlich besitzen "
-                                      "Sie nicht die erforderlichen Rechte, um die Einträge aus der Registerdatenbank zu löschen."),
-                       mtError, TMsgDlgButtons{mbOK}, 0);
-        }
-    } else if (m_barManager && !ComponentSettingsKey.isEmpty()) {
-        try {
-            m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
-        } catch (const Exception &e) {
-            writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
-        }
-    }
     delete m_headerMenu;
-    m_headerMenu = nullptr;
     delete m_tableMenu;
-    m_tableMenu = nullptr;
     qDeleteAll(m_dropDownPopups);
-    m_dropDownPopups.clear();
     delete m_barManager;
-    m_barManager = nullptr;
-    delete WartenForm;
-    WartenForm = nullptr;
-    delete HinweisForm;
-    HinweisForm = nullptr;
     qDeleteAll(m_actions);
-    m_actions.clear();
-    if (FormMain == this)
-        FormMain = nullptr;
 }
 
-void TFormMain::createBarManager()
+void TCommandsPart::SaveBarLayout()
 {
-    m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
-    // layoutClient lays out the dock sites with the client area at each
+    if (!m_barManager || ComponentSettingsKey.isEmpty())
+        return;
+    try {
+        m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
+    }
+}
+
+void TCommandsPart::CreateBarManager()
+{
+    m_barManager = new TuxBarManager(&m_window, QStringLiteral("uxBarManMain"));
+    // The window lays out the dock sites with the client area at each
     // resize and show.
     m_barManager->OwnerAlignsDockSites = true;
 }
 
-void TFormMain::registerMenuDesign()
+void TCommandsPart::registerMenuDesign()
 {
     // The bars as the code made them are the design that "Menüs
     // zurücksetzen" brings back, whatever layout the user stored since. They
@@ -91,7 +73,7 @@ void TFormMain::registerMenuDesign()
     // reads them (the bars and the menus' links; the items stay the window's
     // own); their text is written only when a reset asks for it.
     const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager, TBarFormContent::Layout));
-    const QString className = FormClassName(this);
+    const QString className = FormClassName(&m_window);
     RegisterFormDesign(className, [design, className] {
         QStringList lines;
         for (const QString &line : FormatFormText(*design).split(QLatin1Char('\n')))
@@ -101,12 +83,12 @@ void TFormMain::registerMenuDesign()
     });
 }
 
-void TFormMain::ActOptionsExBarCustomizingExecute()
+void TCommandsPart::ActOptionsExBarCustomizingExecute()
 {
     m_barManager->SetCustomizingMode(true);
 }
 
-void TFormMain::ActOptionsExBarResetExecute()
+void TCommandsPart::ActOptionsExBarResetExecute()
 {
     const int answer = MessageDlg(
         QStringLiteral("Möchten Sie die Menü-Einstellungen auf den Auslieferungsstand zurücksetzen?\r"
@@ -130,7 +112,7 @@ void TFormMain::ActOptionsExBarResetExecute()
     }
 }
 
-void TFormMain::loadBarLayout()
+void TCommandsPart::LoadBarLayout()
 {
     registerMenuDesign();
     TuxBars *bars = m_barManager->Bars();
@@ -161,7 +143,7 @@ void TFormMain::loadBarLayout()
     }
 }
 
-void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
+void TCommandsPart::ActOptionsExBarColorBtnExecute(bool withSender)
 {
     TAction *action = Action(QStringLiteral("ActOptionsExBarColorBtn"));
     if (withSender)
@@ -176,12 +158,12 @@ void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
     Cfg.MenuHotColor = action->Checked();
 }
 
-std::shared_ptr<void> TFormMain::holdBarLayout()
+std::shared_ptr<void> TCommandsPart::HoldBarLayout()
 {
     return std::make_shared<TuxBarManagerUpdateLock>(*m_barManager);
 }
 
-void TFormMain::showBar(TuxBar *bar, bool visible)
+void TCommandsPart::showBar(TuxBar *bar, bool visible)
 {
     if (m_barsWaitForLayout)
         bar->LoadedVisible = visible ? 1 : 0;   // the design's visibility (registerMenuDesign)
@@ -189,7 +171,7 @@ void TFormMain::showBar(TuxBar *bar, bool visible)
         bar->SetVisible(visible);
 }
 
-void TFormMain::createToolbars()
+void TCommandsPart::CreateToolbars()
 {
     TuxBarManager &m = *m_barManager;
     // A stored layout decides anew which bars are shown: the bars wait for
@@ -230,7 +212,7 @@ void TFormMain::createToolbars()
             }
             const QString name = QLatin1String(n);
             TuxBarItem *item = name.startsWith(QLatin1String("Drop:")) ? m_dropDownButtons.value(name.mid(5))
-                                                                      : commandItem(name);
+                                                                      : CommandItem(name);
             if (!item)
                 continue;
             TuxBarItemLink *link = bar->ItemLinks()->Add();
@@ -269,7 +251,7 @@ void TFormMain::createToolbars()
         button->OnClick = [this, move](TObject *) {
             if (m_dm.DokSQL.Active()) {
                 (m_dm.DokSQL.*move)();
-                MarkCurrentDocumentRow();
+                m_window.MarkCurrentDocumentRow();
             }
         };
         nav->ItemLinks()->Add()->SetItem(button);
@@ -291,7 +273,7 @@ void TFormMain::createToolbars()
     createPopupMenus();
 }
 
-void TFormMain::createDropDownPopups()
+void TCommandsPart::createDropDownPopups()
 {
     TuxBarManager *m = m_barManager;
     // Entries by name: a command, a list or sub-menu of the menu bar, "-" a separator.
@@ -336,7 +318,7 @@ void TFormMain::createDropDownPopups()
     m_dropDownButtons.value(QStringLiteral("ActDocNewCaptureURL"))->SetDropDownEnabled(false);
 }
 
-void TFormMain::createFilterBar()
+void TCommandsPart::createFilterBar()
 {
     TuxBarManager *m = m_barManager;
     TuxBar *bar = m->Bars()->Add();
@@ -389,34 +371,4 @@ void TFormMain::createFilterBar()
         add(edit);
     }
     showBar(bar, false);
-}
-
-void TFormMain::layoutClient()
-{
-    if (m_barManager)
-        m_barManager->AlignDockSites();
-    placeClient();
-}
-
-void TFormMain::placeClient()
-{
-    if (!m_panelMain)
-        return;
-    const QMargins docks = m_barManager->DockMargins();
-    const int top = docks.top(), left = docks.left(), right = width() - docks.right();
-    int bottom = height() - docks.bottom();
-    const int statusHeight = m_statusBar->height();
-    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
-    bottom = qMin(bottom, height() - statusHeight);
-    const QRect client(left, top, qMax(0, right - left), qMax(0, bottom - top));
-    m_panelMain->setGeometry(client);
-    fitSearchPanel();
-    if (m_placard)
-        m_placard->setGeometry(client);
-}
-
-void TFormMain::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutClient();
 }
