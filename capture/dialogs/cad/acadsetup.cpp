@@ -244,12 +244,12 @@ void TFormAutoCAD::buildPages()
     values->addWidget(LabelFinishExe, 0, 1);
     values->addWidget(new QLabel(QStringLiteral("Release:")), 1, 0);
     values->addWidget(LabelFinishRelease, 1, 1);
-    values->addWidget(new QLabel(QStringLiteral("DDE-Kennung:")), 2, 0);
+    values->addWidget(new QLabel(QStringLiteral("Socket-Dienst:")), 2, 0);
     values->addWidget(LabelFinishDde, 2, 1);
     finish->addLayout(values);
     finish->addStretch(1);
     auto *editRelease = new QAction(QStringLiteral("Release ändern..."), this);
-    auto *editDde = new QAction(QStringLiteral("DDE-Kennung ändern..."), this);
+    auto *editDde = new QAction(QStringLiteral("Socket-Dienst ändern..."), this);
     connect(editRelease, &QAction::triggered, this, [this] { PopupFinishEditReleaseClick(); });
     connect(editDde, &QAction::triggered, this, [this] { PopupFinishEditDDEClick(); });
     for (QLabel *l : {LabelFinishRelease, LabelFinishDde}) {
@@ -542,7 +542,7 @@ void TFormAutoCAD::PopupFinishEditReleaseClick()
 void TFormAutoCAD::PopupFinishEditDDEClick()
 {
     QString value = DdeIdentifier;
-    if (askInput(QStringLiteral("DDE-Kennung ändern"), QStringLiteral("Geben Sie die DDE-Kennung ein:"), value)) {
+    if (askInput(QStringLiteral("Socket-Dienst ändern"), QStringLiteral("Geben Sie den Socket-Dienst ein:"), value)) {
         DdeIdentifier = value;
         UpdateFinishPage();
     }
