@@ -34,7 +34,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -128,8 +130,8 @@ bool leftAlone(const QString &text)
 // Qt's own dialogs: read, but their buttons are Qt's.
 bool isQtDialog(const QWidget *w)
 {
-    for (const char *name : {"QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog",
-                             "QColorDialog", "QFontDialog", "QInputDialog", "QMessageBox", "QProgressDialog"})
+    for (const char *name : {"QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog", "QColorDialog",
+                             "QFontDialog", "QInputDialog", "QMessageBox", "QProgressDialog"})
         if (w->inherits(name))
             return true;
     return false;
@@ -276,8 +278,8 @@ protected:
         std::vector<TuxBarItem *> items;
         if (const TuxBarManager *bars = BarManagerOfForm(top))
             for (int i = 0; i < bars->GetItemCount(); ++i)
-                if (TuxBarItem *item = bars->GetItem(i); !item->SubItemLinks()
-                    && (item->Caption().endsWith(QLatin1String("...")) || item->Caption().endsWith(u'…')))
+                if (TuxBarItem *item = bars->GetItem(i);
+                    !item->SubItemLinks() && (item->Caption().endsWith(QLatin1String("...")) || item->Caption().endsWith(u'…')))
                     items.push_back(item);
         const QPointer<QWidget> alive(top);
         ++m_depth;
@@ -347,6 +349,8 @@ protected:
 TEST_F(TextWalk, EveryWindowAndDialogSpeaksGermanAndNamesWhatThisSystemDoes)
 {
     start();
+    // Without a full-text update still running the database commands show their windows.
+    waitForIndex();
     // As the program does at its start: Qt's own dialogs speak German too.
     ASSERT_EQ(UseGermanLanguage(*QCoreApplication::instance()), QString());
     // Modal forms and message boxes go through the dialog hook: read, then cancelled.
@@ -374,12 +378,20 @@ TEST_F(TextWalk, EveryWindowAndDialogSpeaksGermanAndNamesWhatThisSystemDoes)
             w->close();
         }
     });
-    modal.start(100);
+    modal.start(20);
 
     collect(&window(), QStringLiteral("Hauptfenster"));
-    // Commands that end the program or wait for another program are left out.
+    // Commands that end the program or wait for another program are left out;
+    // the database is closed after the commands that work on it.
     const QSet<QString> leftOut = {QStringLiteral("ActFileExit"), QStringLiteral("ActFileClose")};
-    for (const TCommandDef &c : MainCommandTable()) {
+    const QLatin1String closing("ActFileDbClose");
+    std::vector<const TCommandDef *> commands;
+    for (const TCommandDef &c : MainCommandTable())
+        commands.push_back(&c);
+    std::stable_partition(commands.begin(), commands.end(),
+                          [&](const TCommandDef *c) { return QLatin1String(c->Name) != closing; });
+    for (const TCommandDef *command : commands) {
+        const TCommandDef &c = *command;
         const QString name = QLatin1String(c.Name);
         add(name, QString::fromUtf8(c.Caption));
         add(name, QString::fromUtf8(c.ShortHint));
