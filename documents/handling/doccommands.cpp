@@ -225,9 +225,9 @@ bool OpenDdeLink(TDModul &dm)
         if (failures < 250)
             ++failures;
         if (failures == 40)
-            notice.show(QStringLiteral("DDE-Verbindung aufbauen..."));
+            notice.show(QStringLiteral("Socket-Verbindung aufbauen..."));
         else if (failures == 200)
-            notice.show(QStringLiteral("Versuche weiter die DDE-Verbindung aufzubauen..."));
+            notice.show(QStringLiteral("Versuche weiter die Socket-Verbindung aufzubauen..."));
         if (notice.cancelled())
             break;
         // Without a busy notice nobody could cancel: give up where the count stops.
@@ -272,7 +272,7 @@ void SendMacroLines(QStringList &lines)
             }
             if (!accepted && !skipped) {
                 if (CommandHooks().SetStatusText)
-                    CommandHooks().SetStatusText(QStringLiteral(" * DDE-TimeOut *"));
+                    CommandHooks().SetStatusText(QStringLiteral(" * Socket-Zeitüberschreitung *"));
                 MacroMonitorLog(QStringLiteral("DDE-Timeout für: ") + line);
             }
         }

@@ -192,7 +192,7 @@ void THinweisForm::ShowFileListNotice(const QString &folder)
 
 void THinweisForm::ShowDdeConnectNotice()
 {
-    showNotice(QStringLiteral("Beschäftigt..."), QStringLiteral("DDE-Verbindung aufbauen..."),
+    showNotice(QStringLiteral("Beschäftigt..."), QStringLiteral("Socket-Verbindung aufbauen..."),
                QStringLiteral("bitte warten..."), true);
 }
 

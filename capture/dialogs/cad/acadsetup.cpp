@@ -244,12 +244,12 @@ void TFormAutoCAD::buildPages()
     values->addWidget(LabelFinishExe, 0, 1);
     values->addWidget(new QLabel(QStringLiteral("Release:")), 1, 0);
     values->addWidget(LabelFinishRelease, 1, 1);
-    values->addWidget(new QLabel(QStringLiteral("DDE-Kennung:")), 2, 0);
+    values->addWidget(new QLabel(QStringLiteral("Socket-Dienst:")), 2, 0);
     values->addWidget(LabelFinishDde, 2, 1);
     finish->addLayout(values);
     finish->addStretch(1);
     auto *editRelease = new QAction(QStringLiteral("Release ändern..."), this);
-    auto *editDde = new QAction(QStringLiteral("DDE-Kennung ändern..."), this);
+    auto *editDde = new QAction(QStringLiteral("Socket-Dienst ändern..."), this);
     connect(editRelease, &QAction::triggered, this, [this] { PopupFinishEditReleaseClick(); });
     connect(editDde, &QAction::triggered, this, [this] { PopupFinishEditDDEClick(); });
     for (QLabel *l : {LabelFinishRelease, LabelFinishDde}) {
@@ -442,7 +442,7 @@ THinweisForm &TFormAutoCAD::notice()
 bool TFormAutoCAD::TestDdeIdentifier()
 {
     const QString program = EditApplExe->text();
-    if (MessageDlg(QStringLiteral("Test der AutoCAD-Version und Ermittlung der DDE-Kennung:\r"
+    if (MessageDlg(QStringLiteral("Test der AutoCAD-Version und Ermittlung des Socket-Dienstes:\r"
                                   "Wenn auf Ihrem System mehrere AutoCAD-Versionen installiert sind, darf jetzt nur die Version ")
                        + program
                        + QStringLiteral(" gestartet sein. Beenden Sie ggf. alle AutoCAD-Sitzungen, bevor Sie auf OK klicken!\r"),
@@ -479,9 +479,9 @@ bool TFormAutoCAD::TestDdeIdentifier()
         }
         if (connected) {
             m_dde.CloseLink();
-            busy.HinweisLabel->setText(QStringLiteral("Ok, AutoCAD ist bereit (DDE-Application=\"acad\")"));
+            busy.HinweisLabel->setText(QStringLiteral("Ok, AutoCAD ist bereit (Socket-Dienst=\"acad\")"));
             pause(1500);
-            busy.HinweisLabel->setText(QStringLiteral("Teste AutoCAD-DDE \"") + registryService + u'"');
+            busy.HinweisLabel->setText(QStringLiteral("Teste den AutoCAD-Socket-Dienst \"") + registryService + u'"');
             pause(1500);
             if (!registryService.isEmpty() && registryService.compare(QLatin1String("acad"), Qt::CaseInsensitive) != 0
                 && serviceAnswers(registryService)) {
@@ -490,14 +490,14 @@ bool TFormAutoCAD::TestDdeIdentifier()
             } else {
                 for (int n = 25; n >= 1 && !result; --n) {
                     const QString service = QStringLiteral("AutoCAD.r%1.DDE").arg(n);
-                    busy.HinweisLabel->setText(QStringLiteral("Keine Rückmeldung, teste AutoCAD-DDE: \"") + service + u'"');
+                    busy.HinweisLabel->setText(QStringLiteral("Keine Rückmeldung, teste den AutoCAD-Socket-Dienst: \"") + service + u'"');
                     pause(1000);
                     DdeIdentifier = service;
                     result = serviceAnswers(service);
                 }
                 if (!result) {
-                    MessageDlg(QStringLiteral("Die DDE-Kennung der AutoCAD-Version konnte nicht ermittelt werden. Der ") + ProductName
-                                   + QStringLiteral(" benutzt jetzt die allgemeine Kennung \"acad\"."),
+                    MessageDlg(QStringLiteral("Der Socket-Dienst der AutoCAD-Version konnte nicht ermittelt werden. Der ") + ProductName
+                                   + QStringLiteral(" benutzt jetzt den allgemeinen Dienst \"acad\"."),
                                mtWarning, TMsgDlgButtons{mbOK}, 0);
                     DdeIdentifier = QStringLiteral("acad");
                 }
@@ -505,8 +505,8 @@ bool TFormAutoCAD::TestDdeIdentifier()
         }
     }
     MessageDlg(QStringLiteral("AutoCAD-Test abgeschlossen.\rDie AutoCAD-Version ") + program
-                   + QStringLiteral(" wird mit den Parameter:\rDDE-Application=\"") + DdeIdentifier
-                   + QStringLiteral("\", DDE-Topic=\"System\" eingerichtet."),
+                   + QStringLiteral(" wird mit den Parameter:\rSocket-Dienst=\"") + DdeIdentifier
+                   + QStringLiteral("\", Socket-Thema=\"System\" eingerichtet."),
                mtInformation, TMsgDlgButtons{mbOK}, 0);
     return result;
 }
@@ -542,7 +542,7 @@ void TFormAutoCAD::PopupFinishEditReleaseClick()
 void TFormAutoCAD::PopupFinishEditDDEClick()
 {
     QString value = DdeIdentifier;
-    if (askInput(QStringLiteral("DDE-Kennung ändern"), QStringLiteral("Geben Sie die DDE-Kennung ein:"), value)) {
+    if (askInput(QStringLiteral("Socket-Dienst ändern"), QStringLiteral("Geben Sie den Socket-Dienst ein:"), value)) {
         DdeIdentifier = value;
         UpdateFinishPage();
     }

@@ -318,7 +318,7 @@ bool TFormMegaCAD::TestDdeIdentifier()
 {
     const QString program = EditApplExe->text();
     for (;;) {
-        if (MessageDlg(QStringLiteral("Test der MegaCAD-Version und Ermittlung der DDE-Kennung:\rStellen Sie sicher, dass keine "
+        if (MessageDlg(QStringLiteral("Test der MegaCAD-Version und Ermittlung des Socket-Dienstes:\rStellen Sie sicher, dass keine "
                                       "MegaCAD-Version gestartet ist. Beenden Sie ggf. MegaCAD, bevor Sie auf OK klicken!"),
                        mtInformation, TMsgDlgButtons{mbOK, mbCancel}, 0)
             != mrOk)
@@ -350,7 +350,7 @@ bool TFormMegaCAD::TestDdeIdentifier()
         if (found)
             break;
         const int answer = MessageDlg(
-            QStringLiteral("Die DDE-Kennung konnte nicht ermittelt werden.\rVerwenden Sie eine 2D oder 3D-Version von MegaCAD?\r"
+            QStringLiteral("Der Socket-Dienst konnte nicht ermittelt werden.\rVerwenden Sie eine 2D oder 3D-Version von MegaCAD?\r"
                            "Klicken Sie auf JA, wenn Sie 2D-MegaCAD verwenden (auch V.6)\rklicken Sie auf NEIN, wenn Sie 3D-MegaCAD "
                            "verwenden (ab V.13)\rOder klicken Sie auf WIEDERHOLEN, um den Test zu wiederholen"),
             mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel, mbRetry}, 0);
@@ -362,8 +362,8 @@ bool TFormMegaCAD::TestDdeIdentifier()
             return false;
     }
     MessageDlg(QStringLiteral("MegaCAD-Test abgeschlossen.\rDie MegaCAD-Version ") + program
-                   + QStringLiteral(" wird mit den Parameter:\rDDE-Application=\"") + DdeIdentifier
-                   + QStringLiteral("\", DDE-Topic=\"System\" eingerichtet."),
+                   + QStringLiteral(" wird mit den Parameter:\rSocket-Dienst=\"") + DdeIdentifier
+                   + QStringLiteral("\", Socket-Thema=\"System\" eingerichtet."),
                mtInformation, TMsgDlgButtons{mbOK}, 0);
     return true;
 }

@@ -120,13 +120,14 @@ void TFormAppl::buildGrid()
     column(QStringLiteral("ICONFILE"), QStringLiteral("Programmsymbol"));
     column(QStringLiteral("NOTE"), QStringLiteral("Notiz"));
     const std::pair<const char *, const char *> verbs[] = {{"NEW_", "Neu"}, {"OPEN_", "Öffnen"}, {"PRINT_", "Drucken"}};
-    const std::pair<const char *, const char *> parts[] = {{"DDE", "DDE"},
+    // The program is steered over a local socket, by its service name and topic.
+    const std::pair<const char *, const char *> parts[] = {{"DDE", "Socket-Steuerung"},
                                                           {"APPLEXE", "Anwendung"},
                                                           {"PARAM", "Parameter"},
-                                                          {"DDEAPPLICATION", "DDE-Dienst"},
-                                                          {"DDETOPIC", "DDE-Thema"},
+                                                          {"DDEAPPLICATION", "Socket-Dienst"},
+                                                          {"DDETOPIC", "Socket-Thema"},
                                                           {"DDECOMMAND", "Makro"},
-                                                          {"COMOBJECT", "OLE-Objekt"},
+                                                          {"COMOBJECT", "Programmobjekt"},
                                                           {"FILEASPARAM", "Dateiparam"}};
     for (const auto &[verb, verbCaption] : verbs)
         for (const auto &[part, partCaption] : parts)
@@ -400,8 +401,8 @@ QWidget *TFormAppl::buildPreviewPage()
     // Two kinds of preview exist only under Windows: shown, as a stored type
     // may name them, but not to be chosen.
     const struct { int id; const char *why; } windowsOnly[] = {
-        {1, "Eine Schnellansicht wie unter Windows gibt es auf diesem System nicht."},
-        {3, "Eingebettete Programmobjekte (COM/OLE) gibt es nur unter Windows."},
+        {1, "Eine Schnellansicht gibt es auf diesem System nicht."},
+        {3, "Eingebettete Programmobjekte gibt es auf diesem System nicht."},
     };
     for (const auto &w : windowsOnly) {
         QAbstractButton *b = RGPreview->button(w.id);
@@ -432,9 +433,9 @@ QWidget *TFormAppl::buildCommandPage()
     left->addStretch();
     layout->addLayout(left, 0, 0, 6, 1);
 
-    DBCBExecDDE = checkBox(page, "DBCBExecDDE", QStringLiteral("DDE-Steuerung"));
-    DBCBDdeSynchron = checkBox(page, "DBCBDdeSynchron", QStringLiteral("DDE synchronisieren"));
-    LabelDde = new QLabel(QStringLiteral("DDE-Kennung"), page);
+    DBCBExecDDE = checkBox(page, "DBCBExecDDE", QStringLiteral("Socket-Steuerung"));
+    DBCBDdeSynchron = checkBox(page, "DBCBDdeSynchron", QStringLiteral("Socket synchronisieren"));
+    LabelDde = new QLabel(QStringLiteral("Socket-Dienst"), page);
     LabelDde->setObjectName(QStringLiteral("LabelDde"));
     DBEditDdeAppl = lineEdit(page, "DBEditDdeAppl");
     DBEditDdeTopic = lineEdit(page, "DBEditDdeTopic");
@@ -536,14 +537,14 @@ QWidget *TFormAppl::buildExtendedPage()
     column("CMD_PARAM", "Parameter");
     column("VISIBLE", "Sichtbar");
     column("CMD_WAIT", "Warten");
-    column("CMD_DDE", "DDE-Steuerung");
-    column("CMD_DDEAPPLICATION", "DDE-Kennung",
+    column("CMD_DDE", "Socket-Steuerung");
+    column("CMD_DDEAPPLICATION", "Socket-Dienst",
            {QStringLiteral("Excel"), QStringLiteral("MegaCAD"), QStringLiteral("MegaCAD_3D"), QStringLiteral("WinWord")});
-    column("CMD_DDETOPIC", "Topic", {QStringLiteral("System")});
+    column("CMD_DDETOPIC", "Socket-Thema", {QStringLiteral("System")});
     column("CMD_DDESYNCHRON", "Synchron");
     column("CMD_EXECMACRO", "Makro");
-    column("CMD_DDECOMMAND", "DDE-Makro");
-    column("CMD_COMOBJECT", "CMD_COMOBJECT");
+    column("CMD_DDECOMMAND", "Socket-Makro");
+    column("CMD_COMOBJECT", "Programmobjekt");
     layout->addWidget(ApplCmdDBGrid, 1);
     auto *buttons = new QHBoxLayout();
     for (const auto &[name, action] : {std::pair{"&Neu", "ActDoctypeCmdNew"}, std::pair{"&Kopie von 'Öffnen'", "ActDoctypeCmdNewAssist"},

@@ -155,7 +155,7 @@ TEST_P(DocCommands, SynchronousLineRejectedElevenTimesTimesOut)
     EXPECT_EQ(pauses.count(100), 12);
     EXPECT_EQ(pauses.count(1000), 11);
     EXPECT_LT(t.elapsed(), 11 * 250 + 2000) << "the only real waits are the time-outs";
-    EXPECT_EQ(m_status, QStringList{QStringLiteral(" * DDE-TimeOut *")});
+    EXPECT_EQ(m_status, QStringList{QStringLiteral(" * Socket-Zeitüberschreitung *")});
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("DDE-Timeout für: [abgelehnt]")));
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("'[abgelehnt]':  (gesendet *nicht akzeptiert*, warte 1 sec")));
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("'[danach]':  (gesendet und akzeptiert)")));
@@ -257,7 +257,7 @@ TEST_P(DocCommands, ProgramThatNeverAnswers)
         DialogAnswerer dialogs;
         EXPECT_TRUE(ExecuteCommand(dm(), QStringLiteral("/tmp/x.txt"), QStringLiteral("open")));
         EXPECT_EQ(pauses400, withNotice ? 40 : 250);
-        const QStringList expected = withNotice ? QStringList{QStringLiteral("DDE-Verbindung aufbauen..."), QStringLiteral("zu")} : QStringList();
+        const QStringList expected = withNotice ? QStringList{QStringLiteral("Socket-Verbindung aufbauen..."), QStringLiteral("zu")} : QStringList();
         EXPECT_EQ(notices, expected);
         EXPECT_TRUE(m_monitor.contains(QStringLiteral("** Verbindung konnte nicht aufgebaut werden **")));
         EXPECT_FALSE(m_monitor.contains(QStringLiteral("beginne DDE-Kommunikation...")));

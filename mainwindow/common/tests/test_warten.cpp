@@ -78,7 +78,7 @@ TEST(BusyNotice, OperationsAndFreshCancel)
     EXPECT_EQ(notice.LabelPleaseWait->text(), QStringLiteral("Datensätze werden kopiert"));
     notice.close();
     notice.ShowDdeConnectNotice();
-    EXPECT_EQ(notice.HinweisLabel->text(), QStringLiteral("DDE-Verbindung aufbauen..."));
+    EXPECT_EQ(notice.HinweisLabel->text(), QStringLiteral("Socket-Verbindung aufbauen..."));
     notice.BtnCancel->click();
     EXPECT_TRUE(notice.CancelPressed());
     notice.close();

@@ -155,9 +155,9 @@ TEST_P(AcadSetup, TheIdentifierIsFoundAfterTheNewerReleasesWereTried)
     EXPECT_EQ(lastWaits, (QList<int>{1500, 1500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}));
     const QStringList texts = dialogs.texts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Test der AutoCAD-Version und Ermittlung der DDE-Kennung:\r")));
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Test der AutoCAD-Version und Ermittlung des Socket-Dienstes:\r")));
     EXPECT_EQ(texts[1], QStringLiteral("AutoCAD-Test abgeschlossen.\rDie AutoCAD-Version ") + program.path
-                            + QStringLiteral(" wird mit den Parameter:\rDDE-Application=\"AutoCAD.r15.DDE\", DDE-Topic=\"System\" eingerichtet."));
+                            + QStringLiteral(" wird mit den Parameter:\rSocket-Dienst=\"AutoCAD.r15.DDE\", Socket-Thema=\"System\" eingerichtet."));
     EXPECT_EQ(dialogs.unexpected(), 0);
 }
 
@@ -171,8 +171,8 @@ TEST_P(AcadSetup, AProgramAnsweringOnlyOnTheGeneralServiceKeepsIt)
     EXPECT_FALSE(form.TestDdeIdentifier());
     EXPECT_EQ(form.DdeIdentifier, QStringLiteral("acad"));
     ASSERT_EQ(dialogs.texts().size(), 3);
-    EXPECT_EQ(dialogs.texts()[1], QStringLiteral("Die DDE-Kennung der AutoCAD-Version konnte nicht ermittelt werden. Der Quarvo "
-                                                 "benutzt jetzt die allgemeine Kennung \"acad\"."));
+    EXPECT_EQ(dialogs.texts()[1], QStringLiteral("Der Socket-Dienst der AutoCAD-Version konnte nicht ermittelt werden. Der Quarvo "
+                                                 "benutzt jetzt den allgemeinen Dienst \"acad\"."));
     // Cancel in the first box tests nothing.
     DialogAnswerer cancelled({mrCancel});
     form.DdeIdentifier = QStringLiteral("ACAD");

@@ -65,11 +65,11 @@ class MegaSetup : public DocTypesTest
 {
 };
 
-const QString FirstBox = QStringLiteral("Test der MegaCAD-Version und Ermittlung der DDE-Kennung:\rStellen Sie sicher, dass keine "
+const QString FirstBox = QStringLiteral("Test der MegaCAD-Version und Ermittlung des Socket-Dienstes:\rStellen Sie sicher, dass keine "
                                         "MegaCAD-Version gestartet ist. Beenden Sie ggf. MegaCAD, bevor Sie auf OK klicken!");
 const QString Warning2D = QStringLiteral("MegaCAD 2D ist noch gestartet, bitte beenden Sie MegaCAD");
 const QString Warning3D = QStringLiteral("MegaCAD 3D ist noch gestartet, bitte beenden Sie MegaCAD");
-const QString Question = QStringLiteral("Die DDE-Kennung konnte nicht ermittelt werden.\rVerwenden Sie eine 2D oder 3D-Version von MegaCAD?\r"
+const QString Question = QStringLiteral("Der Socket-Dienst konnte nicht ermittelt werden.\rVerwenden Sie eine 2D oder 3D-Version von MegaCAD?\r"
                                         "Klicken Sie auf JA, wenn Sie 2D-MegaCAD verwenden (auch V.6)\rklicken Sie auf NEIN, wenn Sie 3D-MegaCAD "
                                         "verwenden (ab V.13)\rOder klicken Sie auf WIEDERHOLEN, um den Test zu wiederholen");
 
@@ -113,8 +113,8 @@ TEST_P(MegaSetup, TheEditionIsFoundOutOrChosen)
         for (QString &t : expected)
             if (t.isEmpty())
                 t = QStringLiteral("MegaCAD-Test abgeschlossen.\rDie MegaCAD-Version ") + program.path
-                    + QStringLiteral(" wird mit den Parameter:\rDDE-Application=\"") + QLatin1String(c.identifier)
-                    + QStringLiteral("\", DDE-Topic=\"System\" eingerichtet.");
+                    + QStringLiteral(" wird mit den Parameter:\rSocket-Dienst=\"") + QLatin1String(c.identifier)
+                    + QStringLiteral("\", Socket-Thema=\"System\" eingerichtet.");
         EXPECT_EQ(dialogs.texts(), expected);
         EXPECT_EQ(dialogs.unexpected(), 0);
         EXPECT_EQ(pauses.pauses.value(0), 5000);
