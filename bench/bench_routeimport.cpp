@@ -94,15 +94,8 @@ int main(int argc, char **argv)
         int ShowRecordEditor(int, TDataSet &) override { return mrAll; }
     };
     std::optional<TTakeAll> takeAll(std::in_place, dm);
-    TRouteImportWindow hooks;
-    hooks.AttachGrid = [&dm](bool attached) {
-        if (attached)
-            dm.DokSQL.EnableControls();
-        else
-            dm.DokSQL.DisableControls();
-    };
-    BenchStopwatch route;
-    const int routeTaken = TraAusImportFiles(dm, home + QStringLiteral("bestand"), hooks);
+    BenchStopwatch route;   // the window's grid goes off its data source through its host, as in the program
+    const int routeTaken = TraAusImportFiles(dm, home + QStringLiteral("bestand"));
     const BenchLap routeLap = route.lap();
     takeAll.reset();
 

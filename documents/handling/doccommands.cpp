@@ -1,4 +1,5 @@
 #include "documents/handling/doccommands.h"
+#include "documents/handling/docexec.h"
 #include "documents/handling/docmacros.h"
 #include "documents/placeholders/appexec.h"
 #include "documents/placeholders/commandrec.h"
@@ -271,8 +272,8 @@ void SendMacroLines(QStringList &lines)
                 QCoreApplication::processEvents();
             }
             if (!accepted && !skipped) {
-                if (CommandHooks().SetStatusText)
-                    CommandHooks().SetStatusText(QStringLiteral(" * Socket-Zeitüberschreitung *"));
+                if (TExecutorHost *host = TExecutorHostScope::Current())
+                    host->SetStatusText(QStringLiteral(" * Socket-Zeitüberschreitung *"));
                 MacroMonitorLog(QStringLiteral("DDE-Timeout für: ") + line);
             }
         }

@@ -35,10 +35,10 @@ bool CommandRunning();
 // Step mode of the developer menu: every line is shown for editing before it is sent.
 extern bool MacroStepMode;
 
-// The main window's part (unset: nothing is shown).
+// The pauses of the command lines (the status bar's " * DDE-TimeOut *" goes
+// to the executor's host).
 struct TCommandHooks
 {
-    std::function<void(const QString &text)> SetStatusText;   // the status bar's text
     // The pauses between attempts (unset: MacroWait, which lets the window
     // messages be handled); tests record them instead of sleeping.
     std::function<void(int milliseconds)> Pause;

@@ -52,5 +52,6 @@ public:
     virtual void CreateMailDocument() = 0;
     virtual void OpenOutlookMail(const QString &fileName) = 0;
     virtual void EnableReopenMenu() = 0;                      // "&Erneut öffnen"
+    virtual void SetStatusText(const QString &text) = 0;      // the status bar's text
 };
 using TExecutorHostScope = THostScope<TExecutorHost>;

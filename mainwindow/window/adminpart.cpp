@@ -320,10 +320,6 @@ void TAdminPart::ActOptionsAssistExecute()
     m_dm.ApplChanged = false;
     {
         auto assistant = std::make_unique<TFormSetupAssistent>(m_dm, &m_window);
-        assistant->SaveRegistrySettings = [this] {
-            m_window.m_settings = m_window.CurrentUserSettings();
-            SaveSettings(m_window.m_settings);
-        };
         ShowModal(*assistant);
     }
     m_dm.ApplyToDoListsToForms();
@@ -334,47 +330,55 @@ void TAdminPart::ActOptionsAssistExecute()
 
 // ---------------------------------------------------------------------------
 // The options command: the dialog made for
-// one showing, tied to the window by its hooks; afterwards the window
-// follows the stored settings.
+// one showing, reaching the window through the options host (TWindowHosts,
+// which calls the functions below); afterwards the window follows the
+// stored settings.
 
 void TAdminPart::ShowOptionsDialog(const QString &pageName, bool showTree)
 {
     TFormOptions dialog(m_dm, &m_window);
-    dialog.OnApplyToWindow = [this] {
-        m_window.DocGrid().UpdateGridOptions();
-        m_window.ApplyAdminSecure();
-        m_window.Navigator().SetNavigatorFirstNode();
-    };
-    dialog.OnSaveSettings = [this] { SaveSettings(m_window.CurrentUserSettings()); };
-    dialog.OnAdminLogin = [this] { ActAdminLoginExecute(false); };
-    dialog.OnApplyAdminSecure = [this] { m_window.ApplyAdminSecure(); };
-    dialog.OnListActions = [this] {
-        QHash<const TAction *, QString> names;
-        for (const QString &name : m_window.ActionNames())
-            names.insert(m_window.Action(name), name);
-        QList<QPair<QString, QString>> lines;
-        const TuxBarManager *bars = m_window.BarManager();
-        if (!bars)
-            return lines;
-        for (int i = 0; i < bars->GetItemCount(); ++i) {
-            const TuxBarItem *item = bars->GetItem(i);
-            if (!item || !item->Action())
-                continue;
-            QString line;
-            const int category = item->Category();
-            if (category >= 0 && category < bars->Categories().Count())
-                line = bars->Categories()[category] + u'.';
-            line += QString(item->Caption()).remove(u'&');
-            lines.append({line, names.value(item->Action())});
-        }
-        return lines;
-    };
     if (!pageName.isEmpty())
         dialog.SelectPage(pageName);
     dialog.ShowCategoryTree = showTree;
     ShowModal(dialog);
     m_window.DocGrid().ApplyGridStyle();
     m_window.ApplyOptions();
+}
+
+void TAdminPart::ApplyOptionsToWindow()
+{
+    m_window.DocGrid().UpdateGridOptions();
+    m_window.ApplyAdminSecure();
+    m_window.Navigator().SetNavigatorFirstNode();
+}
+
+void TAdminPart::SaveWindowSettings()
+{
+    m_window.m_settings = m_window.CurrentUserSettings();
+    SaveSettings(m_window.m_settings);
+}
+
+QList<QPair<QString, QString>> TAdminPart::ListBarActions() const
+{
+    QHash<const TAction *, QString> names;
+    for (const QString &name : m_window.ActionNames())
+        names.insert(m_window.Action(name), name);
+    QList<QPair<QString, QString>> lines;
+    const TuxBarManager *bars = m_window.BarManager();
+    if (!bars)
+        return lines;
+    for (int i = 0; i < bars->GetItemCount(); ++i) {
+        const TuxBarItem *item = bars->GetItem(i);
+        if (!item || !item->Action())
+            continue;
+        QString line;
+        const int category = item->Category();
+        if (category >= 0 && category < bars->Categories().Count())
+            line = bars->Categories()[category] + u'.';
+        line += QString(item->Caption()).remove(u'&');
+        lines.append({line, names.value(item->Action())});
+    }
+    return lines;
 }
 
 

@@ -9,6 +9,8 @@
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/common/optionen.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class TDModul;
@@ -52,6 +54,13 @@ public:
     // The options dialog on a page ("" the first) with or without its category
     // tree; afterwards the window follows the settings.
     void ShowOptionsDialog(const QString &pageName, bool showTree);
+    // What the options dialog and the set-up assistant have the window do:
+    // follow the stored options (grid options, locks, the navigator's first
+    // entry), write the window's settings of the user, list the bars'
+    // commands as "Kategorie.Caption" with their names.
+    void ApplyOptionsToWindow();
+    void SaveWindowSettings();
+    QList<QPair<QString, QString>> ListBarActions() const;
     // "A&ssistent..." and the first start: the set-up assistant.
     void ActOptionsAssistExecute();
     // "Ad&min Einstellungen...": the options dialog, on the database page while no documents are open.

@@ -254,20 +254,7 @@ void TCadScanPart::InstallServices()
 
 void TCadScanPart::ImportRouteFiles(const QString &folder)
 {
-    TRouteImportWindow window;
-    window.UpdateGridOptions = [this] { m_window.DocGrid().UpdateGridOptions(); };
-    window.AttachGrid = [this](bool attached) {
-        if (attached)
-            m_dm.DokSQL.EnableControls();
-        else
-            m_dm.DokSQL.DisableControls();
-    };
-    window.SetTableCaption = [this](const QString &text) {
-        m_window.Status().SetTableTitle(text);
-        m_window.Status().UpdateTableCaption();
-    };
-    window.ShowFullTextOptions = [this] { m_window.Admin().ShowOptionsDialog(QStringLiteral("FullTextIndex"), false); };
-    TraAusImportFiles(m_dm, folder.trimmed(), window);
+    TraAusImportFiles(m_dm, folder.trimmed());
 }
 
 void TCadScanPart::RemoveServices()

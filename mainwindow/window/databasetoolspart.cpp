@@ -21,7 +21,6 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/widgets/action.h"
-#include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/searchsql.h"
 #include "foundation/dialogs/admin/menuedit.h"
 #include "foundation/dialogs/admin/sqlabfrage.h"
@@ -73,7 +72,6 @@ void TDatabaseToolsPart::ActFileDbRepairExecute()
     if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
         m_dm.DokSQL.Post();
     auto dialog = std::make_unique<TFormDbRepair>(m_dm, &m_window);
-    dialog->ShowAllDocuments = [this] { m_window.Search().ShowAllDocuments(); };
     ShowModal(*dialog);
 }
 
@@ -131,7 +129,6 @@ void TDatabaseToolsPart::ActFileDbChangeFilePathExecute()
     m_dm.DokSQL.DisableControls();
     const auto enable = onScopeExit([this] { m_dm.DokSQL.EnableControls(); });
     auto dialog = std::make_unique<TFormChangeDocPath>(m_dm, &m_window);
-    dialog->AdminLogin = [this] { m_window.Admin().ActAdminLoginExecute(false); };
     ShowModal(*dialog);
 }
 
@@ -199,18 +196,10 @@ bool TDatabaseToolsPart::ShowSqlQueryWindow(const QStringList &lines)
 {
     auto form = std::make_unique<TSQLAbfrageForm>(&m_window);
     form->SetLines(lines);
-    form->RunQuery = [this](const QStringList &sql, int mode, bool expand, const QString &title) {
-        return runQueryWindowSql(sql, mode, expand, title);
-    };
-    form->CurrentSql = [this] { return m_dm.DokSQL.SQL; };
-    form->ShowAbout = [this] {
-        TAboutForm about(&m_window);
-        ShowModal(about);
-    };
     return ShowModal(*form) == QDialog::Accepted;
 }
 
-int TDatabaseToolsPart::runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title)
+int TDatabaseToolsPart::RunQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title)
 {
     m_window.repaint();
     if (TAction *a = m_window.Action(QStringLiteral("ActSearchAll")))

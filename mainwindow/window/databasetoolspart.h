@@ -40,6 +40,9 @@ public:
     void ConvertOlderApplDatabase();
     // The SQL query window preset with lines, modal; true when it closed with OK.
     bool ShowSqlQueryWindow(const QStringList &lines);
+    // A query of that window run as the window's search (mode, expand and
+    // the result as TAdminToolsHost::RunQuery); errors are shown here.
+    int RunQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
     // The test-mode monitor shown or closed; brought up to date after each search.
     void ShowSqlMonitor(bool on);
     void UpdateSqlMonitor();
@@ -50,7 +53,6 @@ public:
     std::function<void(const QString &accessFile)> SynchronizeFromCommandLine;
 
 private:
-    int runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
     void synchronizeFromCommandLine(const QString &accessFile);
 
     TFormMain &m_window;

@@ -188,7 +188,6 @@ void TFileExchangePart::ActFileDbSearchFilesExecute()
     m_window.Search().ShowAllDocuments();
     {
         TDateiSuchenForm dialog(m_dm, &m_window);
-        dialog.EditFieldValues = [this] { m_window.Records().RunScratchEditor(dmTakeoverValues); };
         ShowModal(dialog);
     }
     m_window.Status().UpdateDocumentCount();

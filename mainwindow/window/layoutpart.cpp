@@ -73,8 +73,6 @@ void TLayoutPart::ActOptionsLayoutDBEditExecute(QWidget *page)
     editor->DBEditDataSource.setDataSet(nullptr);
     DBEditMode = dmLayout;
     editor->DesignTarget = target;
-    editor->OnLayoutDesign = [this](QWidget *container, const QString &file) { OpenLayoutDesigner(*container, file); };
-    editor->IsLayoutDesignerVisible = [this] { return IsLayoutDesignerVisible(); };
     if (page) {
         editor->PageControl->setTabVisible(editor->PageControl->indexOf(page), true);
         editor->PageControl->setCurrentWidget(page);

@@ -115,9 +115,6 @@ TFormDBEdit &TRecordsPart::RecordEditor()
         return *m_dbEdit;
     m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, &m_window);
     FormDBEdit = m_dbEdit.get();
-    m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
-    m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
-    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return m_window.DatabaseTools().ShowSqlQueryWindow(lines); };
     if (m_window.m_hosts) {   // bound to the data module
         m_dm.RecordEditor = m_dbEdit.get();
         m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
@@ -136,14 +133,6 @@ TFormDeleteFileDlg &TRecordsPart::DeleteConfirmation()
         FormDeleteFileDlg = m_deleteDlg.get();
     }
     return *m_deleteDlg;
-}
-
-QStringList TRecordsPart::choiceListOf(const QString &field) const
-{
-    const int i = m_dm.FieldItemListNames.IndexOf(field.toUpper());
-    if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
-        return QStringList();
-    return DecodeText(m_dm.FieldItemLists[size_t(i)]).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
 }
 
 int TRecordsPart::ShowRecordEditor(int mode, TDataSet &record)
@@ -440,9 +429,9 @@ bool TRecordsPart::EditChoiceLists()
     ShowModal(dialog);
     if (!dialog.ListsChanged())
         return false;
-    RefreshChoiceListControls(m_window, [this](const QString &field) { return choiceListOf(field); });
+    RefreshChoiceListControls(m_window, [this](const QString &field) { return FieldChoiceList(m_dm, field); });
     if (m_dbEdit)
-        RefreshChoiceListControls(*m_dbEdit, [this](const QString &field) { return choiceListOf(field); });
+        RefreshChoiceListControls(*m_dbEdit, [this](const QString &field) { return FieldChoiceList(m_dm, field); });
     m_window.Navigator().LoadPrjNavItems();
     return true;
 }

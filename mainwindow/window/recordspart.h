@@ -67,8 +67,6 @@ public:
     void UpdateDocVersActions();
 
 private:
-    QStringList choiceListOf(const QString &field) const;
-
     TFormMain &m_window;
     TDModul &m_dm;
     std::unique_ptr<TFormDBEdit> m_dbEdit;   // through RecordEditor()

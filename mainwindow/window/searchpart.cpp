@@ -5,6 +5,7 @@
 #include "mainwindow/window/searchpart.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/windowprompts.h"
+#include "documents/dialogs/forms/optitems.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/window/searchsql.h"
 #include "foundation/dmodul/docsearch.h"
@@ -481,12 +482,7 @@ void TSearchPart::LoadLayoutFile(const QString &path)
     hooks.OnExit = [this](QWidget *w) { SearchFieldExit(w); };
     hooks.DropDownCount = AdminCfg.DropDownCount;
     hooks.DataSourceFor = [this](const QString &table) { return m_dm.DataSourceByTableName(table); };
-    hooks.ChoiceList = [this](const QString &field) {
-        const int i = m_dm.FieldItemListNames.IndexOf(field);
-        if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
-            return QStringList();
-        return QString::fromUtf8(m_dm.FieldItemLists[size_t(i)]).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    };
+    hooks.ChoiceList = [this](const QString &field) { return FieldChoiceList(m_dm, field); };
     hooks.UserList = [this] {
         TStringList users;
         users.SetText(DecodeText(m_dm.UserList));

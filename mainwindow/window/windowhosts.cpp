@@ -3,11 +3,15 @@
 #include "mainwindow/window/adminpart.h"
 #include "mainwindow/window/cadscanpart.h"
 #include "mainwindow/window/databasetoolspart.h"
+#include "mainwindow/window/layoutpart.h"
+#include "mainwindow/window/recordspart.h"
+#include "mainwindow/window/statuspart.h"
 #include "capture/dialogs/mail/mailview.h"
 #include "capture/dialogs/mail/outlookmail.h"
 #include "documents/dialogs/views/textint.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/todo.h"
+#include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/common/warten.h"
@@ -20,7 +24,8 @@
 
 TWindowHosts::TWindowHosts(TFormMain &window)
     : m_window(window), m_executor(*this), m_dataModule(window.DM(), *this), m_macroApi(*this), m_fti(*this), m_cad(*this),
-      m_appException(*this), m_docTypeSetup(*this), m_docForms(*this)
+      m_appException(*this), m_docTypeSetup(*this), m_docForms(*this),
+      m_options(*this), m_adminTools(*this), m_exchange(*this)
 {
 }
 
@@ -34,6 +39,8 @@ void TWindowHosts::OpenInternalText(const QString &verb)
 }
 
 void TWindowHosts::ShowMailViewer(const QString &fileName, const QString &verb) { ::ShowMailViewer(fileName, verb); }
+
+void TWindowHosts::SetStatusText(const QString &text) { m_window.Status().SetStatusText(text); }
 
 void TWindowHosts::CreateMailDocument() { ::CreateMailDocument(m_window.DM()); }
 
@@ -183,6 +190,24 @@ void TWindowHosts::ShowFtiProgress(int total, int done) { m_window.Status().Show
 // The CAD's menu once its set-up is done, even while the set-up's dialog is open.
 void TWindowHosts::ShowCadMenu(const QString &menu) { m_window.CadScan().AddMainMenuSubItem(menu); }
 
+void TWindowHosts::UpdateGridOptions() { m_window.DocGrid().UpdateGridOptions(); }
+
+void TWindowHosts::AttachGrid(bool attached)
+{
+    if (attached)
+        m_window.DM().DokSQL.EnableControls();
+    else
+        m_window.DM().DokSQL.DisableControls();
+}
+
+void TWindowHosts::SetTableCaption(const QString &text)
+{
+    m_window.Status().SetTableTitle(text);
+    m_window.Status().UpdateTableCaption();
+}
+
+void TWindowHosts::ShowFullTextOptions() { m_window.Admin().ShowOptionsDialog(QStringLiteral("FullTextIndex"), false); }
+
 void TWindowHosts::AppException(const QString &message) { m_window.AppException(message); }
 
 void TWindowHosts::ShowSetupAssistant(QWidget *parent) { m_window.Admin().ShowApplSetupAssistant(parent); }
@@ -206,3 +231,33 @@ void TWindowHosts::ShowToDoDocuments(const QStringList &lines)
 }
 
 void TWindowHosts::OpenCurrentDocument() { m_window.ExecuteAction(QStringLiteral("ActDocOpen")); }
+
+bool TWindowHosts::EditChoiceLists() { return m_window.Records().EditChoiceLists(); }
+
+void TWindowHosts::DesignLayout(QWidget &target, const QString &layoutFile)
+{
+    m_window.Layout().OpenLayoutDesigner(target, layoutFile);
+}
+
+bool TWindowHosts::IsLayoutDesignerVisible() { return m_window.Layout().IsLayoutDesignerVisible(); }
+
+bool TWindowHosts::MakeSql(const QStringList &lines) { return m_window.DatabaseTools().ShowSqlQueryWindow(lines); }
+
+void TWindowHosts::ApplyOptionsToWindow() { m_window.Admin().ApplyOptionsToWindow(); }
+
+void TWindowHosts::SaveWindowSettings() { m_window.Admin().SaveWindowSettings(); }
+
+void TWindowHosts::AdminLogin() { m_window.Admin().ActAdminLoginExecute(false); }
+
+void TWindowHosts::ApplyAdminSecure() { m_window.ApplyAdminSecure(); }
+
+QList<QPair<QString, QString>> TWindowHosts::ListActions() { return m_window.Admin().ListBarActions(); }
+
+int TWindowHosts::RunQuery(const QStringList &lines, int mode, bool expand, const QString &title)
+{
+    return m_window.DatabaseTools().RunQueryWindowSql(lines, mode, expand, title);
+}
+
+QStringList TWindowHosts::CurrentSql() { return m_window.DM().DokSQL.SQL; }
+
+void TWindowHosts::EditTakeOverValues() { m_window.Records().RunScratchEditor(dmTakeoverValues); }

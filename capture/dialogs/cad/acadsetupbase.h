@@ -4,8 +4,8 @@
 // "Überblick"), the folder check, the waits between attempts (through the
 // command pause hook, which tests record) and the conversation link the
 // identifier tests open.
+#include "capture/dialogs/cad/cadhost.h"
 #include "documents/placeholders/appexec.h"
-#include "platform/runtime/hostscope.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -18,18 +18,6 @@ class QStackedWidget;
 class QVBoxLayout;
 class TDModul;
 
-// What the CAD set-ups ask of the main window: TCadHost, implemented by the
-// window and installed while it lives (TCadHostScope); without one a set-up
-// shows no menu.
-class TCadHost
-{
-public:
-    virtual ~TCadHost() = default;
-    // Shows a CAD menu ("MainMenuAutoCAD", "MainMenuMegaCAD") on the main
-    // menu bar once its CAD is set up.
-    virtual void ShowCadMenu(const QString &menu) = 0;
-};
-using TCadHostScope = THostScope<TCadHost>;
 // After a set-up: the CAD's machine setting is on and saved, its menu shown.
 void CadSetUp(bool &setting, const QString &menu);
 

@@ -1,4 +1,5 @@
 #include "capture/dialogs/cad/routeimport.h"
+#include "capture/dialogs/cad/cadhost.h"
 #include "capture/dialogs/cad/routeinfofiles.h"
 #include "capture/tools/filefind.h"
 #include "foundation/base/config.h"
@@ -68,10 +69,11 @@ void writeRouteWordFile(const QString &file)
 
 } // namespace
 
-int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImportWindow &window)
+int TraAusImportFiles(TDModul &dm, const QString &startFolder)
 {
     if (!QFileInfo(startFolder).isDir())
         throw Exception(QStringLiteral("TraAusImportFiles: Startverzeichnis \"%1\" nicht vorhanden").arg(startFolder));
+    TCadHost *const window = TCadHostScope::Current();
     const QString dwgType = dm.TypeNameByExtension(QStringLiteral("dwg"));
     const QString dwfType = dm.TypeNameByExtension(QStringLiteral("dwf"));
     const QString pdfType = dm.TypeNameByExtension(QStringLiteral("pdf"));
@@ -95,10 +97,10 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
     CurrCfg.FtiCreateMode = 0;
     auto restoreMode = onScopeExit([oldMode] { CurrCfg.FtiCreateMode = oldMode; });
     AdminCfg.LoadAllRecords = false;
-    if (window.UpdateGridOptions)
-        window.UpdateGridOptions();
-    if (window.SetTableCaption)
-        window.SetTableCaption(QStringLiteral("Tabelle"));
+    if (window) {
+        window->UpdateGridOptions();
+        window->SetTableCaption(QStringLiteral("Tabelle"));
+    }
     DBEditMode = dmNew;
 
     bool searchCancelled = false;
@@ -117,9 +119,9 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
     }
     // The grid leaves its data source while the rest is taken without the editor.
     bool detached = false;
-    const auto attachAgain = onScopeExit([&window, &detached] {
-        if (detached && window.AttachGrid)
-            window.AttachGrid(true);
+    const auto attachAgain = onScopeExit([window, &detached] {
+        if (detached && window)
+            window->AttachGrid(true);
     });
 
     TQuery &doc = dm.DokSQL;
@@ -154,8 +156,8 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
                     takeAll = true;
                     if (progress)
                         progress->show();
-                    if (window.AttachGrid) {
-                        window.AttachGrid(false);
+                    if (window) {
+                        window->AttachGrid(false);
                         detached = true;
                     }
                 }
@@ -182,7 +184,7 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
     ShowMessage(QStringLiteral("%1 Dokumente von %2 gefundenen übernommen").arg(count).arg(total));
     restoreMode.dismiss();
     CurrCfg.FtiCreateMode = 2;
-    if (!cancelled && window.ShowFullTextOptions)
-        window.ShowFullTextOptions();
+    if (!cancelled && window)
+        window->ShowFullTextOptions();
     return count;
 }

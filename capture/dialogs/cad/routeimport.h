@@ -6,20 +6,12 @@
 // übernehmen" for the rest), with a word file from its index file. The
 // full-text indexing is off while it runs and handed to the administrator
 // after it (mode 2, the options dialog on its full-text page).
+// What it needs of the main window it asks the window's host (TCadHost,
+// cadhost.h).
 #include <QString>
-#include <functional>
 
 class TDModul;
 
-// What the import needs of the main window (each may stay unset).
-struct TRouteImportWindow
-{
-    std::function<void()> UpdateGridOptions;        // after "LoadAllRecords" was turned off
-    std::function<void(bool attached)> AttachGrid;  // the main grid off its data source once all are taken, and back
-    std::function<void(const QString &text)> SetTableCaption;
-    std::function<void()> ShowFullTextOptions;      // the options dialog on "FullTextIndex"
-};
-
 // Raises 'TraAusImportFiles: Startverzeichnis "<folder>" nicht vorhanden'
 // for a missing folder; returns the number of documents taken over.
-int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImportWindow &window = {});
+int TraAusImportFiles(TDModul &dm, const QString &startFolder);

@@ -1,4 +1,5 @@
 #include "capture/dialogs/exchange/filesearchform.h"
+#include "capture/dialogs/exchange/exchangehost.h"
 #include "capture/tools/filefind.h"
 #include "capture/tools/filepattern.h"
 #include "documents/handling/doccreation.h"
@@ -36,6 +37,13 @@ void reportPatternError(const QString &patternName)
 {
     MessageDlg(QStringLiteral("Fehler in Variable ") + patternName + u'\r' + AdminCfg.ErrorMessage, mtError,
                TMsgDlgButtons{mbOK, mbHelp}, helpContextPatternError);
+}
+
+// "Feldwerte...": the window's record editor for the values.
+void editFieldValues()
+{
+    if (TExchangeHost *host = TExchangeHostScope::Current())
+        host->EditTakeOverValues();
 }
 
 } // namespace
@@ -83,10 +91,7 @@ TDateiSuchenForm::TDateiSuchenForm(TDModul &dm, QWidget *parent) : QDialog(paren
         if (!folder.isEmpty())
             PfadEdit->setText(folder);
     });
-    connect(FeldwerteBtn, &QPushButton::clicked, this, [this] {
-        if (EditFieldValues)
-            EditFieldValues();
-    });
+    connect(FeldwerteBtn, &QPushButton::clicked, this, [] { editFieldValues(); });
     connect(SucheStartenBtn, &QPushButton::clicked, this, [this] { SucheStartenBtnClick(); });
     connect(HilfeBtn, &QPushButton::clicked, this, [] { ShowHelpContext(helpContextFileSearch); });
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -104,8 +109,7 @@ void TDateiSuchenForm::SucheStartenBtnClick()
     const QString applName = values.ReadString(QStringLiteral("Default"), QStringLiteral("ApplName"), QString()).trimmed();
     if (applName.isEmpty()) {
         MessageDlg(QStringLiteral("Wählen Sie bitte einen Dokumenttyp aus."), mtInformation, TMsgDlgButtons{mbOK}, 0);
-        if (EditFieldValues)
-            EditFieldValues();
+        editFieldValues();
         return;
     }
     TTable &types = m_dm.ApplTable;
@@ -114,8 +118,7 @@ void TDateiSuchenForm::SucheStartenBtnClick()
     if (types.FieldByName(QStringLiteral("DOCTYPE"))->AsString().trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) != 0) {
         MessageDlg(QStringLiteral("Der gewählte Dokumenttyp verwaltet keine externen Dokumentdateien."), mtInformation,
                    TMsgDlgButtons{mbOK}, 0);
-        if (EditFieldValues)
-            EditFieldValues();
+        editFieldValues();
         return;
     }
     if (MessageDlg(QStringLiteral("Dateisuche starten und Dokumenteinträge importieren?"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)

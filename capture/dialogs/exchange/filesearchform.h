@@ -7,7 +7,6 @@
 // files taken over at once.
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -29,10 +28,6 @@ public:
     QPushButton *HilfeBtn = nullptr;
     QPushButton *CloseBtn = nullptr;
     QProgressBar *ProgressBar = nullptr;
-
-    // The record editor in its mode for the values of taken-over documents
-    // (the window sets it; unset: nothing happens).
-    std::function<void()> EditFieldValues;
 
     // The search and the take-over, after the user's "Yes".
     void SucheStartenBtnClick();

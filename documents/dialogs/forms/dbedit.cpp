@@ -3,6 +3,8 @@
 #include "documents/dialogs/forms/dbedit.h"
 #include "documents/dialogs/forms/deletefiledlg.h"
 #include "documents/dialogs/forms/docverscmds.h"
+#include "documents/dialogs/forms/formshost.h"
+#include "documents/dialogs/forms/optitems.h"
 #include "documents/dialogs/forms/pflchfld.h"
 #include "documents/dialogs/forms/todo.h"
 #include "bars/barbutton.h"
@@ -175,10 +177,11 @@ void TFormDBEdit::buildControls()
             ApplyDocumentType();
     });
     connect(NeueProjGliedBtn, &QPushButton::clicked, this, [this] {
-        if (DBEditMode == dmLayout || !OnEditChoiceLists)
+        TDocFormsHost *host = TDocFormsHostScope::Current();
+        if (DBEditMode == dmLayout || !host)
             return;
-        if (OnEditChoiceLists())
-            RefreshChoiceListControls(*this, ChoiceList);
+        if (host->EditChoiceLists())
+            RefreshChoiceListControls(*this, [this](const QString &field) { return FieldChoiceList(m_dm, field); });
     });
     layout->addWidget(PanelMainFields);
 
@@ -473,7 +476,7 @@ void TFormDBEdit::LoadLayout(const QString &fileName)
     TLayoutHooks hooks;
     hooks.SearchPanel = false;
     hooks.DropDownCount = AdminCfg.DropDownCount;
-    hooks.ChoiceList = [this](const QString &field) { return ChoiceList ? ChoiceList(field) : QStringList(); };
+    hooks.ChoiceList = [this](const QString &field) { return FieldChoiceList(m_dm, field); };
     hooks.UserList = [this] {
         TStringList users;
         users.SetText(DecodeText(m_dm.UserList));
@@ -730,7 +733,7 @@ void TFormDBEdit::FormShow()
     }
     BtnOk->setEnabled(true);
     PflichtFeldBtn->setVisible(mode == dmFieldDefaults);
-    MakeSQLBtn->setVisible(mode == dmExtendedSearch && OnMakeSql && (IsAdmin || !AdminCfg.HideSQL));
+    MakeSQLBtn->setVisible(mode == dmExtendedSearch && TDocFormsHostScope::Current() && (IsAdmin || !AdminCfg.HideSQL));
     BtnReset->setVisible(mode == dmReplaceValues || mode == dmExtendedSearch);
     DocTypePopup->actions().first()->setVisible(mode == dmFieldDefaults || mode == dmReplaceValues || mode == dmExtendedSearch);
     NeueProjGliedBtn->setVisible(mode != dmExtendedSearch && (IsAdmin || !AdminCfg.HideItemList));
@@ -750,8 +753,8 @@ void TFormDBEdit::FormShow()
         setWindowTitle(QStringLiteral("Layout bearbeiten"));
         m_helpContext = 5060;
         setProperty("HelpContext", m_helpContext);
-        if (OnLayoutDesign && DesignTarget)
-            OnLayoutDesign(DesignTarget, m_dm.DocumentLayoutPath(true));
+        if (TDocFormsHost *host = TDocFormsHostScope::Current(); host && DesignTarget)
+            host->DesignLayout(*DesignTarget, m_dm.DocumentLayoutPath(true));
         return;
     }
     m_numberCreated = false;
@@ -1127,7 +1130,8 @@ void TFormDBEdit::closeEvent(QCloseEvent *event)
 
 bool TFormDBEdit::CloseRefused()
 {
-    if (DBEditMode == dmLayout && IsLayoutDesignerVisible && IsLayoutDesignerVisible()) {
+    TDocFormsHost *host = TDocFormsHostScope::Current();
+    if (DBEditMode == dmLayout && host && host->IsLayoutDesignerVisible()) {
         Beep();
         MessageDlg(QStringLiteral("Beenden Sie zuerst den Layout-Designer."), mtInformation, TMsgDlgButtons{mbOK}, 0);
         return true;

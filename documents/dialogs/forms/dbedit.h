@@ -165,21 +165,11 @@ public:
     // The help topic of the current mode.
     int ModeHelpContext() const { return m_helpContext; }
 
-    // Hooks the main window sets. Opening the choice-list editor (true: lists
-    // changed, the controls are reloaded).
-    std::function<bool()> OnEditChoiceLists;
-    // The choice list of a field ("" lines when it has none).
-    std::function<QStringList(const QString &field)> ChoiceList;
-    // The layout designer of mode 90 (target: the panel or page); unset: nothing opens.
-    std::function<void(QWidget *target, const QString &layoutFile)> OnLayoutDesign;
+    // The panel or page the layout designer of mode 90 works on (the
+    // window's forms host opens it; formshost.h).
     QWidget *DesignTarget = nullptr;
-    // Whether the layout designer is open: the form does not close meanwhile.
-    std::function<bool()> IsLayoutDesignerVisible;
     // The internet-address dialog: edits address (unset: nothing opens).
     std::function<void(QString &address)> OnEditAddress;
-    // The SQL query window preset with lines; true when it closed with OK
-    // (its query ran in the main window). Unset: the button stays hidden.
-    std::function<bool(const QStringList &lines)> OnMakeSql;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 // the values of taken-over documents, the extended search and the replacement
 // in the current search.
 #include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/forms/formshost.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
@@ -338,11 +339,12 @@ void TFormDBEdit::CopyReplaceValues()
 
 void TFormDBEdit::MakeSQLBtnClick()
 {
-    if (!OnMakeSql)
+    TDocFormsHost *host = TDocFormsHostScope::Current();
+    if (!host)
         return;
     QString where;
     BuildWhereClause(where);
-    if (!OnMakeSql({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where, QString()}))
+    if (!host->MakeSql({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where, QString()}))
         return;
     // The query ran: the values are kept for the next search, and the
     // search runs no query of its own.

@@ -79,6 +79,14 @@ void makeEditable(QTreeWidget &tree)
 
 } // namespace
 
+QStringList FieldChoiceList(const TDModul &dm, const QString &field)
+{
+    const int i = dm.FieldItemListNames.IndexOf(field.toUpper());
+    if (i < 0 || size_t(i) >= dm.FieldItemLists.size())
+        return QStringList();
+    return DecodeText(dm.FieldItemLists[size_t(i)]).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+}
+
 bool CheckItemText(const QString &text)
 {
     if (!text.contains(u'\\'))

@@ -5,6 +5,7 @@
 // reaches the files with "Übernehmen" or OK.
 #include <QByteArray>
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QMenu;
@@ -13,6 +14,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDModul;
 class TQvTreeView;
+
+// The entries of a field's choice list (none when the field has no list).
+QStringList FieldChoiceList(const TDModul &dm, const QString &field);
 
 // False, after the error "Ungültiges Zeichen "\" in Eingabe.", when text holds a backslash.
 bool CheckItemText(const QString &text);

@@ -3,6 +3,7 @@
 // setupassistent_pages.cpp.
 #include "documents/dialogs/setup/setupassistent.h"
 #include "documents/dialogs/setup/registrationpage.h"
+#include "documents/dialogs/setup/setuphost.h"
 
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -413,8 +414,8 @@ void TFormSetupAssistent::formClose()
     m_closed = true;
     closeHelp();
     returnHelpWindow();
-    if (SaveRegistrySettings)
-        SaveRegistrySettings();
+    if (TDocTypeSetupHost *host = TDocTypeSetupHostScope::Current())
+        host->SaveWindowSettings();
     // What the pages passed with "Weiter" stored is written, whichever way
     // the assistant closes; a file that cannot be written stays as it was.
     try {

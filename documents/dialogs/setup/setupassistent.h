@@ -10,7 +10,6 @@
 // administrator mode the assistant met when it was shown.
 #include <QDialog>
 #include <QPointer>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -33,9 +32,6 @@ public:
     explicit TFormSetupAssistent(TDModul &dm, QWidget *parent = nullptr);
     ~TFormSetupAssistent() override;
 
-    // Saves the per-user settings when the assistant closes (the main window
-    // sets it; unset, only admin.ini is written).
-    std::function<void()> SaveRegistrySettings;
     // The admin.ini written at closing (default: AdminIniPath()).
     QString AdminIniFile;
 

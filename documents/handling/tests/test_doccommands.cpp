@@ -2,6 +2,7 @@
 // starting it when it does not answer, leaving it when it runs, the command
 // lines in both modes, step mode, time-outs and the refusals.
 #include "documents/handling/doccommands.h"
+#include "documents/handling/docexec.h"
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrohost.h"
@@ -14,6 +15,19 @@
 #include <optional>
 
 namespace {
+
+// The window's status bar as far as the commands write to it.
+struct TStatusHost : TExecutorHost
+{
+    QStringList status;
+    void ShowPreviewWindow() override {}
+    void OpenInternalText(const QString &) override {}
+    void ShowMailViewer(const QString &, const QString &) override {}
+    void CreateMailDocument() override {}
+    void OpenOutlookMail(const QString &) override {}
+    void EnableReopenMenu() override {}
+    void SetStatusText(const QString &text) override { status << text; }
+};
 
 class DocCommands : public DocTypesTest
 {
@@ -34,13 +48,14 @@ protected:
         reopen();
         ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Text"))));
         m_previousMonitor = SetMacroMonitor([this](const QString &l) { m_monitor << l; });
-        CommandHooks().SetStatusText = [this](const QString &t) { m_status << t; };
+        m_statusBar.emplace(m_host);
         MacroStepMode = false;
     }
     void TearDown() override
     {
         SetMacroMonitor(m_previousMonitor);
         CommandHooks() = TCommandHooks();
+        m_statusBar.reset();
         MacroStepMode = false;
         MacroDdeClient().CloseLink();
         DocTypesTest::TearDown();
@@ -70,7 +85,9 @@ protected:
     }
 
     QString m_service, m_log;
-    QStringList m_monitor, m_status;
+    QStringList m_monitor;
+    TStatusHost m_host;
+    std::optional<TExecutorHostScope> m_statusBar;
     MacroMonitorSink m_previousMonitor;
 };
 INSTANTIATE_TEST_SUITE_P(Standard, DocCommands, ::testing::Values(TTestDriver::Standard));
@@ -155,7 +172,7 @@ TEST_P(DocCommands, SynchronousLineRejectedElevenTimesTimesOut)
     EXPECT_EQ(pauses.count(100), 12);
     EXPECT_EQ(pauses.count(1000), 11);
     EXPECT_LT(t.elapsed(), 11 * 250 + 2000) << "the only real waits are the time-outs";
-    EXPECT_EQ(m_status, QStringList{QStringLiteral(" * Socket-Zeitüberschreitung *")});
+    EXPECT_EQ(m_host.status, QStringList{QStringLiteral(" * Socket-Zeitüberschreitung *")});
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("DDE-Timeout für: [abgelehnt]")));
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("'[abgelehnt]':  (gesendet *nicht akzeptiert*, warte 1 sec")));
     EXPECT_TRUE(m_monitor.contains(QStringLiteral("'[danach]':  (gesendet und akzeptiert)")));

@@ -73,6 +73,7 @@ TEST_P(DocExec, RecentListAndTheSecondProgramOfTheList)
         void CreateMailDocument() override {}
         void OpenOutlookMail(const QString &) override {}
         void EnableReopenMenu() override { ++reopenEnabled; }
+        void SetStatusText(const QString &) override {}
     } host;
     const TExecutorHostScope installed(host);
     const int &reopenEnabled = host.reopenEnabled;
@@ -369,6 +370,7 @@ TEST_P(DocExec, AMailKeptAsItCameOpensInTheViewerWhenTheDesktopHasNoMailProgram)
         void CreateMailDocument() override {}
         void OpenOutlookMail(const QString &) override {}
         void EnableReopenMenu() override {}
+        void SetStatusText(const QString &) override {}
     } host;
     const TExecutorHostScope installed(host);
     DialogAnswerer dialogs;

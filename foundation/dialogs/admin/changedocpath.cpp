@@ -1,5 +1,6 @@
 // The change of document paths (see changedocpath.h).
 #include "foundation/dialogs/admin/changedocpath.h"
+#include "foundation/dialogs/admin/admintoolshost.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -139,8 +140,8 @@ bool TFormChangeDocPath::mayStart()
                            + AdminCfg.ErrorMessage,
                        mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
                 == mrYes
-            && AdminLogin)
-            AdminLogin();
+            && TAdminToolsHostScope::Current())
+            TAdminToolsHostScope::Current()->AdminLogin();
         if (!IsAdmin)
             return false;
     }

@@ -3,7 +3,6 @@
 // of FILENAME in every document of the current search, record by record,
 // and copies or moves each document file along. Administrators only.
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -40,9 +39,6 @@ public:
     QPushButton *BtnExecute, *BtnClose, *HilfeBtn;
     QProgressBar *ProgressBar;
     QLabel *LabelRecNo;
-
-    // The administrator login of the main window (unset: no login offered).
-    std::function<void()> AdminLogin;
 
     // "Starten"; the counts of the run (all 0 when it did not start).
     TChangeDocPathCounts BtnExecuteClick();

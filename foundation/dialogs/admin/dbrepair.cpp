@@ -121,8 +121,8 @@ void TFormDbRepair::BtnExecuteClick()
     const bool repair = CBRepair->isChecked() && CBRepair->isEnabled();
     const bool fti = CBFtiUpdate->isChecked() && CBFtiUpdate->isEnabled();
     const bool temp = CBDelTempFiles->isChecked();
-    if (fti && ShowAllDocuments)
-        ShowAllDocuments();
+    if (fti)
+        m_dm.Host().ShowAllDocuments();   // the window's "all documents" before the full-text job
     int maximum = 0;
     if (repair && m_docStandard)
         maximum += 32;

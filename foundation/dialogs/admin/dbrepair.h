@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -28,8 +27,6 @@ public:
     QProgressBar *ProgressBar;
     QPushButton *BtnExecute, *BtnStop, *BtnClose;
 
-    // The main window's "all documents" before the full-text job.
-    std::function<void()> ShowAllDocuments;
     // The moment entries of the temporary folder are dated against (tests set it).
     QDateTime Now;
 

@@ -1,5 +1,6 @@
 // The SQL query window (see sqlabfrage.h).
 #include "foundation/dialogs/admin/sqlabfrage.h"
+#include "foundation/dialogs/admin/admintoolshost.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/sqlguard.h"
 #include "platform/dialogs/dialoghook.h"
@@ -85,8 +86,8 @@ TSQLAbfrageForm::TSQLAbfrageForm(QWidget *parent) : QDialog(parent)
     for (QAction *topic : {MHilfeSQL, MHilfeMakro, MHilfeDBFelder})
         connect(topic, &QAction::triggered, this, [] { ShowHelpContext(525); });
     connect(MHilfeInfo, &QAction::triggered, this, [this] {
-        if (ShowAbout)
-            ShowAbout();
+        if (TAdminToolsHost *host = TAdminToolsHostScope::Current())
+            host->ShowAboutBox(this);
     });
 
     m_defaultFolder = CommonFilesPath() + QStringLiteral("sql");
@@ -236,9 +237,10 @@ bool TSQLAbfrageForm::SaveAs()
 
 bool TSQLAbfrageForm::LoadCurrentSql()
 {
-    if (!askSaveChanges() || !CurrentSql)
+    TAdminToolsHost *host = TAdminToolsHostScope::Current();
+    if (!host || !askSaveChanges())
         return false;
-    SQLMemo->setPlainText(CurrentSql().join(u'\n'));
+    SQLMemo->setPlainText(host->CurrentSql().join(u'\n'));
     SQLMemo->document()->setModified(false);
     return true;
 }
@@ -320,10 +322,11 @@ bool TSQLAbfrageForm::Execute()
     } else if (changes && !confirmChange(kind)) {
         return false;
     }
-    if (!RunQuery)
+    TAdminToolsHost *host = TAdminToolsHostScope::Current();
+    if (!host)
         return false;
     const bool modified = SQLMemo->document()->isModified();
-    const int rows = RunQuery(lines, mode, expand, m_fileName);
+    const int rows = host->RunQuery(lines, mode, expand, m_fileName);
     SQLMemo->document()->setModified(modified);
     static const QStringList rowKinds{QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"),
                                       QStringLiteral("MERGE"), QStringLiteral("REPLACE")};

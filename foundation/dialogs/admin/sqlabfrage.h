@@ -3,7 +3,8 @@
 // and saves SQL and runs it as the main window's search. Statements with
 // DELETE or DROP are an administrator's, confirmed by typing JA; everybody
 // else may run one SELECT, whose placeholders stay as they are written.
-// The window runs nothing itself: the main window gives it RunQuery.
+// The window runs nothing itself: it hands the query to the main window's
+// host (admintoolshost.h).
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -25,17 +26,6 @@ public:
     QAction *MAbfrageAusfuehren, *MAbfrageExecAndClose;
     QAction *MHilfeHilfeThemen, *MHilfeSQL, *MHilfeMakro, *MHilfeDBFelder, *MHilfeSQLSyntax, *MHilfeInfo;
 
-    // How a query runs in the main window: mode 0 decides by the text (a
-    // SELECT opens, anything else executes), mode 1 opens; expand tells
-    // whether placeholders are expanded; title is the file name. The window
-    // reports errors itself. Gives the count of rows an executed statement
-    // changed, -1 when rows were opened or the statement failed. Unset:
-    // nothing runs.
-    std::function<int(const QStringList &lines, int mode, bool expand, const QString &title)> RunQuery;
-    // The SQL of the current search ("&Aktuelle Abfrage").
-    std::function<QStringList()> CurrentSql;
-    // The about box ("&Info").
-    std::function<void()> ShowAbout;
     // The file dialogs: (save, folder) -> chosen path, empty when cancelled.
     // Unset: Qt's file dialog.
     std::function<QString(bool save, const QString &folder)> ChooseFile;
@@ -55,7 +45,7 @@ public:
     bool Save();
     bool SaveAs();
     bool LoadCurrentSql();
-    // Runs the text after the guard; true when it was handed to RunQuery.
+    // Runs the text after the guard; true when it was handed to the window.
     bool Execute();
     // "Au&sführen und schließen": runs, then closes with OK.
     void ExecuteAndClose();

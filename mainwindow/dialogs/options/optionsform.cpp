@@ -1,6 +1,7 @@
 // The options dialog as a whole: category tree and notebook, showing,
 // confirming with OK and "&Übernehmen", moving admin.ini, closing.
 #include "mainwindow/dialogs/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionshost.h"
 #include "mainwindow/dialogs/options/optionspages.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/common/adminpass.h"
@@ -282,12 +283,13 @@ void TFormOptions::pageChanged(int index)
 {
     const QString name = NotebookOpt->widget(index)->objectName();
     if (name == QLatin1String("Admin")) {
-        if (!IsAdmin && OnAdminLogin)
-            OnAdminLogin();
+        TOptionsHost *host = TOptionsHostScope::Current();
+        if (!IsAdmin && host)
+            host->AdminLogin();
         if (!IsAdmin)
             SelectPage(QStringLiteral("Database"));
-        if (OnApplyAdminSecure)
-            OnApplyAdminSecure();
+        if (host)
+            host->ApplyAdminSecure();
     } else if (name == QLatin1String("AdminSecure")) {
         fillActionList();
     } else if (name == QLatin1String("DirWatchNT")) {
@@ -368,10 +370,10 @@ bool TFormOptions::OkBitBtnClick()
     storeControls();
     if (!AdminCfg.PrjPreselect)
         AdminCfg.AllowAllProjects = true;
-    if (OnApplyToWindow)
-        OnApplyToWindow();
-    if (OnSaveSettings)
-        OnSaveSettings();
+    if (TOptionsHost *host = TOptionsHostScope::Current()) {
+        host->ApplyOptionsToWindow();
+        host->SaveWindowSettings();
+    }
     WriteFtiModeToAccessFile();
     const QString usersList = m_dm.UsersListPath();
     if (!IsSameFile(usersList, m_usersListPathAtShow)) {
@@ -417,6 +419,6 @@ void TFormOptions::done(int result)
         FtiSettingsChanged = false;
     }
     QDialog::done(result);
-    if (IsAdmin && !m_wasAdmin && OnAdminLogin)
-        OnAdminLogin();
+    if (TOptionsHost *host = TOptionsHostScope::Current(); IsAdmin && !m_wasAdmin && host)
+        host->AdminLogin();
 }

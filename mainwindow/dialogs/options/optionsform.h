@@ -2,9 +2,8 @@
 // The administrator's options dialog "Administrator-Einstellungen": a
 // category tree on the left selects a page of the notebook on the right. It
 // edits what all users share (admin.ini), the machine's default databases
-// and the user list, and writes them on OK and "&Übernehmen". The main
-// window reaches into it only through the hooks below
-// (mainwindow/window/formmain_options.cpp sets them).
+// and the user list, and writes them on OK and "&Übernehmen". What it needs
+// of the main window it asks the window's host (optionshost.h).
 //
 // The pages are built and loaded/stored per family: the general pages in
 // optionsgeneral.cpp, full text and import in optionsfulltext.cpp and
@@ -45,18 +44,6 @@ class TFormOptions : public QDialog
 public:
     explicit TFormOptions(TDModul &dm, QWidget *parent = nullptr);
     ~TFormOptions() override;
-
-    // ---- what the main window gives (each may stay unset)
-    // After storing: grid options, the administrator's locks, the navigator's first entry.
-    std::function<void()> OnApplyToWindow;
-    // Writes the registry settings with the window's state (SaveSettings).
-    std::function<void()> OnSaveSettings;
-    // The administrator login command (asks, or offers to leave the mode).
-    std::function<void()> OnAdminLogin;
-    // The window's locks follow the administrator mode.
-    std::function<void()> OnApplyAdminSecure;
-    // The window's commands as "Kategorie.Caption" (ampersands removed) with the action's name.
-    std::function<QList<QPair<QString, QString>>()> OnListActions;
 
     bool ShowCategoryTree = true;
 

@@ -2,6 +2,7 @@
 // e-mail, users, administrator and the developer's action list; how they are
 // built, loaded and stored with their checks.
 #include "mainwindow/dialogs/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionshost.h"
 #include "mainwindow/dialogs/options/optionspages.h"
 #include "mainwindow/common/optionen.h"
 #include "documents/placeholders/templates.h"
@@ -363,12 +364,13 @@ void TFormOptions::createGeneralPages()
 
 void TFormOptions::fillActionList()
 {
-    if (!OnListActions)
+    TOptionsHost *host = TOptionsHostScope::Current();
+    if (!host)
         return;
     QSet<QString> present;
     for (int i = 0; i < CheckListBoxAction->count(); ++i)
         present.insert(CheckListBoxAction->item(i)->text());
-    const auto actions = OnListActions();
+    const auto actions = host->ListActions();
     for (const auto &[line, action] : actions) {
         if (present.contains(line))
             continue;

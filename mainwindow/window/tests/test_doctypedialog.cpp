@@ -6,6 +6,7 @@
 #include "documents/dialogs/setup/formappl.h"
 #include "documents/dialogs/setup/setupassistent.h"
 #include "foundation/base/config.h"
+#include "mainwindow/common/optionen.h"
 #include "platform/runtime/inifile.h"
 #include "bars/barbutton.h"
 #include "foundation/dmodul/dmodul.h"
@@ -143,6 +144,14 @@ TEST_F(DocTypeCommand, TheDialogsAssistantSetsUpProgramsOnly)
         assistant->reject();
         return int(mrCancel);
     });
+    const bool hotColor = Cfg.MenuHotColor;
+    Cfg.MenuHotColor = false;   // a user's setting away from its default
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsApplication")));
     EXPECT_EQ(ticked, QStringList{QStringLiteral("Anwendungsprogramme einrichten")});
+    // Closing the assistant wrote the user's settings, as it does from the options menu.
+    TUserSettings stored;
+    ReadUserSettings(stored);
+    EXPECT_TRUE(UserSettingsFound);
+    EXPECT_FALSE(stored.MenuHotColor);
+    Cfg.MenuHotColor = hotColor;
 }

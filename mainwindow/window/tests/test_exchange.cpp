@@ -5,6 +5,7 @@
 #include "capture/dialogs/exchange/filesearchform.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -125,6 +126,30 @@ TEST_F(ExportCommand, ACommaSeparatedFileOpenedAfterwards)
     TSqlResult count = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
     ASSERT_TRUE(count.next());
     EXPECT_EQ(counts, QString::number(count.value(0).toInt() + 1) + QStringLiteral(" 1")) << bytesOf(file).constData();
+}
+
+// "Feldwerte..." of the file take-over is the window's record editor on a
+// scratch row in the mode for the take-over's values.
+TEST_F(ExportCommand, TheFileTakeOversFieldValuesAreEditedInTheRecordEditor)
+{
+    start();
+    int editorMode = -1;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TDateiSuchenForm *>(r.dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(mrCancel);
+        m_dialogs->answerWith([&](const DialogRequest &e) {
+            EXPECT_TRUE(dynamic_cast<TFormDBEdit *>(e.dialog));
+            editorMode = DBEditMode;
+            return int(mrCancel);
+        });
+        form->FeldwerteBtn->click();
+        return int(mrCancel);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbSearchFiles")));
+    EXPECT_EQ(editorMode, int(dmTakeoverValues));
+    EXPECT_FALSE(dm().TableTmp.Active()) << "the scratch row is given up";
 }
 
 TEST_F(ExportCommand, FilesBelowAFolderTakenOverWithValuesFromTheirPaths)

@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 #include "mainwindow/window/windowhosts.h"
 #include "mainwindow/window/adminpart.h"
+#include "mainwindow/window/statuspart.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/common/loginform.h"
@@ -259,13 +260,17 @@ TEST_F(StartCheck, TheWindowsHostsComeAndGoWithIt)
         return QList<bool>{TExecutorHostScope::Current() != nullptr,     TMacroApiHostScope::Current() != nullptr,
                            TFtiHostScope::Current() != nullptr,          TCadHostScope::Current() != nullptr,
                            TAppExceptionHostScope::Current() != nullptr, TDocTypeSetupHostScope::Current() != nullptr,
-                           TDocFormsHostScope::Current() != nullptr};
+                           TDocFormsHostScope::Current() != nullptr,     TOptionsHostScope::Current() != nullptr,
+                           TAdminToolsHostScope::Current() != nullptr,   TExchangeHostScope::Current() != nullptr};
     };
-    EXPECT_EQ(installed(), QList<bool>(7, false));
+    EXPECT_EQ(installed(), QList<bool>(10, false));
     start();
-    EXPECT_EQ(installed(), QList<bool>(7, true));
+    EXPECT_EQ(installed(), QList<bool>(10, true));
+    // What the document commands write for the status bar arrives there.
+    TExecutorHostScope::Current()->SetStatusText(QStringLiteral(" * DDE-TimeOut *"));
+    EXPECT_EQ(window().Status().StatusText(), QStringLiteral(" * DDE-TimeOut *"));
     ASSERT_TRUE(stop());
-    EXPECT_EQ(installed(), QList<bool>(7, false));
+    EXPECT_EQ(installed(), QList<bool>(10, false));
 
     const QString log = CommonFilesPath() + QStringLiteral("Error.log");
     QFile::remove(log);

@@ -4,12 +4,14 @@
 // Pictures of each case are kept in <build>/mainwindow/screenshots.
 #include "mainwindowtest.h"
 #include "mainwindow/common/appexception.h"
+#include "mainwindow/window/searchpart.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialoghook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +29,24 @@ protected:
     // Whole rows the grid has room for.
     int gridRows() { return grid().GetRowsAreaRect().Height() / qMax(1, grid().DefaultRowHeight()); }
 };
+
+// The search panel's choice lists hold the entries of the list files as the
+// record editor's do, whatever line ends the files have.
+TEST_F(WindowLayout, TheSearchPanelsChoiceListsHoldTheEntriesWithoutLineEnds)
+{
+    start();
+    const int category = dm().FieldItemListNames.IndexOf(QStringLiteral("CATEGORY"));
+    ASSERT_GE(category, 0);
+    dm().FieldItemLists[size_t(category)] = "Brief\r\nRechnung\r\n";
+    window().Search().DestroySearchPanelLayout();
+    window().Search().LoadLayoutFile(dm().DocumentLayoutPath(false));
+    auto *box = window().Search().PanelSearchFields()->findChild<QComboBox *>(QStringLiteral("QvLayCompo_30_1"));
+    ASSERT_TRUE(box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Brief"), QStringLiteral("Rechnung")}));
+}
 
 TEST_F(WindowLayout, ALongTableCaptionLeavesTheNavigatorItsWidth)
 {

@@ -1,13 +1,32 @@
 // The take-over of existing route-information files: the first box, the
 // record editor's answers, the word files and the full-text mode around it.
+#include "capture/dialogs/cad/cadhost.h"
 #include "capture/dialogs/cad/routeimport.h"
 #include "capture/dialogs/cad/tests/cadroutefixtures.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QDir>
+#include <optional>
 
 namespace {
+
+// The main window as far as the import reaches it: what it was asked.
+struct TImportWindow : TCadHost
+{
+    QStringList calls;
+    bool gridFails = false;
+    void ShowCadMenu(const QString &) override {}
+    void UpdateGridOptions() override
+    {
+        if (gridFails)
+            throw Exception(QStringLiteral("Raster nicht bereit"));
+        calls << QStringLiteral("grid options");
+    }
+    void AttachGrid(bool attached) override { calls << (attached ? QStringLiteral("grid on") : QStringLiteral("grid off")); }
+    void SetTableCaption(const QString &text) override { calls << QStringLiteral("caption ") + text; }
+    void ShowFullTextOptions() override { calls << QStringLiteral("options"); }
+};
 
 class RouteImport : public CadRouteTest
 {
@@ -34,8 +53,7 @@ protected:
             EXPECT_EQ(mode, dmNew);
             return answers.isEmpty() ? mrCancel : answers.takeFirst();
         };
-        window.UpdateGridOptions = [this] { calls << QStringLiteral("grid options"); };
-        window.ShowFullTextOptions = [this] { calls << QStringLiteral("options"); };
+        installed.emplace(window);
         CurrCfg.FtiCreateMode = 1;
         AdminCfg.LoadAllRecords = true;
     }
@@ -49,8 +67,10 @@ protected:
 
     QString start;
     QList<int> answers;
-    QStringList shown, calls;
-    TRouteImportWindow window;
+    QStringList shown;
+    TImportWindow window;
+    std::optional<TCadHostScope> installed;
+    QStringList &calls = window.calls;
 };
 INSTANTIATE_TEST_SUITE_P(Standard, RouteImport, ::testing::Values(TTestDriver::Standard));
 
@@ -81,7 +101,7 @@ TEST_P(RouteImport, TheEditorsAnswersDecideFileByFile)
         calls.clear();
         CurrCfg.FtiCreateMode = 0;
         DialogAnswerer dialogs({mrOk, mrOk});
-        EXPECT_EQ(TraAusImportFiles(**dm, start, window), int(c.stored.size()));
+        EXPECT_EQ(TraAusImportFiles(**dm, start), int(c.stored.size()));
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(storedFiles(), c.stored);
         ASSERT_EQ(dialogs.texts().size(), 2);
@@ -107,7 +127,7 @@ TEST_P(RouteImport, NothingChangesWhenTheFirstBoxIsCancelledOrAStepFails)
 {
     {
         DialogAnswerer dialogs({mrCancel});
-        EXPECT_EQ(TraAusImportFiles(**dm, start, window), 0);
+        EXPECT_EQ(TraAusImportFiles(**dm, start), 0);
         EXPECT_TRUE(calls.isEmpty());
     }
     EXPECT_EQ(CurrCfg.FtiCreateMode, 1);
@@ -115,15 +135,15 @@ TEST_P(RouteImport, NothingChangesWhenTheFirstBoxIsCancelledOrAStepFails)
     EXPECT_FALSE(QFile::exists(start + QStringLiteral("z.pdf.qvfti")));
 
     // A step that raises gives the old full-text mode back.
-    window.UpdateGridOptions = [] { throw Exception(QStringLiteral("Raster nicht bereit")); };
+    window.gridFails = true;
     {
         DialogAnswerer dialogs({mrOk});
-        EXPECT_THROW(TraAusImportFiles(**dm, start, window), Exception);
+        EXPECT_THROW(TraAusImportFiles(**dm, start), Exception);
     }
     EXPECT_EQ(CurrCfg.FtiCreateMode, 1);
 
     try {
-        TraAusImportFiles(**dm, folder() + QStringLiteral("fehlt"), window);
+        TraAusImportFiles(**dm, folder() + QStringLiteral("fehlt"));
         ADD_FAILURE() << "no exception";
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("TraAusImportFiles: Startverzeichnis \"%1\" nicht vorhanden").arg(folder() + QStringLiteral("fehlt")));
@@ -140,7 +160,7 @@ TEST_P(RouteImport, AFileThatFailsIsLoggedAndTheOthersAreTaken)
     QDir().mkpath(start + QStringLiteral("kaputt.pdf.qvfti"));
     answers = {mrAll};
     DialogAnswerer dialogs({mrOk, mrOk});
-    EXPECT_EQ(TraAusImportFiles(**dm, start, window), 5);
+    EXPECT_EQ(TraAusImportFiles(**dm, start), 5);
     EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("5 Dokumente von 6 gefundenen übernommen"));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("TraAusImportExistingFiles: ") + start + QStringLiteral("kaputt.pdf\r")
                                     + QString(20, u' ')))

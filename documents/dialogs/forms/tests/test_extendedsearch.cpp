@@ -3,6 +3,7 @@
 // typed in German into a date or timestamp field finds that day's documents
 // whatever time they hold.
 #include "receditfixture.h"
+#include "documents/dialogs/forms/formshost.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/field.h"
@@ -11,6 +12,8 @@
 #include "platform/runtime/datetime.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -42,8 +45,9 @@ protected:
             doc.Post();
         }
     }
-    // The condition of what typed gives; the scratch row is given up after.
-    QString condition(const QList<std::pair<QString, QString>> &typed)
+    // The editor in the extended search for documents and templates on a
+    // scratch row with what typed.
+    void typeIntoScratchRow(const QList<std::pair<QString, QString>> &typed)
     {
         TTable &scratch = dm().TableTmp;
         if (!scratch.Active())
@@ -55,11 +59,20 @@ protected:
         editor().DVvorlageCB->setChecked(true);
         for (const auto &[field, text] : typed)
             scratch.FieldByName(field)->setAsString(text);
+    }
+    void dropScratchRow()
+    {
+        editor().DBEditDataSource.setDataSet(nullptr);
+        dm().TableTmp.Cancel();
+        dm().TableTmp.Close();
+    }
+    // The condition of what typed gives; the scratch row is given up after.
+    QString condition(const QList<std::pair<QString, QString>> &typed)
+    {
+        typeIntoScratchRow(typed);
         QString where;
         editor().BuildWhereClause(where);
-        editor().DBEditDataSource.setDataSet(nullptr);
-        scratch.Cancel();
-        scratch.Close();
+        dropScratchRow();
         return where;
     }
     QList<int> found(const QString &where)
@@ -94,6 +107,46 @@ TEST_P(ExtendedSearch, ADayTypedInGermanFindsThatDaysDocuments)
     // With a further field the day is one condition among others.
     const QString both = condition({{QStringLiteral("CREATEDATE"), QStringLiteral("17.12.2026")}, {QStringLiteral("NAME"), QStringLiteral("dokument 2")}});
     EXPECT_EQ(found(both), QList<int>{2}) << both.toStdString();
+}
+
+// "&SQL-Abfrage" hands the condition to the main window's query window; the
+// editor opened without the window has no such button, and its work does
+// nothing.
+TEST_P(ExtendedSearch, TheSqlButtonHandsTheConditionToTheWindowsQueryWindow)
+{
+    struct TQueryWindow : TDocFormsHost
+    {
+        QList<QStringList> asked;
+        void ShowToDoDocuments(const QStringList &) override {}
+        void OpenCurrentDocument() override {}
+        bool EditChoiceLists() override { return false; }
+        void DesignLayout(QWidget &, const QString &) override {}
+        bool IsLayoutDesignerVisible() override { return false; }
+        bool MakeSql(const QStringList &lines) override
+        {
+            asked << lines;
+            return false;   // closed without running
+        }
+    } window;
+    const bool wasAdmin = IsAdmin;
+    IsAdmin = true;
+    typeIntoScratchRow({{QStringLiteral("NAME"), QStringLiteral("dokument 2")}});
+    QString where;
+    editor().BuildWhereClause(where);
+    for (const bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow);
+        std::optional<TDocFormsHostScope> installed;
+        if (withWindow)
+            installed.emplace(window);
+        editor().FormShow();
+        EXPECT_EQ(editor().MakeSQLBtn->isVisibleTo(&editor()), withWindow);
+        editor().MakeSQLBtnClick();
+    }
+    dropScratchRow();
+    IsAdmin = wasAdmin;
+    ASSERT_EQ(window.asked.size(), 1);
+    EXPECT_EQ(window.asked.at(0), (QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where, QString()}));
+    EXPECT_TRUE(where.contains(QStringLiteral("NAME"))) << where.toStdString();
 }
 
 } // namespace

@@ -39,6 +39,10 @@ struct TaskWindowHost : TDocFormsHost
     int opened = 0;
     void ShowToDoDocuments(const QStringList &lines) override { shown << lines; }
     void OpenCurrentDocument() override { ++opened; }
+    bool EditChoiceLists() override { return false; }
+    void DesignLayout(QWidget &, const QString &) override {}
+    bool IsLayoutDesignerVisible() override { return false; }
+    bool MakeSql(const QStringList &) override { return false; }
     const TDocFormsHostScope installed{*this};
 };
 

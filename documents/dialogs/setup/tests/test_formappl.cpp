@@ -164,6 +164,7 @@ TEST_P(DocTypeDialog, SetUpsThatAreNotHereSaySo)
         void ShowSetupAssistant(QWidget *parent) override { calls << QStringLiteral("assistant ") + parent->objectName(); }
         void SetupCad(QWidget *parent, const QString &cad) override { calls << cad + u' ' + parent->objectName(); }
         void ShowAboutBox(QWidget *parent) override { calls << QStringLiteral("about ") + parent->objectName(); }
+        void SaveWindowSettings() override { calls << QStringLiteral("settings"); }
     } window;
     const TDocTypeSetupHostScope installed(window);
     TFormAppl withWindow(dm());

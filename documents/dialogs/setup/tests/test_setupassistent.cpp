@@ -5,6 +5,7 @@
 // full disk and written by two programs at once, and a picture of every page.
 #include "documents/dialogs/setup/setupassistent.h"
 #include "documents/dialogs/setup/registrationpage.h"
+#include "documents/dialogs/setup/setuphost.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
@@ -224,10 +225,18 @@ TEST_P(SetupAssistant, CancellingKeepsWhatThePagesPassedWithWeiterStored)
               "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
     AdminCfg.DefaultFilePath.clear();
     AdminCfg.DefaultFileName.clear();
-    int saved = 0;
+    struct Window : TDocTypeSetupHost
+    {
+        int saved = 0;
+        void ShowSetupAssistant(QWidget *) override {}
+        void SetupCad(QWidget *, const QString &) override {}
+        void ShowAboutBox(QWidget *) override {}
+        void SaveWindowSettings() override { ++saved; }
+    } window;
+    const TDocTypeSetupHostScope installed(window);
+    const int &saved = window.saved;
     {
         auto a = assistant();
-        a->SaveRegistrySettings = [&saved] { ++saved; };
         a->CheckDocument->setChecked(true);
         a->CheckDatabase->setChecked(true);
         a->show();

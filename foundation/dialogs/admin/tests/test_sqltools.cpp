@@ -3,6 +3,7 @@
 // after the typed confirmation), the file handling of the query window with
 // large and non-UTF-8 files, and the list file "sqlmnu.itm" as the editor
 // reads, changes and writes it.
+#include "foundation/dialogs/admin/admintoolshost.h"
 #include "foundation/dialogs/admin/menuedit.h"
 #include "foundation/dialogs/admin/sqlabfrage.h"
 #include "foundation/base/globals.h"
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -32,21 +35,43 @@ struct TRunCall
     QString title;
 };
 
+// The main window as far as the query window reaches it.
+struct TQueryWindowHost : TAdminToolsHost
+{
+    std::function<int(const TRunCall &)> run;   // unset: the statement failed (-1)
+    QStringList currentSql;
+    int aboutBoxes = 0;
+    int RunQuery(const QStringList &lines, int mode, bool expand, const QString &title) override
+    {
+        return run ? run(TRunCall{lines, mode, expand, title}) : -1;
+    }
+    QStringList CurrentSql() override { return currentSql; }
+    void ShowAboutBox(QWidget *) override { ++aboutBoxes; }
+    void AdminLogin() override {}
+};
+
 class SqlToolsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_wasAdmin = IsAdmin; }
-    void TearDown() override { IsAdmin = m_wasAdmin; }
+    void SetUp() override
+    {
+        m_wasAdmin = IsAdmin;
+        m_installed.emplace(m_window);
+    }
+    void TearDown() override
+    {
+        m_installed.reset();
+        IsAdmin = m_wasAdmin;
+    }
 
     // A query window whose runs are recorded.
     std::unique_ptr<TSQLAbfrageForm> queryWindow(QList<TRunCall> &runs)
     {
-        auto form = std::make_unique<TSQLAbfrageForm>();
-        form->RunQuery = [&runs](const QStringList &lines, int mode, bool expand, const QString &title) {
-            runs << TRunCall{lines, mode, expand, title};
-            return mode == 1 ? -1 : 3;
+        m_window.run = [&runs](const TRunCall &call) {
+            runs << call;
+            return call.mode == 1 ? -1 : 3;
         };
-        return form;
+        return std::make_unique<TSQLAbfrageForm>();
     }
     static QByteArray contents(const QString &path)
     {
@@ -71,6 +96,8 @@ protected:
 
     QTemporaryDir m_dir;
     bool m_wasAdmin = false;
+    TQueryWindowHost m_window;
+    std::optional<TAdminToolsHostScope> m_installed;
 };
 
 
@@ -181,8 +208,8 @@ TEST_F(SqlToolsTest, ChangedRowsAreReported)
     IsAdmin = true;
     for (const int rows : {1, 0, -1}) {
         SCOPED_TRACE(rows);
+        m_window.run = [rows](const TRunCall &) { return rows; };
         auto form = std::make_unique<TSQLAbfrageForm>();
-        form->RunQuery = [rows](const QStringList &, int, bool, const QString &) { return rows; };
         form->SQLMemo->setPlainText("UPDATE DOCUMENT SET STATUS = 'x' WHERE DocID = 1");
         DialogAnswerer dialogs({mrYes, mrOk});
         EXPECT_TRUE(form->Execute());
@@ -221,6 +248,31 @@ TEST_F(SqlToolsTest, RunAndCloseEndsWithOkOnlyWhenTheQueryRan)
     EXPECT_EQ(dialogs.requests().size(), 0);
 }
 
+// Opened without the main window the query window runs nothing, stays
+// open, and keeps its text; with it "&Info" is the window's about box.
+TEST_F(SqlToolsTest, WithoutTheMainWindowNothingRuns)
+{
+    IsAdmin = false;
+    m_window.currentSql = QStringList{"SELECT *", "FROM DOCUMENT"};
+    QList<TRunCall> runs;
+    auto form = queryWindow(runs);
+    form->show();
+    form->MHilfeInfo->trigger();
+    EXPECT_EQ(m_window.aboutBoxes, 1);
+
+    m_installed.reset();
+    form->SQLMemo->setPlainText("SELECT * FROM DOCUMENT");
+    DialogAnswerer dialogs;
+    form->MAbfrageExecAndClose->trigger();
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    form->MDateiActiveSQL->trigger();
+    form->MHilfeInfo->trigger();
+    EXPECT_EQ(form->SQLMemo->toPlainText(), QStringLiteral("SELECT * FROM DOCUMENT"));
+    EXPECT_EQ(m_window.aboutBoxes, 1);
+    EXPECT_EQ(dialogs.requests().size(), 0);
+}
+
 TEST_F(SqlToolsTest, SavedNameHoldsWhileShownAndIsForgottenOnTheNextShowing)
 {
     QList<TRunCall> runs;
@@ -256,7 +308,7 @@ TEST_F(SqlToolsTest, ChangesAreOfferedForSavingBeforeTheyAreLost)
 {
     QList<TRunCall> runs;
     auto form = queryWindow(runs);
-    form->CurrentSql = [] { return QStringList{"SELECT *", "FROM DOCUMENT", "WHERE NAME LIKE 'A%'"}; };
+    m_window.currentSql = QStringList{"SELECT *", "FROM DOCUMENT", "WHERE NAME LIKE 'A%'"};
     form->ChooseFile = [&](bool, const QString &) { return m_dir.filePath(QStringLiteral("gesichert.sql")); };
     form->show();
     form->SQLMemo->setPlainText("SELECT 1");

@@ -6,12 +6,32 @@
 #include "tests/configparser.h"
 #include "foundation/dmodul/tests/dmodultest.h"
 #include "mainwindow/dialogs/options/optionsform.h"
+#include "mainwindow/dialogs/options/optionshost.h"
 #include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+
+// The main window as far as the dialog reaches it: what it was asked.
+struct TOptionsTestHost : TOptionsHost
+{
+    int applied = 0, saved = 0, logins = 0, locks = 0;
+    std::function<void()> onLogin;   // what the login does besides being counted
+    QList<QPair<QString, QString>> actions;
+    void ApplyOptionsToWindow() override { ++applied; }
+    void SaveWindowSettings() override { ++saved; }
+    void AdminLogin() override
+    {
+        ++logins;
+        if (onLogin)
+            onLogin();
+    }
+    void ApplyAdminSecure() override { ++locks; }
+    QList<QPair<QString, QString>> ListActions() override { return actions; }
+};
 
 class OptionsTest : public DbTest
 {

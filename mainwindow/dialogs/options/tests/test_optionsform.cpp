@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Standard, OptionsForm, ::testing::Values(TTestDriver::S
 
 TEST_P(OptionsForm, OkWritesEveryGeneralPageIntoAdminIni)
 {
+    TOptionsTestHost window;
+    const TOptionsHostScope installed(window);
     TFormOptions &d = showDialog();
     DialogAnswerer dialogs;
     struct Box { QCheckBox *box; const char *section; const char *key; };
@@ -62,6 +64,8 @@ TEST_P(OptionsForm, OkWritesEveryGeneralPageIntoAdminIni)
 
     EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(window.applied, 1) << "the window follows the settings";
+    EXPECT_EQ(window.saved, 1) << "and writes its own";
     const TMemIniFile ini(adminIni());
     for (const Box &b : boxes)
         EXPECT_EQ(ini.ReadBool(QLatin1String(b.section), QLatin1String(b.key), !wanted.value(b.box)), wanted.value(b.box))
@@ -501,13 +505,13 @@ TEST_P(OptionsForm, TheCategoryTreeSelectsPagesByNodeAndByName)
 
 TEST_P(OptionsForm, CtrlQTwiceAddsOneDeveloperPageListingEachActionOnce)
 {
+    TOptionsTestHost window;
+    window.actions = {{QStringLiteral("Datei.Öffnen..."), QStringLiteral("ActDocOpen")},
+                      {QStringLiteral("Ansicht.Tabelle"), QStringLiteral("ActViewGridNormal")},
+                      {QStringLiteral("Datei.Öffnen..."), QStringLiteral("ActDocOpen")},
+                      {QStringLiteral("Ablage"), QStringLiteral("ActFileExit")}};
+    const TOptionsHostScope installed(window);
     TFormOptions &d = showDialog();
-    d.OnListActions = [] {
-        return QList<QPair<QString, QString>>{{QStringLiteral("Datei.Öffnen..."), QStringLiteral("ActDocOpen")},
-                                              {QStringLiteral("Ansicht.Tabelle"), QStringLiteral("ActViewGridNormal")},
-                                              {QStringLiteral("Datei.Öffnen..."), QStringLiteral("ActDocOpen")},
-                                              {QStringLiteral("Ablage"), QStringLiteral("ActFileExit")}};
-    };
     d.TreeViewOpt->setFocus();
     QTest::keyClick(d.TreeViewOpt, Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(d.TreeViewOpt, Qt::Key_Q, Qt::ControlModifier);
@@ -534,22 +538,29 @@ TEST_P(OptionsForm, CtrlQTwiceAddsOneDeveloperPageListingEachActionOnce)
 TEST_P(OptionsForm, TheAdministratorPageWithoutRightsAsksForTheLoginAndFallsBack)
 {
     IsAdmin = false;
+    TOptionsTestHost window;   // its login is cancelled: the mode stays off
+    std::optional<TOptionsHostScope> installed(std::in_place, window);
     TFormOptions &d = showDialog();
-    int logins = 0, locks = 0;
-    d.OnAdminLogin = [&] { ++logins; };   // cancelled: the mode stays off
-    d.OnApplyAdminSecure = [&] { ++locks; };
     d.SelectPage(QStringLiteral("Admin"));
-    EXPECT_EQ(logins, 1);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(window.logins, 1);
+    EXPECT_EQ(window.locks, 1);
     EXPECT_EQ(d.ActivePageName(), QStringLiteral("Database"));
 
-    d.OnAdminLogin = [&] { ++logins; IsAdmin = true; };
+    window.onLogin = [] { IsAdmin = true; };
     d.SelectPage(QStringLiteral("Admin"));
     EXPECT_EQ(d.ActivePageName(), QStringLiteral("Admin"));
     // Closing offers to leave the mode entered during the showing.
     DialogAnswerer dialogs;
     d.AbbruchBitBtn->click();
-    EXPECT_EQ(logins, 3);
+    EXPECT_EQ(window.logins, 3);
+
+    // Without a window nobody logs in: the page stays closed.
+    installed.reset();
+    IsAdmin = false;
+    TFormOptions &alone = showDialog();
+    alone.SelectPage(QStringLiteral("Admin"));
+    EXPECT_EQ(alone.ActivePageName(), QStringLiteral("Database"));
+    EXPECT_EQ(window.logins, 3);
 }
 
 TEST_P(OptionsForm, WithoutTheTreeOnlyThePageChosenIsReachable)

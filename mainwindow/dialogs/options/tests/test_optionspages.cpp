@@ -29,12 +29,12 @@ TEST_P(OptionsPages, EveryPageShowsAllItsControlsWithinItself)
     AdminCfg.DirWatchDirList.Assign({watched + QStringLiteral("Rechnungen/2026/")});
     AdminCfg.ImportDefaultFields.Assign({QStringLiteral("PROJECT={Source:DirPart,-1,-1}")});
     dm().UserList = QByteArray("Anna\r\nBernd\r\n");
+    TOptionsTestHost window;
+    window.actions = {{QStringLiteral("Datei.Beenden"), QStringLiteral("ActFileExit")},
+                      {QStringLiteral("Ansicht.Tabelle"), QStringLiteral("ActViewGridNormal")}};
+    const TOptionsHostScope installed(window);
     TFormOptions &d = showDialog();
     d.AddDeveloperNode();
-    d.OnListActions = [] {
-        return QList<QPair<QString, QString>>{{QStringLiteral("Datei.Beenden"), QStringLiteral("ActFileExit")},
-                                              {QStringLiteral("Ansicht.Tabelle"), QStringLiteral("ActViewGridNormal")}};
-    };
     for (int i = 0; i < d.NotebookOpt->count(); ++i) {
         const QString name = d.NotebookOpt->widget(i)->objectName();
         SCOPED_TRACE(name.toStdString());
