@@ -35,7 +35,7 @@ bool CommandRunning();
 // Step mode of the developer menu: every line is shown for editing before it is sent.
 extern bool MacroStepMode;
 
-// The pauses of the command lines (the status bar's " * DDE-TimeOut *" goes
+// The pauses of the command lines (the status bar's " * Socket-Zeitüberschreitung *" goes
 // to the executor's host).
 struct TCommandHooks
 {

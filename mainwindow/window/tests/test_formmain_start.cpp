@@ -267,8 +267,8 @@ TEST_F(StartCheck, TheWindowsHostsComeAndGoWithIt)
     start();
     EXPECT_EQ(installed(), QList<bool>(10, true));
     // What the document commands write for the status bar arrives there.
-    TExecutorHostScope::Current()->SetStatusText(QStringLiteral(" * DDE-TimeOut *"));
-    EXPECT_EQ(window().Status().StatusText(), QStringLiteral(" * DDE-TimeOut *"));
+    TExecutorHostScope::Current()->SetStatusText(QStringLiteral(" * Socket-Zeitüberschreitung *"));
+    EXPECT_EQ(window().Status().StatusText(), QStringLiteral(" * Socket-Zeitüberschreitung *"));
     ASSERT_TRUE(stop());
     EXPECT_EQ(installed(), QList<bool>(10, false));
 
