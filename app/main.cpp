@@ -6,7 +6,9 @@
 // QUARVO_SCREENSHOT=<file.png> in the environment: once the main window has
 // opened its databases, it is saved as a picture and closed as a user would
 // close it (for the program's own start test and its screenshots); windows
-// it shows before (the first start's set-up assistant) are cancelled.
+// it shows before (the first start's set-up assistant) are cancelled, or,
+// with QUARVO_WINDOWS=enter, passed with Enter (their default button) until
+// they close, as a user who takes every proposal would.
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/window/formmain.h"
 #include "foundation/dmodul/dmodul.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QElapsedTimer>
@@ -63,6 +66,33 @@ int runWithoutWindows(QTextStream &out, TStartResult &start)
     return start.Ok ? 0 : 1;
 }
 
+// Presses a shown window's default button until the window closes (at most
+// 50 times; a window that stays then is cancelled). Each press is printed as
+// "Taste: <caption>: <button>".
+int passWithEnter(QDialog &dialog, QTextStream &out)
+{
+    dialog.setResult(mrNone);
+    dialog.show();
+    // No events are processed meanwhile: the run's own timer would close the
+    // main window under the open window.
+    for (int press = 0; press < 50 && dialog.isVisible(); ++press) {
+        QPushButton *button = nullptr;
+        // The window's own buttons, not those of a window it owns (its help).
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->window() == &dialog && b->isDefault() && b->isVisible() && b->isEnabled())
+                button = b;
+        if (!button)
+            break;
+        out << QStringLiteral("Taste: ") << dialog.windowTitle() << QStringLiteral(": ") << button->text() << '\n';
+        out.flush();
+        button->click();
+    }
+    if (dialog.isVisible())
+        dialog.reject();
+    // As exec() answers: the code the window closed with, a rejection as Cancel.
+    return dialog.result() == QDialog::Rejected ? int(mrCancel) : dialog.result();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,11 +122,14 @@ int main(int argc, char **argv)
     if (!screenshot.isEmpty()) {
         // An unattended run: every message is answered with its default and
         // printed; a window (the first start's set-up assistant) is named and
-        // cancelled as a user would close it.
-        SetDialogHandler([&out](const DialogRequest &request) {
+        // cancelled as a user would close it, or passed with Enter.
+        const bool enter = qEnvironmentVariable("QUARVO_WINDOWS") == QLatin1String("enter");
+        SetDialogHandler([&out, enter](const DialogRequest &request) {
             if (request.kind == DialogKind::Modal && request.dialog) {
                 out << QStringLiteral("Fenster: ") << request.caption << '\n';
                 out.flush();
+                if (enter)
+                    return passWithEnter(*request.dialog, out);
                 request.dialog->reject();
                 return int(mrCancel);
             }

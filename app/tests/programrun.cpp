@@ -28,7 +28,7 @@ QProcessEnvironment newUserEnvironment(const QString &home)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVO_MACHINE_CONFIG", "QUARVO_SHARE_DIR",
-                            "QUARVO_PDF_PLUGIN", "GLIBC_TUNABLES"})
+                            "QUARVO_PDF_PLUGIN", "QUARVO_WINDOWS", "GLIBC_TUNABLES"})
         env.remove(QString::fromLatin1(var));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
@@ -36,11 +36,14 @@ QProcessEnvironment newUserEnvironment(const QString &home)
 
 } // namespace
 
-ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot, const QStringList &arguments)
+ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot, const QStringList &arguments,
+                      TWindowAnswer windows)
 {
     QProcess process;
     QProcessEnvironment env = newUserEnvironment(home);
     env.insert(QStringLiteral("QUARVO_SCREENSHOT"), screenshot);
+    if (windows == TWindowAnswer::Enter)
+        env.insert(QStringLiteral("QUARVO_WINDOWS"), QStringLiteral("enter"));
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     return finish(process, 120000);

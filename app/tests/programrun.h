@@ -15,11 +15,15 @@ struct ProgramRun
     QString output;   // standard output (runTool: with standard error)
 };
 
+// What the program's windows shown before the main window get: a cancel, or
+// Enter until they close (a user who takes every proposal).
+enum class TWindowAnswer { Cancel, Enter };
+
 // With a picture file in `screenshot` the program saves its main window once
-// it has opened its databases, cancels the windows shown before and ends as
-// a user closes it (main.cpp, QUARVO_SCREENSHOT).
+// it has opened its databases, answers the windows shown before and ends as
+// a user closes it (main.cpp, QUARVO_SCREENSHOT, QUARVO_WINDOWS).
 ProgramRun runProgram(const QString &program, const QString &home, const QString &screenshot,
-                      const QStringList &arguments = {});
+                      const QStringList &arguments = {}, TWindowAnswer windows = TWindowAnswer::Cancel);
 
 // The GLIBC_TUNABLES that the program's running process was started with (what
 // glibc read), taken from /proc while it runs and waited for up to 20 s;

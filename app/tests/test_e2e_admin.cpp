@@ -49,8 +49,8 @@ TEST(EndToEnd, TheAdministratorRunsTheDatabaseToolsThroughTheWindow)
     ASSERT_TRUE(e2e::writeFile(folder + QStringLiteral("zwei.sql"),
                                QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID IN (%1, %2)").arg(ids[1], ids[2]).toUtf8()));
     ASSERT_TRUE(e2e::writeFile(folder + QStringLiteral("sqlmnu.itm"), ("Zwei Dokumente | " + folder + "zwei.sql\r\n").toUtf8()));
-    const QString adminIni = e2e::findFile(program.home(), QStringLiteral("admin.ini"));
-    ASSERT_FALSE(adminIni.isEmpty());
+    // The common folder's admin.ini (a cancelled assistant wrote none).
+    const QString adminIni = program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini"));
     {
         QFile ini(adminIni);
         ASSERT_TRUE(ini.open(QIODevice::Append));

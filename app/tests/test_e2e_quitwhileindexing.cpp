@@ -33,15 +33,10 @@ TEST(EndToEnd, AltF4WhileTheIndexIsUpdatedIsRefusedWithABoxAndEndsTheProgramAfte
     // The index takes in the documents' files; a document whose words were
     // not written yet, as a program that ended meanwhile leaves it: the next
     // start writes them.
-    const QString adminIni = e2e::findFile(program.home(), QStringLiteral("admin.ini"));
-    ASSERT_FALSE(adminIni.isEmpty());
-    QFile ini(adminIni);
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    QByteArray settings = ini.readAll();
-    ini.close();
-    ASSERT_TRUE(settings.contains("\nCreateMode=1"));
-    settings.replace("\nCreateMode=1", "\nCreateMode=2");
-    ASSERT_TRUE(e2e::writeFile(adminIni, settings));
+    // The common folder's admin.ini (a cancelled assistant wrote none).
+    const QString adminIni = program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini"));
+    ASSERT_FALSE(QFile::exists(adminIni));
+    ASSERT_TRUE(e2e::writeFile(adminIni, "[FullTextIndex]\nCreateMode=2\n"));
     const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
     ASSERT_FALSE(database.isEmpty());
     const QString folder = QFileInfo(database).path() + u'/';

@@ -238,8 +238,8 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     const QByteArray hereA = e2e::sha256OfFile(fileA);
     const QByteArray hereB = e2e::sha256OfFile(fileB);
     // The administrator's settings: ask for each file, write a log.
-    const QString adminIni = e2e::findFile(program.home(), QStringLiteral("admin.ini"));
-    ASSERT_FALSE(adminIni.isEmpty());
+    // (The common folder's admin.ini: a cancelled assistant wrote none, the copy has its own.)
+    const QString adminIni = program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini"));
     ASSERT_TRUE(appendText(adminIni, "\n[Synchronize]\nDataPriority=1\nFilePriority=0\nLogFile=1\n"));
 
     // Through the menu: Datei, Datenbank, Synchronisieren...

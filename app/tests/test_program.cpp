@@ -8,6 +8,7 @@
 // in the access file it says so once.
 #include "app/tests/programrun.h"
 #include "platform/db/tests/testservers.h"
+#include "platform/runtime/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,7 +202,7 @@ TEST_F(ServerProgram, AWorkstationWithoutACommonFolderIsToldOnce)
     writeAccessFile(access, database, *server, data.path(), data.filePath(QStringLiteral("gemeinsam/")));
     QTemporaryDir second;
     const ProgramRun shared = runProgram(QStringLiteral(QV_PROGRAM), second.path(),
-                                         shots + QStringLiteral("/program_common_folder.png"), {access});
+                                         shots + QStringLiteral("/program_common_folder.png"), {access}, TWindowAnswer::Enter);
     ASSERT_EQ(shared.exitCode, 0) << shared.output.toStdString();
     EXPECT_FALSE(shared.output.contains(QStringLiteral("gemeinsamen Ordner"))) << shared.output.toStdString();
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("gemeinsam/admin.ini"))))
@@ -239,6 +240,12 @@ QStringList readmeBlocks(const QString &start)
     return blocks;
 }
 
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 int runShell(const QString &script, QString &output)
 {
     QProcess p;
@@ -255,8 +262,11 @@ int runShell(const QString &script, QString &output)
 // and its own access file, on the test run's Firebird server: the database
 // made by isql-fb and the table script, the shared folders, the office's
 // access file; then two workstations (two homes) start on it and open the
-// office's databases, the first putting its settings into the common folder. The server stands for "dbhost", a folder of the
-// test for /srv/quarvo and the user's own group for the office's.
+// office's databases: the first sets the office up with the set-up assistant
+// and puts its settings into the common folder, the second starts without
+// the assistant, with the same settings and documents. The server stands for
+// "dbhost", a folder of the test for /srv/quarvo and the user's own group for
+// the office's.
 TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstations)
 {
     const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
@@ -301,24 +311,50 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
         f.write(access.toUtf8());
     }
 
-    // The first workstation opens the office's databases and sets the office up.
-    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_readme_first.png"), {qvp});
+    // The first workstation opens the office's databases and sets the office
+    // up: its user passes every page of the set-up assistant with Enter.
+    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_readme_first.png"),
+                                        {qvp}, TWindowAnswer::Enter);
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Taste: Einrichtungsassistent: Fertigstellen\n"))) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral(" an Büro\n"))) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral(": 0 Dokumente, "))) << first.output.toStdString();
-    EXPECT_FALSE(first.output.contains(QStringLiteral("Meldung:"))) << first.output.toStdString();
-    EXPECT_TRUE(QFile::exists(srv + QStringLiteral("gemeinsam/admin.ini"))) << "the settings are the office's";
+    // The programs of the desktop may raise questions (answered with Enter), never a report.
+    for (const QString &line : first.output.split(u'\n'))
+        EXPECT_FALSE(line.startsWith(QLatin1String("Meldung:")) && !line.endsWith(u'?')) << first.output.toStdString();
+    const QString adminIni = srv + QStringLiteral("gemeinsam/admin.ini");
+    const QByteArray settings = fileBytes(adminIni);
+    ASSERT_FALSE(settings.isEmpty()) << "the settings are the office's";
+    EXPECT_TRUE(settings.contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << settings.constData();
     EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
         << "the shipped layout beside the database's files";
 
+    // A document as the first workstation stores it: its row in the office's
+    // database (written here by isql-fb), its file in the document folder of
+    // the shared settings.
+    const QString documentFolder = TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString());
+    ASSERT_FALSE(documentFolder.isEmpty()) << settings.constData();
+    ASSERT_EQ(isql(*server, {database},
+                   "INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, USERNAME) VALUES (9001, 'Angebot Müller', 'Text', '"
+                       + documentFolder.toUtf8() + "Angebot.txt', 'anna');\nCOMMIT;\n",
+                   output),
+              0)
+        << output.toStdString();
+
     // The second workstation, another account's home, opens the office's
-    // databases and makes none of its own.
+    // databases and makes none of its own; it starts without the assistant,
+    // leaves the office's settings as they are and sees the documents of the
+    // first.
     QTemporaryDir secondHome;
     const ProgramRun second = runProgram(QStringLiteral(QV_PROGRAM), secondHome.path(),
                                          shots + QStringLiteral("/program_readme_second.png"), {qvp});
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(" an Büro\n"))) << second.output.toStdString();
     EXPECT_FALSE(second.output.contains(QStringLiteral("Meldung:"))) << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QStringLiteral("Fenster:"))) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral(": 1 Dokument, "))) << second.output.toStdString();
+    EXPECT_EQ(fileBytes(adminIni), settings) << "the office's settings stay as the first workstation wrote them";
     EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())
         << "no database of its own";
 }

@@ -332,22 +332,32 @@ bool ApplyAdminIni(const QString &fileName, const std::function<void()> &applyTo
     return result;
 }
 
-bool WriteAdminIni(const QString &fileName)
+namespace {
+
+// Whether a write touches a key (a whole list section: key empty).
+using TAdminIniKeyFilter = std::function<bool(const char *section, const char *key)>;
+
+bool writeAdminIni(const QString &fileName, const TAdminIniKeyFilter &wanted)
 {
     TMemIniFile ini(fileName);
     const TAdminCfgRec &a = AdminCfg;
     const TFtiCfgRec &f = FtiCfg;
     auto s = [&](const char *section, const char *key, const QString &value) {
-        ini.WriteString(QLatin1String(section), QLatin1String(key), value);
+        if (wanted(section, key))
+            ini.WriteString(QLatin1String(section), QLatin1String(key), value);
     };
     auto b = [&](const char *section, const char *key, bool value) {
-        ini.WriteBool(QLatin1String(section), QLatin1String(key), value);
+        if (wanted(section, key))
+            ini.WriteBool(QLatin1String(section), QLatin1String(key), value);
     };
     auto i = [&](const char *section, const char *key, int value) {
-        ini.WriteInteger(QLatin1String(section), QLatin1String(key), value);
+        if (wanted(section, key))
+            ini.WriteInteger(QLatin1String(section), QLatin1String(key), value);
     };
-    b("Install", "FirstClient", false);
-    s("Install", "Version", VersionString);
+    // Every write marks the file as made: a further workstation that finds
+    // it starts with its settings.
+    ini.WriteBool(QStringLiteral("Install"), QStringLiteral("FirstClient"), false);
+    ini.WriteString(QStringLiteral("Install"), QStringLiteral("Version"), VersionString);
     s("Document", "ScanDoctype", a.ScanDoctype);
     s("Document", "DefaultFilePath", a.DefaultFilePath);
     s("Document", "DefaultFileName", a.DefaultFileName);
@@ -364,17 +374,21 @@ bool WriteAdminIni(const QString &fileName)
     b("DirWatch", "PathPersonal", a.PathPersonal);
     s("DirWatch", "Path", a.Path);
     b("DirWatch", "WatchSubTrees", a.WatchSubTrees);
-    WriteIniSectionList(ini, QStringLiteral("DirWatchDirList"), a.DirWatchDirList.toQStringList());
-    WriteIniSectionList(ini, QStringLiteral("DirWatchFilter"), a.DirWatchFilter.toQStringList());
+    if (wanted("DirWatchDirList", ""))
+        WriteIniSectionList(ini, QStringLiteral("DirWatchDirList"), a.DirWatchDirList.toQStringList());
+    if (wanted("DirWatchFilter", ""))
+        WriteIniSectionList(ini, QStringLiteral("DirWatchFilter"), a.DirWatchFilter.toQStringList());
     b("DirWatch", "OnlyOwnerFiles", a.OnlyOwnerFiles);
     i("DirWatch", "FileOperation", a.FileOperation);
     b("Import", "ShowPropDlg", a.ShowPropDlg);
     s("Import", "SoundFile", a.SoundFile);
-    ini.EraseSection(QStringLiteral("ImportDefaultFields"));
-    for (int n = 0; n < a.ImportDefaultFields.Count(); ++n)
-        if (!a.ImportDefaultFields.Names(n).isEmpty())
-            ini.WriteString(QStringLiteral("ImportDefaultFields"), a.ImportDefaultFields.Names(n),
-                            a.ImportDefaultFields.ValueFromIndex(n));
+    if (wanted("ImportDefaultFields", "")) {
+        ini.EraseSection(QStringLiteral("ImportDefaultFields"));
+        for (int n = 0; n < a.ImportDefaultFields.Count(); ++n)
+            if (!a.ImportDefaultFields.Names(n).isEmpty())
+                ini.WriteString(QStringLiteral("ImportDefaultFields"), a.ImportDefaultFields.Names(n),
+                                a.ImportDefaultFields.ValueFromIndex(n));
+    }
     s("DataBase", "DefaultDbDriver", a.DefaultDbDriver);
     b("DataBase", "Protocol", a.Protocol);
     b("DataBase", "ShowDocCount", a.ShowDocCount);
@@ -394,11 +408,13 @@ bool WriteAdminIni(const QString &fileName)
     b("Secure", "HideOptions", a.HideOptions);
     b("Secure", "HideDocDelete", a.HideDocDelete);
     // The password as a salted hash; no password, no key.
-    const QString password = AdminPasswordForWrite();
-    if (password.isEmpty())
-        ini.DeleteKey(QStringLiteral("Secure"), QStringLiteral("AdminPass"));
-    else
-        s("Secure", "AdminPass", password);
+    if (wanted("Secure", "AdminPass")) {
+        const QString password = AdminPasswordForWrite();
+        if (password.isEmpty())
+            ini.DeleteKey(QStringLiteral("Secure"), QStringLiteral("AdminPass"));
+        else
+            s("Secure", "AdminPass", password);
+    }
     s("Admin", "ErrorMessage", a.ErrorMessage);
     s("eMail", "FieldFrom", a.FieldFrom);
     s("eMail", "FieldTo", a.FieldTo);
@@ -410,7 +426,7 @@ bool WriteAdminIni(const QString &fileName)
     s("eMail", "MailClient", a.MailClient);
     s("eMail", "SmtpServer", a.SmtpServer);
     i("eMail", "SmtpPort", a.SmtpPort);
-    if (a.SmtpEncryption.isEmpty())
+    if (a.SmtpEncryption.isEmpty() && wanted("eMail", "SmtpEncryption"))
         ini.DeleteKey(QStringLiteral("eMail"), QStringLiteral("SmtpEncryption"));
     else
         s("eMail", "SmtpEncryption", a.SmtpEncryption);
@@ -433,6 +449,20 @@ bool WriteAdminIni(const QString &fileName)
     ini.SetOwnerOnly(!f.Password.isEmpty() || !a.Password.isEmpty());
     ini.UpdateFile();
     return true;
+}
+
+} // namespace
+
+bool WriteAdminIni(const QString &fileName)
+{
+    return writeAdminIni(fileName, [](const char *, const char *) { return true; });
+}
+
+bool WriteAdminIniKeys(const QString &fileName, const QSet<QString> &keys)
+{
+    return writeAdminIni(fileName, [&keys](const char *section, const char *key) {
+        return keys.contains(QLatin1String(section) + u'/' + QLatin1String(key));
+    });
 }
 
 bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask, bool *testMode)

@@ -5,6 +5,7 @@
 // the shared admin.ini. The window state is read into and written from
 // TUserSettings; the main window applies it and fills it before a write.
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -51,6 +52,11 @@ void SaveSettings(const TUserSettings &settings);
 bool ApplyAdminIni(const QString &fileName, const std::function<void()> &applyToWindow = {});
 // Writes what the dialogs edit into admin.ini; every other key keeps its value.
 bool WriteAdminIni(const QString &fileName);
+// Writes only the named keys ("Section/Key", as WriteAdminIni names them;
+// "AdminPass" of "Secure" the password) and the mark that the file's settings
+// were made ([Install] FirstClient off, Version); every other key keeps its
+// value.
+bool WriteAdminIniKeys(const QString &fileName, const QSet<QString> &keys);
 
 // Asks twice for a new administrator password. ask shows the password dialog
 // with a prompt and gives false on Cancel; unset: the real dialog.

@@ -291,8 +291,11 @@ void TFormMain::FormShow()
         DocGrid().ApplyGridStyle();
         if (!deleteComponentSettings())   // grid and bar layouts start fresh
             writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
-        // A new installation is set up before the first help page shows.
-        Admin().ActOptionsAssistExecute();
+        // A new installation is set up before the first help page shows; an
+        // account that joins one whose shared admin.ini was made already (by
+        // another workstation's set-up) starts with its settings.
+        if (AdminCfg.FirstClient)
+            Admin().ActOptionsAssistExecute();
         writeFirstStartFiles();
         FirstRun = false;
     }

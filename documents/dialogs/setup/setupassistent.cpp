@@ -403,11 +403,11 @@ void TFormSetupAssistent::showEvent(QShowEvent *event)
 
 void TFormSetupAssistent::done(int result)
 {
-    formClose();
+    formClose(result);
     QDialog::done(result);
 }
 
-void TFormSetupAssistent::formClose()
+void TFormSetupAssistent::formClose(int result)
 {
     if (m_closed)
         return;
@@ -417,9 +417,13 @@ void TFormSetupAssistent::formClose()
     if (TDocTypeSetupHost *host = TDocTypeSetupHostScope::Current())
         host->SaveWindowSettings();
     // What the pages passed with "Weiter" stored is written, whichever way
-    // the assistant closes; a file that cannot be written stays as it was.
+    // the assistant closes, and nothing else: admin.ini may be the office's,
+    // shared by every workstation. "Fertigstellen" marks its settings as made
+    // even when no page stored any; a cancel before any page stored writes
+    // nothing. A file that cannot be written stays as it was.
     try {
-        WriteAdminIni(AdminIniFile);
+        if (result == Accepted || !m_storedKeys.isEmpty())
+            WriteAdminIniKeys(AdminIniFile, m_storedKeys);
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Die Einstellungen konnten nicht in \"") + AdminIniFile
                          + QStringLiteral("\" gespeichert werden.\n") + e.message());

@@ -6,10 +6,13 @@
 // AdminCfg (the program page registers its ticked programs, the link page
 // writes the desktop's association of access files and the automatic start)
 // and moves to the next page of a ticked part. Closing in any way saves the
-// user's settings (SaveRegistrySettings), writes admin.ini and restores the
-// administrator mode the assistant met when it was shown.
+// user's settings (through the window's host), writes into admin.ini what the
+// pages stored (and, with "Fertigstellen", the mark that the settings were
+// made; no other key) and restores the administrator mode the assistant met
+// when it was shown.
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 
 class QAction;
 class QCheckBox;
@@ -106,9 +109,13 @@ private:
     void presetDatabase(bool protocol, bool upper, bool loadAll, bool count);
     void presetSecurity(bool network);
     void writeLinks();
-    void formClose();
+    void changeAdminPassword();
+    void formClose(int result);
 
     TDModul &m_dm;
+    // The admin.ini keys ("Section/Key") the user stored with "Weiter" or
+    // changed with a button: the only ones written at closing.
+    QSet<QString> m_storedKeys;
     // The help window's owner while the assistant keeps it usable beside itself.
     QPointer<QWidget> m_helpOwner;
     bool m_helpBorrowed = false;

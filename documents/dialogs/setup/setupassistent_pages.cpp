@@ -7,6 +7,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/regtool.h"
+#include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/optionen.h"
 #include "platform/dialogs/dialoghook.h"
 
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,7 +222,16 @@ void TFormSetupAssistent::buildSecurityPage()
     layout->addStretch();
     connect(BtnAdminForSingle, &QPushButton::clicked, this, [this] { presetSecurity(false); });
     connect(BtnAdminForNet, &QPushButton::clicked, this, [this] { presetSecurity(true); });
-    connect(PasswortBtn, &QPushButton::clicked, this, [] { ChangeAdminPassword(); });
+    connect(PasswortBtn, &QPushButton::clicked, this, [this] { changeAdminPassword(); });
+}
+
+void TFormSetupAssistent::changeAdminPassword()
+{
+    const auto stored = [] { return AdminCfg.AdminPass + u'|' + AdminPassHash; };
+    const QString before = stored();
+    ChangeAdminPassword();
+    if (stored() != before)
+        m_storedKeys.insert(QStringLiteral("Secure/AdminPass"));
 }
 
 void TFormSetupAssistent::presetSecurity(bool network)
@@ -232,6 +243,7 @@ void TFormSetupAssistent::presetSecurity(bool network)
     for (QCheckBox *box : {DBToolsCB, OptionenLoeschenCB, LayoutCustomizeCB, OptionenItemsCB})
         box->setChecked(false);
     AdminCfg.DefaultForExistingFile = network;
+    m_storedKeys.insert(QStringLiteral("Document/DefaultForExistingFile"));
 }
 
 void TFormSetupAssistent::buildUserPage()
@@ -322,6 +334,23 @@ void TFormSetupAssistent::loadPage(int page)
 
 bool TFormSetupAssistent::storePage(int page)
 {
+    // The admin.ini keys of the settings each page stores.
+    static const QHash<int, QStringList> pageKeys{
+        {PageDocument,
+         {QStringLiteral("Document/DefaultFilePath"), QStringLiteral("Document/DefaultFileName"),
+          QStringLiteral("Document/AllowEditFilename"), QStringLiteral("Document/CreateDocNumber"),
+          QStringLiteral("Document/AllowEditDocNumber"), QStringLiteral("Document/DefaultDocNumber")}},
+        {PageDatabase,
+         {QStringLiteral("DataBase/Protocol"), QStringLiteral("DataBase/NoUppercase"), QStringLiteral("DataBase/LoadAllRecords"),
+          QStringLiteral("DataBase/ShowDocCount"), QStringLiteral("Optimize/EnableAct"), QStringLiteral("Optimize/ShowIcon")}},
+        {PageSecurity,
+         {QStringLiteral("Secure/HideDBTools"), QStringLiteral("Secure/HideDocDelete"), QStringLiteral("Secure/HideDocDefaults"),
+          QStringLiteral("Secure/HideSQL"), QStringLiteral("Secure/HideLayoutCustomize"), QStringLiteral("Secure/HideItemList"),
+          QStringLiteral("Secure/HideDoctype"), QStringLiteral("Secure/HideOptions")}},
+        {PageUser, {QStringLiteral("Secure/OnlyWinUser"), QStringLiteral("Admin/ErrorMessage")}},
+    };
+    for (const QString &key : pageKeys.value(page))
+        m_storedKeys.insert(key);
     TAdminCfgRec &a = AdminCfg;
     switch (page) {
     case PageDocument:

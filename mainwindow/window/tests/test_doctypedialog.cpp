@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -117,6 +119,29 @@ TEST_F(DocTypeCommand, TheFirstStartAndTheAssistantCommandShowTheSetupAssistant)
     ASSERT_TRUE(stop());
     start();
     EXPECT_EQ(m_setupAssistants, 1);
+}
+
+TEST_F(DocTypeCommand, AnAccountJoiningSettingsMadeBeforeStartsWithoutTheAssistant)
+{
+    // Another workstation set the common folder's admin.ini up; this
+    // account's first start finds it.
+    const QByteArray office = "[Install]\nFirstClient=0\nVersion=1.0\n[Document]\nDefaultFilePath=/buero/dokumente/\n"
+                              "[DirWatch]\nPath=/home/anna/\n";
+    const QString adminIni = dataFolder() + QStringLiteral("Gemeinsam/admin.ini");
+    QDir().mkpath(QFileInfo(adminIni).path());
+    {
+        QFile file(adminIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(office), office.size());
+    }
+    start();
+    EXPECT_EQ(m_setupAssistants, 0);
+    EXPECT_EQ(AdminIniPath(), adminIni);
+    EXPECT_EQ(AdminCfg.DefaultFilePath, QStringLiteral("/buero/dokumente/"));
+    ASSERT_TRUE(stop());
+    QFile file(adminIni);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), office) << "the office's settings stay as they were";
 }
 
 TEST_F(DocTypeCommand, TheDialogsAssistantSetsUpProgramsOnly)

@@ -122,8 +122,9 @@ protected:
     // sets it: the programs started as a user's watch from their start.
     void writeWatchSettings(int fileOperation)
     {
+        // The first start made the common folder (a cancelled assistant writes no admin.ini there).
         const QString ini = dataFolder() + QStringLiteral("Gemeinsam/admin.ini");
-        ASSERT_TRUE(QFile::exists(ini));
+        ASSERT_TRUE(QFileInfo(ini).dir().exists());
         const struct { const char *section, *key; QString value; } values[] = {
             {"DirWatch", "Watch", QStringLiteral("1")},
             {"DirWatch", "PathPersonal", QStringLiteral("0")},   // the folder below, not "Eigene Dateien"

@@ -274,9 +274,78 @@ TEST_P(SetupAssistant, CancellingKeepsWhatThePagesPassedWithWeiterStored)
               QStringLiteral("R-{Doc:DocID}"));
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Document"), QStringLiteral("CreateDocNumber"), true));
     // The database page was left with the cancel: its preset is not stored.
-    EXPECT_TRUE(ini.ReadBool(QStringLiteral("DataBase"), QStringLiteral("LoadAllRecords"), false));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("DataBase"), QStringLiteral("LoadAllRecords")));
     EXPECT_TRUE(AdminCfg.LoadAllRecords);
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Install"), QStringLiteral("FirstClient"), true));
+}
+
+TEST_P(SetupAssistant, ClosingWritesOnlyWhatThePagesStoredIntoTheSharedFile)
+{
+    // The office's admin.ini as the first workstation made it; this
+    // workstation's settings hold its own account's folders, as the start
+    // fills them in.
+    const QByteArray office = "[Install]\nFirstClient=0\n[Document]\nDefaultFilePath=/buero/dokumente/\n"
+                              "DefaultFileName=B-{Doc:DocID}\n[DirWatch]\nPath=/home/anna/\n[DataBase]\nProtocol=0\n"
+                              "[Eigenes]\nNotiz=bleibt\n";
+    using A = TFormSetupAssistent;
+    struct Case
+    {
+        const char *what;
+        bool fileExists;
+        QCheckBox *A::*part;    // nullptr: none ticked
+        bool finish;            // "Fertigstellen", else cancel on the page reached
+        bool protocolStored;    // the database page was passed with the protocol ticked
+    };
+    const Case cases[] = {
+        {"cancel on the start page", true, nullptr, false, false},
+        {"cancel without a file", false, nullptr, false, false},
+        {"database page, then cancel", true, &A::CheckDatabase, false, true},
+        {"links only, Fertigstellen", true, &A::CheckLinks, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(adminIni());
+        if (c.fileExists)
+            writeFile(adminIni(), office);
+        AdminCfg.DefaultFilePath = QStringLiteral("/home/bernd/Dokumente/");
+        AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+        AdminCfg.Path = QStringLiteral("/home/bernd/");
+        AdminCfg.Protocol = false;
+        {
+            auto a = assistant();
+            a->show();
+            if (c.part) {
+                (a.get()->*c.part)->setChecked(true);
+                a->BtnNextClick();
+                a->AutoProtokollCB->setChecked(true);
+                a->CBRegisterQVP->setChecked(false);
+                a->CBAutoStart->setChecked(false);
+                a->BtnNextClick();
+                ASSERT_EQ(a->CurrentPage(), A::PageEnd);
+            }
+            c.finish ? a->accept() : a->reject();
+        }
+        if (!c.part) {
+            EXPECT_EQ(QFile::exists(adminIni()), c.fileExists);
+            if (c.fileExists) {
+                EXPECT_EQ(readFile(adminIni()), office) << "a cancel before any page writes nothing";
+            }
+            continue;
+        }
+        const TMemIniFile ini(adminIni());
+        const auto value = [&ini](const char *section, const char *key) {
+            return ini.ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(fehlt)"));
+        };
+        // What no page stored keeps the office's value.
+        EXPECT_EQ(value("Document", "DefaultFilePath"), QStringLiteral("/buero/dokumente/"));
+        EXPECT_EQ(value("Document", "DefaultFileName"), QStringLiteral("B-{Doc:DocID}"));
+        EXPECT_EQ(value("DirWatch", "Path"), QStringLiteral("/home/anna/"));
+        EXPECT_EQ(value("Eigenes", "Notiz"), QStringLiteral("bleibt"));
+        EXPECT_EQ(value("DataBase", "Protocol"), c.protocolStored ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(ini.ValueExists(QStringLiteral("DataBase"), QStringLiteral("LoadAllRecords")), c.protocolStored)
+            << "a key of the database page only with the page";
+        EXPECT_EQ(value("Install", "FirstClient"), QStringLiteral("0"));
+    }
 }
 
 TEST_P(SetupAssistant, PresetsTickTheirBoxesAndWeiterStoresThem)
