@@ -263,8 +263,9 @@ int runShell(const QString &script, QString &output)
 // made by isql-fb and the table script, the shared folders, the office's
 // access file; then two workstations (two homes) start on it and open the
 // office's databases: the first sets the office up with the set-up assistant
-// and puts its settings into the common folder, the second starts without
-// the assistant, with the same settings and documents. The server stands for
+// and puts its settings into the common folder, the second starts with the
+// same settings and documents (its assistant offers only its own programs
+// and links, and leaves the office's settings as they are). The server stands for
 // "dbhost", a folder of the test for /srv/quarvo and the user's own group for
 // the office's.
 TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstations)
@@ -343,16 +344,17 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
         << output.toStdString();
 
     // The second workstation, another account's home, opens the office's
-    // databases and makes none of its own; it starts without the assistant,
-    // leaves the office's settings as they are and sees the documents of the
-    // first.
+    // databases and makes none of its own; it leaves the office's settings
+    // as they are and sees the documents of the first.
     QTemporaryDir secondHome;
     const ProgramRun second = runProgram(QStringLiteral(QV_PROGRAM), secondHome.path(),
                                          shots + QStringLiteral("/program_readme_second.png"), {qvp});
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(" an Büro\n"))) << second.output.toStdString();
     EXPECT_FALSE(second.output.contains(QStringLiteral("Meldung:"))) << second.output.toStdString();
-    EXPECT_FALSE(second.output.contains(QStringLiteral("Fenster:"))) << second.output.toStdString();
+    // Its first start offers the workstation's own parts of the set-up (its
+    // programs and links; closed here) and leaves the office's settings.
+    EXPECT_TRUE(second.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 1 Dokument, "))) << second.output.toStdString();
     EXPECT_EQ(fileBytes(adminIni), settings) << "the office's settings stay as the first workstation wrote them";
     EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())

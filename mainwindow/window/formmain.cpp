@@ -293,9 +293,9 @@ void TFormMain::FormShow()
             writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
         // A new installation is set up before the first help page shows; an
         // account that joins one whose shared admin.ini was made already (by
-        // another workstation's set-up) starts with its settings.
-        if (AdminCfg.FirstClient)
-            Admin().ActOptionsAssistExecute();
+        // another workstation's set-up) is offered its programs and links
+        // only, and keeps the office's settings.
+        Admin().ActOptionsAssistExecute();
         writeFirstStartFiles();
         FirstRun = false;
     }

@@ -1,6 +1,7 @@
 #include "mainwindowtest.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/dialogs/forms/dbedit.h"
+#include "documents/dialogs/setup/setupassistent.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,6 +82,12 @@ void MainWindowTest::start()
     previous = SetDialogHandler([this, &previous](const DialogRequest &r) {
         if (r.kind == DialogKind::Modal && r.dialog && r.caption == QLatin1String("Einrichtungsassistent")) {
             ++m_setupAssistants;
+            m_setupAssistantParts.clear();
+            if (auto *assistant = dynamic_cast<TFormSetupAssistent *>(r.dialog))
+                for (QCheckBox *box : {assistant->CheckDocument, assistant->CheckAppl, assistant->CheckDatabase,
+                                       assistant->CheckAdmin, assistant->CheckLinks, assistant->CheckShowHelp})
+                    if (box && box->isChecked())
+                        m_setupAssistantParts << box->text().remove(u'&');
             r.dialog->reject();
             return int(mrCancel);
         }

@@ -72,6 +72,8 @@ protected:
     std::unique_ptr<DialogAnswerer> m_dialogs;
     // How often a start showed the set-up assistant (cancelled by start()).
     int m_setupAssistants = 0;
+    // The part boxes the last one showed ticked ("Dokumente", ...).
+    QStringList m_setupAssistantParts;
 
 private:
     std::vector<std::pair<const char *, QByteArray>> m_saved;

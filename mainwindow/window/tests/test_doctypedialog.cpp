@@ -85,6 +85,8 @@ TEST_F(DocTypeCommand, TheFirstStartAndTheAssistantCommandShowTheSetupAssistant)
 {
     start();
     EXPECT_EQ(m_setupAssistants, 1) << "the first start sets the installation up";
+    EXPECT_EQ(m_setupAssistantParts, (QStringList{"Dokument-Einstellungen", "Anwendungsprogramme einrichten", "Datenbank-Einstellungen",
+                                                  "Sicherheit und Administration", "Verknüpfungen", "Hilfe anzeigen"}));
     // The command: nothing ticked outside a first start; a database page
     // passed with Weiter is in admin.ini when the assistant closes, and the
     // administrator's lock of choice lists hides the command afterwards.
@@ -121,10 +123,12 @@ TEST_F(DocTypeCommand, TheFirstStartAndTheAssistantCommandShowTheSetupAssistant)
     EXPECT_EQ(m_setupAssistants, 1);
 }
 
-TEST_F(DocTypeCommand, AnAccountJoiningSettingsMadeBeforeStartsWithoutTheAssistant)
+TEST_F(DocTypeCommand, AnAccountJoiningSettingsMadeBeforeSetsUpOnlyItsProgramsAndLinks)
 {
     // Another workstation set the common folder's admin.ini up; this
-    // account's first start finds it.
+    // account's first start finds it: the assistant offers the parts of a
+    // workstation only, and closing it leaves the office's settings as they
+    // were.
     const QByteArray office = "[Install]\nFirstClient=0\nVersion=1.0\n[Document]\nDefaultFilePath=/buero/dokumente/\n"
                               "[DirWatch]\nPath=/home/anna/\n";
     const QString adminIni = dataFolder() + QStringLiteral("Gemeinsam/admin.ini");
@@ -135,7 +139,8 @@ TEST_F(DocTypeCommand, AnAccountJoiningSettingsMadeBeforeStartsWithoutTheAssista
         ASSERT_EQ(file.write(office), office.size());
     }
     start();
-    EXPECT_EQ(m_setupAssistants, 0);
+    EXPECT_EQ(m_setupAssistants, 1);
+    EXPECT_EQ(m_setupAssistantParts, (QStringList{"Anwendungsprogramme einrichten", "Verknüpfungen"}));
     EXPECT_EQ(AdminIniPath(), adminIni);
     EXPECT_EQ(AdminCfg.DefaultFilePath, QStringLiteral("/buero/dokumente/"));
     ASSERT_TRUE(stop());
