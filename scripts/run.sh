@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh --program
-# The heap on transparent huge pages where the system offers them on request:
-# fewer page faults while the start writes its first megabytes.
-export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
+# The heap on transparent huge pages where the system offers them on request,
+# grown 16 MB at a time: fewer page faults while the start writes its first
+# megabytes (as the installed launcher does).
+export GLIBC_TUNABLES="glibc.malloc.hugetlb=1:glibc.malloc.top_pad=16777216${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
 exec "${QV_BUILD_DIR:-build}/app/quarvo" "$@"

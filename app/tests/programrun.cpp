@@ -63,9 +63,16 @@ QByteArray startedTunables(const QString &program, const QString &home)
     while (tunables.isEmpty() && process.state() == QProcess::Running && waited.elapsed() < 20000) {
         QFile environ(environFile);
         if (environ.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &entry : environ.readAll().split('\0'))
-                if (entry.startsWith("GLIBC_TUNABLES="))
-                    tunables = entry.mid(15);
+            // glibc splits the value where it parses it: in place, each ':'
+            // between two tunables becomes the end of a string.
+            const QList<QByteArray> entries = environ.readAll().split('\0');
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                if (!entries.at(i).startsWith("GLIBC_TUNABLES="))
+                    continue;
+                tunables = entries.at(i).mid(15);
+                while (i + 1 < entries.size() && entries.at(i + 1).startsWith("glibc."))
+                    tunables += ':' + entries.at(++i);
+            }
         }
         if (tunables.isEmpty())
             QThread::msleep(20);

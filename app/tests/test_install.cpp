@@ -80,7 +80,7 @@ void expectLaunchEnvironment(const QString &program)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    EXPECT_EQ(startedTunables(program, home.path()).toStdString(), "glibc.malloc.hugetlb=1");
+    EXPECT_EQ(startedTunables(program, home.path()).toStdString(), "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=16777216");
 }
 
 QString tool(const char *name)
