@@ -188,6 +188,13 @@ void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventN
     if (operation == 3)
         entry.OldFileName = oldPath.toLower();
     m_dirWatchQueue->Add(entry);
+    // A new file waits on disk, not only in this queue: when this program
+    // ends before it takes the file (killed, or closed), the next start
+    // finds it among the claims. A renamed file may be a document's own
+    // file under its new name, and a link is taken as its target: neither
+    // is announced.
+    if (operation == 0 && !QFileInfo(path).isSymLink())
+        shell::FileClaim::announce(path, CommonFilesPath());
     watchLog(QStringLiteral("  Zur Bearbeitung vorgemerkt"));
     if (m_dirWatchTimer)
         m_dirWatchTimer->start();   // the interval starts anew with every file
@@ -198,7 +205,8 @@ void TFolderTakeOver::recoverWatchClaims()
     if (!m_dirMonitor || !m_dirWatchQueue)
         return;
     // A claim whose program ended is finished by the take-over, which finds
-    // it abandoned; a claim of a file that went goes too.
+    // it abandoned, and a file announced as waiting is taken; a claim of a
+    // file that went goes too.
     for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath())) {
         if (!QFileInfo::exists(file))
             shell::FileClaim::removeClaimOfGoneFile(file, CommonFilesPath());
@@ -389,19 +397,24 @@ bool TFolderTakeOver::ImportWatchedFile(const QString &watchedFile)
         }
         file = target;
     }
-    if (!FileExists(file))
+    // A file that is not to be taken waits no more.
+    const auto notTaken = [&file] {
+        shell::FileClaim::withdrawAnnouncement(file, CommonFilesPath());
         return false;
+    };
+    if (!FileExists(file))
+        return notTaken();
     // A FIFO or a device is no document: its copy would wait for a writer or
     // never end.
     if (shell::fileKind(file) == shell::TFileKind::NotRegular) {
         writeErrorLogQuietly(QStringLiteral("Keine gewöhnliche Datei (") + shell::fileKindText(file)
                              + QStringLiteral("), nicht übernommen: ") + watchedFile);
-        return false;
+        return notTaken();
     }
     // The program's own copies (the document store may lie inside the
     // watched tree) and files a document already names are never taken.
     if (watchDocumentNamesFile(m_dm, file, false))
-        return false;
+        return notTaken();
     const bool isUrl = ExtractFileExt(file).compare(QLatin1String(".url"), Qt::CaseInsensitive) == 0;
     const int operation = isUrl ? 2 : AdminCfg.FileOperation;
 

@@ -4,6 +4,7 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -156,4 +157,61 @@ TEST(FileClaim, AClaimRemovedByItsHolderIsNotTakenForAnAbandonedOne)
     EXPECT_GT(claimed, 100);
     EXPECT_EQ(abandoned, 0) << "of " << claimed << " claims taken";
     EXPECT_EQ(done, 0);
+}
+
+// A file announced as waiting: listed among the claims for the next program,
+// begun by the first program that claims it (nothing was done yet, so it is
+// no abandoned take-over), taken back only while nobody holds it, and never
+// in place of a claim that is there.
+TEST(FileClaim, AnAnnouncedFileWaitsForTheNextProgramThatClaimsIt)
+{
+    QTemporaryDir dir, common;
+    const QString file = dir.filePath("neu.pdf");
+    writeFile(file, "inhalt");
+    const QString path = FileClaim::claimPathFor(file, common.path(), true);
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(readFile(path), "file " + file.toUtf8() + "\nqueued\n");
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path()), QStringList{file});
+    // A second announcement changes nothing.
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"neu.pdf.claim"});
+
+    FileClaim mine;
+    ASSERT_EQ(mine.claim(file, common.path()), FileClaim::State::Claimed);
+    EXPECT_EQ(mine.steps(), QStringList{"queued"});
+    ASSERT_TRUE(mine.record(QStringLiteral("reserved /store/2.pdf")));
+    // Held: another program waits, and neither an announcement nor its
+    // withdrawal touches it.
+    FileClaim other;
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Busy);
+    FileClaim::announce(file, common.path());
+    FileClaim::withdrawAnnouncement(file, common.path());
+    EXPECT_EQ(mine.steps(), (QStringList{"queued", "reserved /store/2.pdf"}));
+    // Its program ended midway: the next one finds the take-over begun.
+    mine.release();
+    FileClaim::withdrawAnnouncement(file, common.path());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Abandoned);
+    EXPECT_EQ(other.step(QStringLiteral("reserved")), QStringLiteral("/store/2.pdf"));
+    ASSERT_TRUE(other.markDone());
+    // Taken and still the same file: an announcement does not make it wait again.
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Done);
+
+    // A file that is not to be taken: its announcement goes.
+    const QString second = dir.filePath("zweite.pdf");
+    writeFile(second, "zwei");
+    FileClaim::announce(second, common.path());
+    ASSERT_TRUE(QFileInfo::exists(FileClaim::claimPathFor(second, common.path(), true)));
+    FileClaim::withdrawAnnouncement(second, common.path());
+    EXPECT_FALSE(QFileInfo::exists(FileClaim::claimPathFor(second, common.path(), true)));
+
+    // No room beside the file: announced in the fallback folder.
+    const QString third = dir.filePath("nurlesen/c.pdf");
+    writeFile(third, "c");
+    writeFile(dir.filePath("nurlesen/.quarvo"), "kein Verzeichnis");
+    FileClaim::announce(third, common.path());
+    EXPECT_TRUE(QFileInfo::exists(FileClaim::claimPathFor(third, common.path(), false)));
+    FileClaim fromFallback;
+    EXPECT_EQ(fromFallback.claim(third, common.path()), FileClaim::State::Claimed);
 }
