@@ -207,10 +207,12 @@ void TFolderTakeOver::recoverWatchClaims()
     // A claim whose program ended is finished by the take-over, which finds
     // it abandoned, and a file announced as waiting is taken; a claim of a
     // file that went goes too.
+    // A file still queued keeps its entry, with the macro of its event.
+    const QStringList queued = m_dirWatchQueue->Paths();
     for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath())) {
         if (!QFileInfo::exists(file))
             shell::FileClaim::removeClaimOfGoneFile(file, CommonFilesPath());
-        else if (IsInWatchedFolders(file, 0, dirWatchFilter()))
+        else if (!queued.contains(file, Qt::CaseInsensitive) && IsInWatchedFolders(file, 0, dirWatchFilter()))
             m_dirWatchQueue->Add(MakeDirWatchEntry(0, QString(), file));
     }
     if (m_dirWatchQueue->Count() > 0 && m_dirWatchTimer)

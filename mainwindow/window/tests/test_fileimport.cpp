@@ -397,6 +397,13 @@ TEST_F(FileImport, ALockedSourceRepeatsTheWarningUntilGivenUp)
 TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
 {
     start();
+    // The file's event runs a macro: the entry keeps it across the stop.
+    QDir().mkpath(CommonMacroPath());
+    writeFile(CommonMacroPath() + QStringLiteral("neu.mac"), "");
+    writeFile(QFileInfo(AdminIniPath()).absolutePath() + QStringLiteral("/dwmacro.ini"), "[.pdf]\nOnAdded=FILE:neu.mac\n");
+    AdminCfg.ExecMacroExt = QStringLiteral(".pdf.");
+    QStringList lines;
+    const MacroMonitorSink before = SetMacroMonitor([&](const QString &line) { lines << line; });
     startWatching(m_dir.filePath(QStringLiteral("watch")));
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(window().DirWatchPaused());
@@ -411,6 +418,8 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
     EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("BatchDirWatchFilelist: neu.mac, ") + file)) << qPrintable(lines.join(u'\n'));
+    SetMacroMonitor(before);
 }
 
 // With the record editor on, a watched file is shown in the editor's file
