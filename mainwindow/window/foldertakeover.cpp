@@ -253,7 +253,9 @@ TDirWatchFilter TFolderTakeOver::dirWatchFilter()
     f.Path = m_dirMonitor ? m_dirMonitor->Path() : AdminCfg.Path;
     if (m_dm.DokSQL.Active() && !m_dm.DokSQL.IsEmpty())
         f.CurrentDocFile = m_dm.GetDocFileName();
-    f.HasDocType = [this](const QString &ext) { return m_dm.FindTypeByExtension(ext); };
+    // Before the databases are open (the start, a login) no type can be
+    // told yet: the file is queued, and its take-over asks for its type.
+    f.HasDocType = [this](const QString &ext) { return !m_dm.ApplTable.Active() || m_dm.FindTypeByExtension(ext); };
     return f;
 }
 

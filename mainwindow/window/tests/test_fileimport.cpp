@@ -422,6 +422,30 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     SetMacroMonitor(before);
 }
 
+// A file that arrives while the document types cannot be read yet (the
+// window watches from its creation, before the databases are open, and a
+// login may wait in between) is queued, and taken once they can.
+TEST_F(FileImport, AFileArrivingBeforeTheTypesCanBeReadIsTakenAfterwards)
+{
+    start();
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(window().DirWatchPaused());
+    dm().CloseApplDB();
+    const QString early = makeFile(QStringLiteral("watch/Früh.pdf"));
+    const QString untyped = makeFile(QStringLiteral("watch/Früh.xyz"));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 2; }))
+        << qPrintable(window().FolderTakeOver().DirWatchQueue()->Paths().join(u' '));
+    dm().OpenApplDB();
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(waitFor([&] { return documentsOf({early}).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 0; }));
+    // A file of no type stays where it is, waiting for nothing.
+    EXPECT_EQ(documentsOf({untyped}), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(untyped));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("watch/.quarvo/Früh.xyz.claim"))));
+}
+
 // With the record editor on, a watched file is shown in the editor's file
 // import mode: the label names the file, its hint the whole path, and the
 // type is the extension's. OK stores what the user typed and moves the file.
