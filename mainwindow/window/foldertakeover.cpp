@@ -164,6 +164,18 @@ void TFolderTakeOver::StartDirWatch()
     }
     // Claims a killed run left, and entries a stop kept.
     recoverWatchClaims();
+    // Another program on the folder that ends (killed, or closed before it
+    // took the files it announced) leaves its claims to this one, which may
+    // run for days before it starts again: it looks for them now and then.
+    m_claimLookTimer = new QTimer(&m_window);
+    m_claimLookTimer->setInterval(ClaimLookInterval());
+    QObject::connect(m_claimLookTimer, &QTimer::timeout, &m_window, [this] { queueClaimedFiles(true); });
+    m_claimLookTimer->start();
+}
+
+int TFolderTakeOver::ClaimLookInterval() const
+{
+    return qMax(5000, 10 * int(AdminCfg.TimerInterval));
 }
 
 void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)
@@ -202,6 +214,11 @@ void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventN
 
 void TFolderTakeOver::recoverWatchClaims()
 {
+    queueClaimedFiles(false);
+}
+
+void TFolderTakeOver::queueClaimedFiles(bool unfinishedOnly)
+{
     if (!m_dirMonitor || !m_dirWatchQueue)
         return;
     // A claim whose program ended is finished by the take-over, which finds
@@ -209,7 +226,8 @@ void TFolderTakeOver::recoverWatchClaims()
     // file that went goes too.
     // A file still queued keeps its entry, with the macro of its event.
     const QStringList queued = m_dirWatchQueue->Paths();
-    for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath())) {
+    const auto which = unfinishedOnly ? shell::FileClaim::Claims::Unfinished : shell::FileClaim::Claims::All;
+    for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath(), which)) {
         if (!QFileInfo::exists(file))
             shell::FileClaim::removeClaimOfGoneFile(file, CommonFilesPath());
         else if (!queued.contains(file, Qt::CaseInsensitive) && IsInWatchedFolders(file, 0, dirWatchFilter()))
@@ -234,6 +252,8 @@ void TFolderTakeOver::StopDirWatch()
     m_dirMonitor.reset();
     delete m_dirWatchTimer;
     m_dirWatchTimer = nullptr;
+    delete m_claimLookTimer;
+    m_claimLookTimer = nullptr;
     // The queued entries stay for the next start: nobody else would take them.
 }
 
@@ -587,4 +607,6 @@ void TFolderTakeOver::SetInterval(int milliseconds)
 {
     if (m_dirWatchTimer)
         m_dirWatchTimer->setInterval(milliseconds);
+    if (m_claimLookTimer)
+        m_claimLookTimer->setInterval(ClaimLookInterval());
 }

@@ -40,6 +40,9 @@ public:
     bool DirWatchRunning() const;
     // Takes over the claims a killed program left (once the databases are open).
     void recoverWatchClaims();
+    // How often a running watch looks for claims that another program on the
+    // folder left when it ended (milliseconds).
+    int ClaimLookInterval() const;
     // Running on the folder and subfolder setting of the options.
     bool DirWatchKeepsSettings() const;
     // The take-over interval of the options (milliseconds), applied to a running timer.
@@ -60,6 +63,7 @@ public:
 private:
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
+    void queueClaimedFiles(bool unfinishedOnly);
     bool storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget);
     void queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath = {});
     void runWatchMacro(const TDirWatchEntry &entry);
@@ -76,4 +80,5 @@ private:
     bool m_inWatchBatch = false;
     QStringList m_watchBusyFiles;              // files another program was taking
     QTimer *m_dirWatchTimer = nullptr;
+    QTimer *m_claimLookTimer = nullptr;        // claims left by other programs that ended
 };

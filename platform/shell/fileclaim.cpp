@@ -362,7 +362,7 @@ void FileClaim::removeUnheldClaims(const QString &file, const QString &fallbackF
     }
 }
 
-QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder)
+QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which)
 {
     // The claim folders of the tree: links to folders are not followed, and
     // hidden folders hold no watched files.
@@ -387,7 +387,11 @@ QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallba
             QFile f(e.filePath());
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            const QString file = fileLineOf(f.read(4096));
+            // A claim is a few lines; more is not read.
+            const QByteArray content = f.read(64 * 1024);
+            if (which == Claims::Unfinished && (content.startsWith("done ") || content.contains("\ndone ")))
+                continue;
+            const QString file = fileLineOf(content);
             if (!file.isEmpty() && (file.startsWith(QDir::cleanPath(folder) + u'/') || (!fallbackFolder.isEmpty() && claims.startsWith(fallbackFolder))))
                 files << file;
         }

@@ -68,8 +68,10 @@ public:
     // on a file that is not there any more, unless it is locked).
     static void removeClaimOfGoneFile(const QString &file, const QString &fallbackFolder);
     // Claims in the folder of claims beside files of folder, and in the
-    // fallback folder: the watched files they name.
-    static QStringList claimedFiles(const QString &folder, const QString &fallbackFolder);
+    // fallback folder: the watched files they name (Unfinished: not those
+    // marked done).
+    enum class Claims { All, Unfinished };
+    static QStringList claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which = Claims::All);
 
 private:
     State open(const QString &path, const QString &file);

@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 #include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/dirwatch.h"
+#include "platform/shell/fileclaim.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
@@ -444,6 +445,31 @@ TEST_F(FileImport, AFileArrivingBeforeTheTypesCanBeReadIsTakenAfterwards)
     EXPECT_EQ(documentsOf({untyped}), QStringList());
     EXPECT_TRUE(QFileInfo::exists(untyped));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("watch/.quarvo/Früh.xyz.claim"))));
+}
+
+// Another program on the folder announced one file and began another, and
+// ended before it took them: this program, which never saw them come (they
+// were there before its watch began), takes both while it runs. A file
+// taken and left in place is not taken again.
+TEST_F(FileImport, FilesAnotherProgramLeftAreTakenWhileTheWatchRuns)
+{
+    start();
+    const QString announced = makeFile(QStringLiteral("watch/Angekündigt.pdf"));
+    const QString begun = makeFile(QStringLiteral("watch/Begonnen.pdf"));
+    const QString done = makeFile(QStringLiteral("watch/Erledigt.pdf"));
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ASSERT_LE(window().FolderTakeOver().ClaimLookInterval(), 5000);
+    shell::FileClaim::announce(announced, CommonFilesPath());
+    {
+        shell::FileClaim claim;
+        ASSERT_EQ(claim.claim(begun, CommonFilesPath()), shell::FileClaim::State::Claimed);
+        claim.release();   // its program ended: nobody holds it
+        ASSERT_EQ(claim.claim(done, CommonFilesPath()), shell::FileClaim::State::Claimed);
+        ASSERT_TRUE(claim.markDone());
+    }
+    ASSERT_TRUE(waitFor([&] { return documentsOf({announced, begun}).size() == 2; }, 15000))
+        << qPrintable(documentsOf({announced, begun}).join(u' '));
+    EXPECT_EQ(documentsOf({done}), QStringList());
 }
 
 // With the record editor on, a watched file is shown in the editor's file

@@ -194,6 +194,9 @@ TEST(FileClaim, AnAnnouncedFileWaitsForTheNextProgramThatClaimsIt)
     EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Abandoned);
     EXPECT_EQ(other.step(QStringLiteral("reserved")), QStringLiteral("/store/2.pdf"));
     ASSERT_TRUE(other.markDone());
+    // Done: no longer among the unfinished claims a running program looks for.
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path()), QStringList{file});
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path(), FileClaim::Claims::Unfinished), QStringList());
     // Taken and still the same file: an announcement does not make it wait again.
     FileClaim::announce(file, common.path());
     EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Done);
