@@ -175,7 +175,9 @@ void TFolderTakeOver::StartDirWatch()
 
 int TFolderTakeOver::ClaimLookInterval() const
 {
-    return qMax(5000, 10 * int(AdminCfg.TimerInterval));
+    // A walk through the watched tree's claim folders: once a minute at the
+    // usual interval of two seconds.
+    return qMax(5000, 30 * int(AdminCfg.TimerInterval));
 }
 
 void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)

@@ -1,9 +1,11 @@
 #pragma once
 // Folder watching, a part of the main window: starting and stopping the
 // directory monitor, turning its events into queue entries with their
-// "dwmacro.ini" macros, the timer that takes queued files over once the
-// folder has been quiet for an interval, the take-over of one watched file
-// under a claim (shell/fileclaim.h), and the index server's window. The
+// "dwmacro.ini" macros (a new file is announced on disk as waiting), the
+// timer that takes queued files over once the folder has been quiet for an
+// interval, the take-over of one watched file under a claim
+// (shell/fileclaim.h), the look for claims other programs on the folder
+// left, and the index server's window. The
 // window makes it and registers its command ("ActAdminCorvane") through it.
 #include <QList>
 #include <QString>
