@@ -216,6 +216,8 @@ void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventN
 
 void TFolderTakeOver::recoverWatchClaims()
 {
+    if (m_dirMonitor)
+        shell::FileClaim::removeLeftTemporaries(m_dirMonitor->Path(), CommonFilesPath());
     queueClaimedFiles(false);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/shell/fileclaim.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -362,7 +363,7 @@ void FileClaim::removeUnheldClaims(const QString &file, const QString &fallbackF
     }
 }
 
-QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which)
+QStringList FileClaim::claimFoldersOf(const QString &folder, const QString &fallbackFolder)
 {
     // The claim folders of the tree: links to folders are not followed, and
     // hidden folders hold no watched files.
@@ -379,8 +380,34 @@ QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallba
     if (!fallbackFolder.isEmpty())
         claimFolders << QDir(fallbackFolder).filePath(QLatin1String(claimFolderName));
     claimFolders.removeDuplicates();
+    return claimFolders;
+}
+
+void FileClaim::removeLeftTemporaries(const QString &folder, const QString &fallbackFolder, int minimumAgeSeconds)
+{
+    // A claim lives under its temporary name for a moment (its sync), locked
+    // by its maker: one that is older and free was left by a program killed
+    // then.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-minimumAgeSeconds);
+    for (const QString &claims : claimFoldersOf(folder, fallbackFolder))
+        for (const QFileInfo &e : QDir(claims).entryInfoList({QStringLiteral(".new-*"), QStringLiteral(".queued-*")},
+                                                             QDir::Files | QDir::Hidden)) {
+            if (e.lastModified() >= before)
+                continue;
+            const QByteArray path = QFile::encodeName(e.filePath());
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (lockClaim(fd))
+                ::unlink(path.constData());
+            ::close(fd);
+        }
+}
+
+QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which)
+{
     QStringList files;
-    for (const QString &claims : claimFolders) {
+    for (const QString &claims : claimFoldersOf(folder, fallbackFolder)) {
         const QFileInfoList entries = QDir(claims).entryInfoList({QStringLiteral("*") + QLatin1String(claimSuffix)},
                                                                    QDir::Files | QDir::Hidden);
         for (const QFileInfo &e : entries) {

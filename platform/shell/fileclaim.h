@@ -72,9 +72,13 @@ public:
     // marked done).
     enum class Claims { All, Unfinished };
     static QStringList claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which = Claims::All);
+    // Removes the temporary files of claims and announcements that a program
+    // killed while it made them left in those folders (older than the age).
+    static void removeLeftTemporaries(const QString &folder, const QString &fallbackFolder, int minimumAgeSeconds = 60);
 
 private:
     State open(const QString &path, const QString &file);
+    static QStringList claimFoldersOf(const QString &folder, const QString &fallbackFolder);
     // Removes the claims of file (beside it and in fallbackFolder) that nobody
     // holds and whose content passes removable.
     static void removeUnheldClaims(const QString &file, const QString &fallbackFolder,

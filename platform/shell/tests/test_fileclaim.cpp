@@ -4,6 +4,7 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <thread>
 
 using namespace shell;
@@ -217,4 +219,43 @@ TEST(FileClaim, AnAnnouncedFileWaitsForTheNextProgramThatClaimsIt)
     EXPECT_TRUE(QFileInfo::exists(FileClaim::claimPathFor(third, common.path(), false)));
     FileClaim fromFallback;
     EXPECT_EQ(fromFallback.claim(third, common.path()), FileClaim::State::Claimed);
+}
+
+// A program killed while it made a claim or an announcement leaves its
+// temporary file: the next look removes such files once they are too old to
+// be in the making, and nothing else.
+TEST(FileClaim, TemporaryFilesOfKilledProgramsGoOnceOld)
+{
+    QTemporaryDir dir, common;
+    const struct { QString path; bool old; bool stays; } cases[] = {
+        {dir.filePath(".quarvo/.new-abc123"), true, false},
+        {dir.filePath("unter/.quarvo/.queued-def456"), true, false},
+        {common.filePath(".quarvo/.new-ghi789"), true, false},
+        {dir.filePath(".quarvo/.new-jkl012"), false, true},   // being made now
+        {dir.filePath(".quarvo/scan.pdf.claim"), true, true},
+        {dir.filePath(".new-mno345"), true, true},            // not in a folder of claims
+    };
+    for (const auto &c : cases) {
+        QDir().mkpath(QFileInfo(c.path).absolutePath());
+        writeFile(c.path, "file /x\nclaimed\n");
+        if (c.old) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        }
+    }
+    // One whose maker still holds it (a sync that hangs) stays, however old.
+    const QString held = dir.filePath(".quarvo/.new-pqr678");
+    writeFile(held, "file /x\nclaimed\n");
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(holder.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder.handle(), F_OFD_SETLK, &lock), 0);
+    FileClaim::removeLeftTemporaries(dir.path(), common.path());
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << qPrintable(c.path);
+    EXPECT_TRUE(QFileInfo::exists(held));
 }
