@@ -8,7 +8,7 @@
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter btreepage superjournal
 #                                    desktopfiles urilist inotifyrecords mimeicons
-#                                    fontfamilies
+#                                    fontfamilies fileclaim
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
@@ -59,8 +59,8 @@ project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=ca
              [drawinglist]=capture [fieldmappings]=capture [mail]=mail [mailheader]=mail)
 all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
-project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform [mimeicons]=platform)
-all_targets+=(desktopfiles urilist inotifyrecords mimeicons)
+project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform [mimeicons]=platform [fileclaim]=platform)
+all_targets+=(desktopfiles urilist inotifyrecords mimeicons fileclaim)
 project_of+=([fontfamilies]=platform)
 all_targets+=(fontfamilies)
 project_of+=([dib]=scan)

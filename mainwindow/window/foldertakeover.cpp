@@ -164,6 +164,20 @@ void TFolderTakeOver::StartDirWatch()
     }
     // Claims a killed run left, and entries a stop kept.
     recoverWatchClaims();
+    // Another program on the folder that ends (killed, or closed before it
+    // took the files it announced) leaves its claims to this one, which may
+    // run for days before it starts again: it looks for them now and then.
+    m_claimLookTimer = new QTimer(&m_window);
+    m_claimLookTimer->setInterval(ClaimLookInterval());
+    QObject::connect(m_claimLookTimer, &QTimer::timeout, &m_window, [this] { queueClaimedFiles(true); });
+    m_claimLookTimer->start();
+}
+
+int TFolderTakeOver::ClaimLookInterval() const
+{
+    // A walk through the watched tree's claim folders: once a minute at the
+    // usual interval of two seconds.
+    return qMax(5000, 30 * int(AdminCfg.TimerInterval));
 }
 
 void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)
@@ -188,6 +202,13 @@ void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventN
     if (operation == 3)
         entry.OldFileName = oldPath.toLower();
     m_dirWatchQueue->Add(entry);
+    // A new file waits on disk, not only in this queue: when this program
+    // ends before it takes the file (killed, or closed), the next start
+    // finds it among the claims. A renamed file may be a document's own
+    // file under its new name, and a link is taken as its target: neither
+    // is announced.
+    if (operation == 0 && !QFileInfo(path).isSymLink())
+        shell::FileClaim::announce(path, CommonFilesPath());
     watchLog(QStringLiteral("  Zur Bearbeitung vorgemerkt"));
     if (m_dirWatchTimer)
         m_dirWatchTimer->start();   // the interval starts anew with every file
@@ -195,14 +216,25 @@ void TFolderTakeOver::queueWatchEvent(const QString &path, const QString &eventN
 
 void TFolderTakeOver::recoverWatchClaims()
 {
+    if (m_dirMonitor)
+        shell::FileClaim::removeLeftTemporaries(m_dirMonitor->Path(), CommonFilesPath());
+    queueClaimedFiles(false);
+}
+
+void TFolderTakeOver::queueClaimedFiles(bool unfinishedOnly)
+{
     if (!m_dirMonitor || !m_dirWatchQueue)
         return;
     // A claim whose program ended is finished by the take-over, which finds
-    // it abandoned; a claim of a file that went goes too.
-    for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath())) {
+    // it abandoned, and a file announced as waiting is taken; a claim of a
+    // file that went goes too.
+    // A file still queued keeps its entry, with the macro of its event.
+    const QStringList queued = m_dirWatchQueue->Paths();
+    const auto which = unfinishedOnly ? shell::FileClaim::Claims::Unfinished : shell::FileClaim::Claims::All;
+    for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath(), which)) {
         if (!QFileInfo::exists(file))
             shell::FileClaim::removeClaimOfGoneFile(file, CommonFilesPath());
-        else if (IsInWatchedFolders(file, 0, dirWatchFilter()))
+        else if (!queued.contains(file, Qt::CaseInsensitive) && IsInWatchedFolders(file, 0, dirWatchFilter()))
             m_dirWatchQueue->Add(MakeDirWatchEntry(0, QString(), file));
     }
     if (m_dirWatchQueue->Count() > 0 && m_dirWatchTimer)
@@ -224,6 +256,8 @@ void TFolderTakeOver::StopDirWatch()
     m_dirMonitor.reset();
     delete m_dirWatchTimer;
     m_dirWatchTimer = nullptr;
+    delete m_claimLookTimer;
+    m_claimLookTimer = nullptr;
     // The queued entries stay for the next start: nobody else would take them.
 }
 
@@ -243,7 +277,9 @@ TDirWatchFilter TFolderTakeOver::dirWatchFilter()
     f.Path = m_dirMonitor ? m_dirMonitor->Path() : AdminCfg.Path;
     if (m_dm.DokSQL.Active() && !m_dm.DokSQL.IsEmpty())
         f.CurrentDocFile = m_dm.GetDocFileName();
-    f.HasDocType = [this](const QString &ext) { return m_dm.FindTypeByExtension(ext); };
+    // Before the databases are open (the start, a login) no type can be
+    // told yet: the file is queued, and its take-over asks for its type.
+    f.HasDocType = [this](const QString &ext) { return !m_dm.ApplTable.Active() || m_dm.FindTypeByExtension(ext); };
     return f;
 }
 
@@ -389,19 +425,24 @@ bool TFolderTakeOver::ImportWatchedFile(const QString &watchedFile)
         }
         file = target;
     }
-    if (!FileExists(file))
+    // A file that is not to be taken waits no more.
+    const auto notTaken = [&file] {
+        shell::FileClaim::withdrawAnnouncement(file, CommonFilesPath());
         return false;
+    };
+    if (!FileExists(file))
+        return notTaken();
     // A FIFO or a device is no document: its copy would wait for a writer or
     // never end.
     if (shell::fileKind(file) == shell::TFileKind::NotRegular) {
         writeErrorLogQuietly(QStringLiteral("Keine gewöhnliche Datei (") + shell::fileKindText(file)
                              + QStringLiteral("), nicht übernommen: ") + watchedFile);
-        return false;
+        return notTaken();
     }
     // The program's own copies (the document store may lie inside the
     // watched tree) and files a document already names are never taken.
     if (watchDocumentNamesFile(m_dm, file, false))
-        return false;
+        return notTaken();
     const bool isUrl = ExtractFileExt(file).compare(QLatin1String(".url"), Qt::CaseInsensitive) == 0;
     const int operation = isUrl ? 2 : AdminCfg.FileOperation;
 
@@ -570,4 +611,6 @@ void TFolderTakeOver::SetInterval(int milliseconds)
 {
     if (m_dirWatchTimer)
         m_dirWatchTimer->setInterval(milliseconds);
+    if (m_claimLookTimer)
+        m_claimLookTimer->setInterval(ClaimLookInterval());
 }

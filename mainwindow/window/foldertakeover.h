@@ -1,9 +1,11 @@
 #pragma once
 // Folder watching, a part of the main window: starting and stopping the
 // directory monitor, turning its events into queue entries with their
-// "dwmacro.ini" macros, the timer that takes queued files over once the
-// folder has been quiet for an interval, the take-over of one watched file
-// under a claim (shell/fileclaim.h), and the index server's window. The
+// "dwmacro.ini" macros (a new file is announced on disk as waiting), the
+// timer that takes queued files over once the folder has been quiet for an
+// interval, the take-over of one watched file under a claim
+// (shell/fileclaim.h), the look for claims other programs on the folder
+// left, and the index server's window. The
 // window makes it and registers its command ("ActAdminCorvane") through it.
 #include <QList>
 #include <QString>
@@ -40,6 +42,9 @@ public:
     bool DirWatchRunning() const;
     // Takes over the claims a killed program left (once the databases are open).
     void recoverWatchClaims();
+    // How often a running watch looks for claims that another program on the
+    // folder left when it ended (milliseconds).
+    int ClaimLookInterval() const;
     // Running on the folder and subfolder setting of the options.
     bool DirWatchKeepsSettings() const;
     // The take-over interval of the options (milliseconds), applied to a running timer.
@@ -60,6 +65,7 @@ public:
 private:
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
+    void queueClaimedFiles(bool unfinishedOnly);
     bool storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget);
     void queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath = {});
     void runWatchMacro(const TDirWatchEntry &entry);
@@ -76,4 +82,5 @@ private:
     bool m_inWatchBatch = false;
     QStringList m_watchBusyFiles;              // files another program was taking
     QTimer *m_dirWatchTimer = nullptr;
+    QTimer *m_claimLookTimer = nullptr;        // claims left by other programs that ended
 };

@@ -1,6 +1,7 @@
 #include "platform/shell/fileclaim.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,47 @@ bool isStillNamed(int fd, const QByteArray &native)
     struct stat held, named;
     return ::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev
            && held.st_ino == named.st_ino;
+}
+
+const char queuedStep[] = "queued";
+
+// Whether a claim's content is an announcement nobody began: its one step "queued".
+bool isAnnouncement(const QByteArray &content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.size() == 2 && lines.first().startsWith("file ") && lines.last() == queuedStep;
+}
+
+// Puts content whole at path (nothing when path is there): written under a
+// temporary name and linked to path. False when neither is so.
+bool placeAnnouncement(const QString &path, const QByteArray &content)
+{
+    const QByteArray nativeFolder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::mkdir(nativeFolder.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    QByteArray temp = nativeFolder + "/.queued-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool placed = false;
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == content.size())
+        placed = ::link(name.data(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST;
+    ::unlink(name.data());
+    ::close(fd);
+    return placed;
 }
 
 void syncFolder(const QString &folder)
@@ -206,6 +248,9 @@ FileClaim::State FileClaim::open(const QString &path, const QString &file)
     }
     m_fd = fd;
     m_path = path;
+    // Announced, and nobody began it: ours to begin.
+    if (isAnnouncement(readAllFrom(m_fd)))
+        return m_state = State::Claimed;
     const QString done = step(QStringLiteral("done"));
     if (!done.isEmpty()) {
         if (done == identityOf(file)) {
@@ -277,24 +322,48 @@ void FileClaim::release()
     m_state = State::None;
 }
 
+void FileClaim::announce(const QString &file, const QString &fallbackFolder)
+{
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    const QString other = fallbackFolder.isEmpty() ? QString() : claimPathFor(absolute, fallbackFolder, false);
+    // A claim in the fallback folder counts first, as for claim().
+    if (!other.isEmpty() && QFileInfo::exists(other))
+        return;
+    const QByteArray content = "file " + absolute.toUtf8() + '\n' + queuedStep + '\n';
+    if (!placeAnnouncement(claimPathFor(absolute, fallbackFolder, true), content) && !other.isEmpty())
+        placeAnnouncement(other, content);
+}
+
+void FileClaim::withdrawAnnouncement(const QString &file, const QString &fallbackFolder)
+{
+    removeUnheldClaims(file, fallbackFolder, &isAnnouncement);
+}
+
 void FileClaim::removeClaimOfGoneFile(const QString &file, const QString &fallbackFolder)
 {
     if (QFileInfo::exists(file))
         return;
+    removeUnheldClaims(file, fallbackFolder, [](const QByteArray &) { return true; });
+}
+
+void FileClaim::removeUnheldClaims(const QString &file, const QString &fallbackFolder,
+                                   bool (*removable)(const QByteArray &content))
+{
+    const QString absolute = QFileInfo(file).absoluteFilePath();
     for (const bool beside : {true, false}) {
         if (!beside && fallbackFolder.isEmpty())
             continue;
-        const QString path = claimPathFor(file, fallbackFolder, beside);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        const QByteArray path = QFile::encodeName(claimPathFor(absolute, fallbackFolder, beside));
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (lockClaim(fd) && isStillNamed(fd, QFile::encodeName(path)))
-            ::unlink(QFile::encodeName(path).constData());
+        if (lockClaim(fd) && isStillNamed(fd, path) && removable(readAllFrom(fd)))
+            ::unlink(path.constData());
         ::close(fd);
     }
 }
 
-QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder)
+QStringList FileClaim::claimFoldersOf(const QString &folder, const QString &fallbackFolder)
 {
     // The claim folders of the tree: links to folders are not followed, and
     // hidden folders hold no watched files.
@@ -311,15 +380,45 @@ QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallba
     if (!fallbackFolder.isEmpty())
         claimFolders << QDir(fallbackFolder).filePath(QLatin1String(claimFolderName));
     claimFolders.removeDuplicates();
+    return claimFolders;
+}
+
+void FileClaim::removeLeftTemporaries(const QString &folder, const QString &fallbackFolder, int minimumAgeSeconds)
+{
+    // A claim lives under its temporary name for a moment (its sync), locked
+    // by its maker: one that is older and free was left by a program killed
+    // then.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-minimumAgeSeconds);
+    for (const QString &claims : claimFoldersOf(folder, fallbackFolder))
+        for (const QFileInfo &e : QDir(claims).entryInfoList({QStringLiteral(".new-*"), QStringLiteral(".queued-*")},
+                                                             QDir::Files | QDir::Hidden)) {
+            if (e.lastModified() >= before)
+                continue;
+            const QByteArray path = QFile::encodeName(e.filePath());
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (lockClaim(fd))
+                ::unlink(path.constData());
+            ::close(fd);
+        }
+}
+
+QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which)
+{
     QStringList files;
-    for (const QString &claims : claimFolders) {
+    for (const QString &claims : claimFoldersOf(folder, fallbackFolder)) {
         const QFileInfoList entries = QDir(claims).entryInfoList({QStringLiteral("*") + QLatin1String(claimSuffix)},
                                                                    QDir::Files | QDir::Hidden);
         for (const QFileInfo &e : entries) {
             QFile f(e.filePath());
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            const QString file = fileLineOf(f.read(4096));
+            // A claim is a few lines; more is not read.
+            const QByteArray content = f.read(64 * 1024);
+            if (which == Claims::Unfinished && (content.startsWith("done ") || content.contains("\ndone ")))
+                continue;
+            const QString file = fileLineOf(content);
             if (!file.isEmpty() && (file.startsWith(QDir::cleanPath(folder) + u'/') || (!fallbackFolder.isEmpty() && claims.startsWith(fallbackFolder))))
                 files << file;
         }

@@ -11,6 +11,10 @@
 // Claims of files that stay where they are (copied, or left in place) stay
 // too, marked done with the file's identity, so that the file is not taken
 // again while it is the same file.
+// A file found waiting is announced at once: a claim that nobody holds, with
+// the one step "queued". A program that ends (or is killed) before it takes
+// the file leaves it to the next one, which finds it among the claims; the
+// program that claims it next begins it as its own.
 #include <QString>
 #include <QStringList>
 
@@ -54,15 +58,31 @@ public:
 
     // Where the claim of file lives (beside it, or in fallbackFolder).
     static QString claimPathFor(const QString &file, const QString &fallbackFolder, bool besideFile);
+    // Announces that file waits to be taken (nothing when it has a claim).
+    // Not synced: a power cut loses the waiting file's own bytes as well.
+    static void announce(const QString &file, const QString &fallbackFolder);
+    // Takes back the announcement of a file that is not to be taken, unless
+    // a program holds it.
+    static void withdrawAnnouncement(const QString &file, const QString &fallbackFolder);
     // Removes the claim of a file that is gone (no lock needed: nobody works
     // on a file that is not there any more, unless it is locked).
     static void removeClaimOfGoneFile(const QString &file, const QString &fallbackFolder);
     // Claims in the folder of claims beside files of folder, and in the
-    // fallback folder: the watched files they name.
-    static QStringList claimedFiles(const QString &folder, const QString &fallbackFolder);
+    // fallback folder: the watched files they name (Unfinished: not those
+    // marked done).
+    enum class Claims { All, Unfinished };
+    static QStringList claimedFiles(const QString &folder, const QString &fallbackFolder, Claims which = Claims::All);
+    // Removes the temporary files of claims and announcements that a program
+    // killed while it made them left in those folders (older than the age).
+    static void removeLeftTemporaries(const QString &folder, const QString &fallbackFolder, int minimumAgeSeconds = 60);
 
 private:
     State open(const QString &path, const QString &file);
+    static QStringList claimFoldersOf(const QString &folder, const QString &fallbackFolder);
+    // Removes the claims of file (beside it and in fallbackFolder) that nobody
+    // holds and whose content passes removable.
+    static void removeUnheldClaims(const QString &file, const QString &fallbackFolder,
+                                   bool (*removable)(const QByteArray &content));
     QString identityOf(const QString &file) const;
 
     int m_fd = -1;

@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 #include "mainwindow/window/dropimportpart.h"
 #include "mainwindow/window/dirwatch.h"
+#include "platform/shell/fileclaim.h"
 #include "mainwindow/window/foldertakeover.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
@@ -397,6 +398,13 @@ TEST_F(FileImport, ALockedSourceRepeatsTheWarningUntilGivenUp)
 TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
 {
     start();
+    // The file's event runs a macro: the entry keeps it across the stop.
+    QDir().mkpath(CommonMacroPath());
+    writeFile(CommonMacroPath() + QStringLiteral("neu.mac"), "");
+    writeFile(QFileInfo(AdminIniPath()).absolutePath() + QStringLiteral("/dwmacro.ini"), "[.pdf]\nOnAdded=FILE:neu.mac\n");
+    AdminCfg.ExecMacroExt = QStringLiteral(".pdf.");
+    QStringList lines;
+    const MacroMonitorSink before = SetMacroMonitor([&](const QString &line) { lines << line; });
     startWatching(m_dir.filePath(QStringLiteral("watch")));
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(window().Commands().DirWatchPaused());
@@ -411,6 +419,57 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
     EXPECT_EQ(window().FolderTakeOver().DirWatchQueue()->Count(), 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("BatchDirWatchFilelist: neu.mac, ") + file)) << qPrintable(lines.join(u'\n'));
+    SetMacroMonitor(before);
+}
+
+// A file that arrives while the document types cannot be read yet (the
+// window watches from its creation, before the databases are open, and a
+// login may wait in between) is queued, and taken once they can.
+TEST_F(FileImport, AFileArrivingBeforeTheTypesCanBeReadIsTakenAfterwards)
+{
+    start();
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(window().DirWatchPaused());
+    dm().CloseApplDB();
+    const QString early = makeFile(QStringLiteral("watch/Früh.pdf"));
+    const QString untyped = makeFile(QStringLiteral("watch/Früh.xyz"));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 2; }))
+        << qPrintable(window().FolderTakeOver().DirWatchQueue()->Paths().join(u' '));
+    dm().OpenApplDB();
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(waitFor([&] { return documentsOf({early}).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window().FolderTakeOver().DirWatchQueue()->Count() == 0; }));
+    // A file of no type stays where it is, waiting for nothing.
+    EXPECT_EQ(documentsOf({untyped}), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(untyped));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("watch/.quarvo/Früh.xyz.claim"))));
+}
+
+// Another program on the folder announced one file and began another, and
+// ended before it took them: this program, which never saw them come (they
+// were there before its watch began), takes both while it runs. A file
+// taken and left in place is not taken again.
+TEST_F(FileImport, FilesAnotherProgramLeftAreTakenWhileTheWatchRuns)
+{
+    start();
+    const QString announced = makeFile(QStringLiteral("watch/Angekündigt.pdf"));
+    const QString begun = makeFile(QStringLiteral("watch/Begonnen.pdf"));
+    const QString done = makeFile(QStringLiteral("watch/Erledigt.pdf"));
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ASSERT_LE(window().FolderTakeOver().ClaimLookInterval(), 5000);
+    shell::FileClaim::announce(announced, CommonFilesPath());
+    {
+        shell::FileClaim claim;
+        ASSERT_EQ(claim.claim(begun, CommonFilesPath()), shell::FileClaim::State::Claimed);
+        claim.release();   // its program ended: nobody holds it
+        ASSERT_EQ(claim.claim(done, CommonFilesPath()), shell::FileClaim::State::Claimed);
+        ASSERT_TRUE(claim.markDone());
+    }
+    ASSERT_TRUE(waitFor([&] { return documentsOf({announced, begun}).size() == 2; }, 15000))
+        << qPrintable(documentsOf({announced, begun}).join(u' '));
+    EXPECT_EQ(documentsOf({done}), QStringList());
 }
 
 // With the record editor on, a watched file is shown in the editor's file

@@ -129,6 +129,46 @@ TEST_F(WatchKilled, AKillAtAnyStepOfATakeOverLosesNoFileAndTakesNoneTwice)
 #endif
 }
 
+// A program is killed while the files it found still wait for the
+// take-over's interval (nothing claimed yet), or it ends before it took
+// them: a start does not look for files that came before it, yet the next
+// one takes each of them once, since their waiting is on disk.
+TEST_F(WatchKilled, FilesWaitingInAKilledProgramsQueueAreTakenByTheNextStart)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    prepare();
+    constexpr int files = 5;
+    const QString ini = dataFolder() + QStringLiteral("Gemeinsam/admin.ini");
+    writeWatchSettings(1);
+    m_prefix = QStringLiteral("q");
+    makeFiles(files);
+    // An interval that does not pass before the kill.
+    WriteIniString(ini, QStringLiteral("DirWatch"), QStringLiteral("TimerInterval"), QStringLiteral("600000"));
+    auto killed = startProgram(1, QString(), files, true);
+    copyInWhenWatching(*killed);
+    // Until the program has seen every file (their claims, nobody's yet), at most a few seconds.
+    QElapsedTimer seen;
+    seen.start();
+    while (seen.elapsed() < 5000
+           && QDir(watched() + QStringLiteral("/.quarvo")).entryList({QStringLiteral("*.claim")}, QDir::Files | QDir::Hidden).size() < files)
+        QThread::msleep(20);
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(30000));
+    EXPECT_EQ(documentsNow(), 0) << "taken before the kill: the test shows nothing";
+
+    WriteIniString(ini, QStringLiteral("DirWatch"), QStringLiteral("TimerInterval"), QStringLiteral("100"));
+    auto next = startProgram(1, QString(), files, true);
+    ASSERT_TRUE(next->waitForFinished(120000));
+    const QByteArray said = next->readAll();
+    EXPECT_EQ(next->exitCode(), 0) << said.toStdString();
+    checkEachFileOnce(1, true);
+    // Nothing waits any more.
+    EXPECT_EQ(QDir(watched() + QStringLiteral("/.quarvo")).entryList(QDir::Files | QDir::Hidden), QStringList());
+#endif
+}
+
 // Two programs on one database watch one folder: each file becomes one
 // document, and when one program is killed the other finishes its claims.
 TEST_F(WatchKilled, TwoProgramsTakeEachFileOnceAlsoWhenOneIsKilled)

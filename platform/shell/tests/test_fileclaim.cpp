@@ -4,6 +4,8 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <thread>
 
 using namespace shell;
@@ -156,4 +159,103 @@ TEST(FileClaim, AClaimRemovedByItsHolderIsNotTakenForAnAbandonedOne)
     EXPECT_GT(claimed, 100);
     EXPECT_EQ(abandoned, 0) << "of " << claimed << " claims taken";
     EXPECT_EQ(done, 0);
+}
+
+// A file announced as waiting: listed among the claims for the next program,
+// begun by the first program that claims it (nothing was done yet, so it is
+// no abandoned take-over), taken back only while nobody holds it, and never
+// in place of a claim that is there.
+TEST(FileClaim, AnAnnouncedFileWaitsForTheNextProgramThatClaimsIt)
+{
+    QTemporaryDir dir, common;
+    const QString file = dir.filePath("neu.pdf");
+    writeFile(file, "inhalt");
+    const QString path = FileClaim::claimPathFor(file, common.path(), true);
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(readFile(path), "file " + file.toUtf8() + "\nqueued\n");
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path()), QStringList{file});
+    // A second announcement changes nothing.
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"neu.pdf.claim"});
+
+    FileClaim mine;
+    ASSERT_EQ(mine.claim(file, common.path()), FileClaim::State::Claimed);
+    EXPECT_EQ(mine.steps(), QStringList{"queued"});
+    ASSERT_TRUE(mine.record(QStringLiteral("reserved /store/2.pdf")));
+    // Held: another program waits, and neither an announcement nor its
+    // withdrawal touches it.
+    FileClaim other;
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Busy);
+    FileClaim::announce(file, common.path());
+    FileClaim::withdrawAnnouncement(file, common.path());
+    EXPECT_EQ(mine.steps(), (QStringList{"queued", "reserved /store/2.pdf"}));
+    // Its program ended midway: the next one finds the take-over begun.
+    mine.release();
+    FileClaim::withdrawAnnouncement(file, common.path());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Abandoned);
+    EXPECT_EQ(other.step(QStringLiteral("reserved")), QStringLiteral("/store/2.pdf"));
+    ASSERT_TRUE(other.markDone());
+    // Done: no longer among the unfinished claims a running program looks for.
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path()), QStringList{file});
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), common.path(), FileClaim::Claims::Unfinished), QStringList());
+    // Taken and still the same file: an announcement does not make it wait again.
+    FileClaim::announce(file, common.path());
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Done);
+
+    // A file that is not to be taken: its announcement goes.
+    const QString second = dir.filePath("zweite.pdf");
+    writeFile(second, "zwei");
+    FileClaim::announce(second, common.path());
+    ASSERT_TRUE(QFileInfo::exists(FileClaim::claimPathFor(second, common.path(), true)));
+    FileClaim::withdrawAnnouncement(second, common.path());
+    EXPECT_FALSE(QFileInfo::exists(FileClaim::claimPathFor(second, common.path(), true)));
+
+    // No room beside the file: announced in the fallback folder.
+    const QString third = dir.filePath("nurlesen/c.pdf");
+    writeFile(third, "c");
+    writeFile(dir.filePath("nurlesen/.quarvo"), "kein Verzeichnis");
+    FileClaim::announce(third, common.path());
+    EXPECT_TRUE(QFileInfo::exists(FileClaim::claimPathFor(third, common.path(), false)));
+    FileClaim fromFallback;
+    EXPECT_EQ(fromFallback.claim(third, common.path()), FileClaim::State::Claimed);
+}
+
+// A program killed while it made a claim or an announcement leaves its
+// temporary file: the next look removes such files once they are too old to
+// be in the making, and nothing else.
+TEST(FileClaim, TemporaryFilesOfKilledProgramsGoOnceOld)
+{
+    QTemporaryDir dir, common;
+    const struct { QString path; bool old; bool stays; } cases[] = {
+        {dir.filePath(".quarvo/.new-abc123"), true, false},
+        {dir.filePath("unter/.quarvo/.queued-def456"), true, false},
+        {common.filePath(".quarvo/.new-ghi789"), true, false},
+        {dir.filePath(".quarvo/.new-jkl012"), false, true},   // being made now
+        {dir.filePath(".quarvo/scan.pdf.claim"), true, true},
+        {dir.filePath(".new-mno345"), true, true},            // not in a folder of claims
+    };
+    for (const auto &c : cases) {
+        QDir().mkpath(QFileInfo(c.path).absolutePath());
+        writeFile(c.path, "file /x\nclaimed\n");
+        if (c.old) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        }
+    }
+    // One whose maker still holds it (a sync that hangs) stays, however old.
+    const QString held = dir.filePath(".quarvo/.new-pqr678");
+    writeFile(held, "file /x\nclaimed\n");
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(holder.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder.handle(), F_OFD_SETLK, &lock), 0);
+    FileClaim::removeLeftTemporaries(dir.path(), common.path());
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << qPrintable(c.path);
+    EXPECT_TRUE(QFileInfo::exists(held));
 }
