@@ -431,7 +431,7 @@ TEST_F(FileImport, AFileArrivingBeforeTheTypesCanBeReadIsTakenAfterwards)
     start();
     startWatching(m_dir.filePath(QStringLiteral("watch")));
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
-    ASSERT_TRUE(window().DirWatchPaused());
+    ASSERT_TRUE(window().Commands().DirWatchPaused());
     dm().CloseApplDB();
     const QString early = makeFile(QStringLiteral("watch/Früh.pdf"));
     const QString untyped = makeFile(QStringLiteral("watch/Früh.xyz"));
