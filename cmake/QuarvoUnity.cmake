@@ -22,10 +22,10 @@ set(QV_UNITY_FILES_PER_BATCH 16 CACHE STRING "Files per translation unit of a un
 # qv_unity(<target> [<alone> [<family>]]): the target's sources in batches. A
 # file that includes the C headers of the window system, GLib, libgsf or
 # libjpeg is compiled alone: their macros (None, Bool, TRUE, boolean, signals)
-# would reach the files after it in its batch. Where a folder's files fall into
-# two families whose headers cannot meet in one translation unit (each declares
-# its own EReadError or TGetImageEvent), the smaller family's files are
-# named by what they include: a file with an #include line matching <family>
+# would reach the files after it in its batch. Where a folder's files would
+# fall into two families whose headers cannot meet in one translation unit
+# (no folder's do today: the names that clashed are scoped), the smaller
+# family's files are named by what they include: a file with an #include line matching <family>
 # is batched with the other files of its family only, one matching <alone> is
 # compiled alone (for a family whose files do not meet each other either).
 function(qv_unity target)

@@ -16,12 +16,13 @@
 enum TLookupListStyle { lsFixed, lsDelimited };
 enum TLookupBorderStyle { lbsNone, lbsSingle };
 
-// Sender, IsEmpty, var Graphic, var TextMargin.
-using TGetImageEvent = std::function<void(TObject *Sender, bool IsEmpty, QImage &Graphic, int &TextMargin)>;
-
 class TCeLookupControl : public TCustomControl
 {
 public:
+    // Sender, IsEmpty, var Graphic, var TextMargin (scoped here: the HTML
+    // viewer's image request has the same name).
+    using TGetImageEvent = std::function<void(TObject *Sender, bool IsEmpty, QImage &Graphic, int &TextMargin)>;
+
     explicit TCeLookupControl(QWidget *parent = nullptr);
     ~TCeLookupControl() override;
 

@@ -57,7 +57,7 @@ public:
     void SetListStyle(TLookupListStyle s) { List()->SetListStyle(s); }
     QChar FieldsDelimiter() const { return List()->FieldsDelimiter(); }
     void SetFieldsDelimiter(QChar c) { List()->SetFieldsDelimiter(c); }
-    void SetOnGetImage(TGetImageEvent e) { List()->OnGetImage = std::move(e); }
+    void SetOnGetImage(TCeLookupControl::TGetImageEvent e) { List()->OnGetImage = std::move(e); }
 
     void OpenPopup(bool disableEdit) override;
     bool ChangeGuard() const { return m_changeGuard; }
