@@ -22,7 +22,9 @@
  * by a rename to a path containing <text>: at the rename when the file's data
  * are not on the disk yet (no fsync or fdatasync of it since it was opened),
  * and at the program's end when its folder was not synced after the rename. A
- * program that writes such files durably ends normally. */
+ * file that gets its name by linkat (a new file made without a name, as
+ * QSaveFile makes one where the target does not exist yet) counts as renamed.
+ * A program that writes such files durably ends normally. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -211,5 +213,24 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
     powercutAfter(toDir, to, result);
     if (killsHere("renamed", from, to))
         raise(SIGKILL);
+    return result;
+}
+
+/* A file made without a name (O_TMPFILE) and linked to its path: for a power
+ * cut, the same moment as a rename onto that path. */
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
+{
+    static int (*next)(int, const char *, int, const char *, int);
+    if (!next)
+        next = (int (*)(int, const char *, int, const char *, int))dlsym(RTLD_NEXT, "linkat");
+    const char *text = powercutText();
+    if (text && to && strstr(to, text)) {
+        struct stat st;
+        const int found = (flags & AT_EMPTY_PATH) && from && !*from ? fstat(fromDir, &st) : fstatat(fromDir, from, &st, 0);
+        if (found == 0 && S_ISREG(st.st_mode) && !wasSynced(&st))
+            raise(SIGKILL);
+    }
+    const int result = next(fromDir, from, toDir, to, flags);
+    powercutAfter(toDir, to, result);
     return result;
 }

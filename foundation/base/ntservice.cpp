@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/shell/systemctl.h"
 
 #include <QApplication>
@@ -263,6 +264,9 @@ bool InstallNtService(const QString &serviceName, const QString &machine, const 
         ShowServiceError(serviceName);
         return false;
     }
+    // The unit's bytes were synced before it took its name; its name is on
+    // the disk once the folder is.
+    SyncFolderOf(unitFile);
     const shell::SystemctlResult reload = shell::runSystemctl(QString(), {QStringLiteral("daemon-reload")});
     if (noManager(reload.started))
         return false;

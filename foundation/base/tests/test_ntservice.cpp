@@ -7,8 +7,10 @@
 #include "platform/shell/systemctl.h"
 #include "tests/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -163,4 +165,38 @@ TEST_F(NtService, WithoutSystemctlEveryFunctionSaysSo)
     ASSERT_EQ(dialogs.requests().size(), 2);
     for (const DialogRequest &r : dialogs.requests())
         EXPECT_EQ(r.text, QStringLiteral("Keine Verbindung zum ServiceManager: systemctl ist auf diesem Computer nicht vorhanden."));
+}
+
+// A power cut right after the install leaves the whole unit or none: the
+// unit's bytes are on the disk before it takes its name, and its folder entry
+// after (the child program, this test program, dies where a power cut would
+// lose the file: tests/killpoint.c).
+TEST_F(NtService, InstallingInAChildProgram)
+{
+    if (qEnvironmentVariableIsEmpty("QV_NTSERVICE_CHILD"))
+        GTEST_SKIP() << "started by NtService.TheUnitIsOnTheDiskWhenTheInstallEnds";
+    const QString program = QString::fromLocal8Bit(qgetenv("QV_NTSERVICE_CHILD"));
+    qputenv("XDG_CONFIG_HOME", qgetenv("QV_NTSERVICE_CONFIG"));   // the unit where the test looks
+    ASSERT_TRUE(InstallNtService(QStringLiteral("qvServiceIndexer"), QString(), program, {}, {}, QStringLiteral("Quarvo Corvane")));
+}
+
+TEST_F(NtService, TheUnitIsOnTheDiskWhenTheInstallEnds)
+{
+    const QString program = m_dir.filePath("qvindexer");
+    writeFile(program, "#!/bin/sh\n");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_NTSERVICE_CHILD"), program);
+    env.insert(QStringLiteral("QV_NTSERVICE_CONFIG"), m_dir.filePath("config"));
+    env.insert(QStringLiteral("QV_KILL_AT"), QStringLiteral("powercut:.service"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NtService.InstallingInAChildProgram")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "a power cut would have lost the unit\n" << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_TRUE(readFile(NtServiceUnitFile(QStringLiteral("qvServiceIndexer"))).contains("Description=Quarvo Corvane\n"));
 }
