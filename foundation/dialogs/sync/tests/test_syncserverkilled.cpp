@@ -78,7 +78,9 @@ protected:
     void SetUp() override
     {
         SyncRunTest::SetUp();
-        m_seed = QRandomGenerator::global()->generate();
+        // QV_SYNC_SEED repeats the kill moments of a failed run.
+        m_seed = qEnvironmentVariableIsSet("QV_SYNC_SEED") ? quint32(qEnvironmentVariable("QV_SYNC_SEED").toUInt())
+                                                          : QRandomGenerator::global()->generate();
         m_random.seed(m_seed);
     }
 
@@ -185,6 +187,16 @@ protected:
     quint32 m_seed = 0;
     QRandomGenerator m_random;
 };
+// The lines of a that b lacks (as many times as they are missing).
+QString difference(const QStringList &a, QStringList b)
+{
+    QStringList missing;
+    for (const QString &line : a)
+        if (!b.removeOne(line))
+            missing << line;
+    return missing.join(u'\n');
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SyncServerKilled, ::testing::Values(TTestDriver::FirebirdServer),
                          [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
 
@@ -215,7 +227,9 @@ TEST_P(SyncServerKilled, ARunKilledAtRandomMomentsIsFinishedByTheNextRun)
             ++killed;
         ASSERT_FALSE(runSyncChild({}, -1, output)) << output.toStdString();
         EXPECT_TRUE(output.contains("Fehlgeschlagen: 0")) << output.toStdString();
-        EXPECT_EQ(bothSides(), whole);
+        const QStringList now = bothSides();
+        EXPECT_EQ(now, whole) << "only after the whole run:\n" << difference(whole, now).toStdString()
+                              << "\nonly now:\n" << difference(now, whole).toStdString();
     }
     EXPECT_GE(killed, 5);
 }
