@@ -613,6 +613,31 @@ void TSyncRun::syncPairFile(const QString &openedFile, const QString &syncFile)
         copyDocumentFile(syncFile, openedFile);
 }
 
+// Whether the newest backup of file ("_Copy", "_Copy1", ... beside it, the
+// last of them) holds its bytes: a run stopped between its backup and the
+// copy left it, and the next run makes no second one.
+bool TSyncRun::isLatestBackupOf(const QString &file)
+{
+    const QString ext = ExtractFileExt(file);
+    const QString stem = file.left(file.size() - ext.size()) + QLatin1String("_Copy");
+    QString latest;
+    for (int n = 0;; ++n) {
+        const QString candidate = stem + (n == 0 ? QString() : QString::number(n)) + ext;
+        if (!QFileInfo::exists(candidate))
+            break;
+        latest = candidate;
+    }
+    if (latest.isEmpty() || QFileInfo(latest).size() != QFileInfo(file).size())
+        return false;
+    QFile a(file), b(latest);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    while (!a.atEnd())
+        if (a.read(1 << 16) != b.read(1 << 16))
+            return false;
+    return true;
+}
+
 bool TSyncRun::copyDocumentFile(const QString &source, const QString &dest)
 {
     if (!IsSameFileNameLoose(source, dest)) {
@@ -633,7 +658,7 @@ bool TSyncRun::copyDocumentFile(const QString &source, const QString &dest)
         }
         log(QStringLiteral("Unterschiedliche Dateinamen: Datei wurde kopiert."));
     }
-    if (m_options.BackupFile && FileExists(dest)) {
+    if (m_options.BackupFile && FileExists(dest) && !isLatestBackupOf(dest)) {
         QString copyName;
         MakeFileCopy(dest, copyName);
         if (copyName.isEmpty()

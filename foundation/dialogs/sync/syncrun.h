@@ -118,6 +118,7 @@ private:
     void syncTasks(int openDocId, int syncDocId);
     // Copies a file over the destination record's own file; false when the
     // user chose not to (or cancelled). Raises on a failed copy.
+    static bool isLatestBackupOf(const QString &file);
     bool copyDocumentFile(const QString &source, const QString &dest);
 
     // The pairs of the search whose compared columns are alike, found by one

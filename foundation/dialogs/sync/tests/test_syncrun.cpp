@@ -139,6 +139,16 @@ TEST_P(SyncRun, BothSidesComeTogetherAndASecondRunChangesNothing)
     EXPECT_EQ(QFileInfo(docFolder() + "c.txt").lastModified(), cStamp);
     EXPECT_FALSE(QFileInfo::exists(docFolder() + "c_Copy1.txt"));
     EXPECT_EQ(dialogs.texts(), QStringList());
+
+    // A run killed right after its backup of the file it was to replace left
+    // that backup: the next run keeps it and makes no second one.
+    writeFile(copyDocFolder() + docFolder() + "c.txt", "C dritte", QDateTime::currentDateTime().addSecs(-30));
+    writeFile(docFolder() + "c_Copy1.txt", "C neu");
+    EXPECT_EQ(runSync(1, 1), QList<int>());
+    EXPECT_EQ(readFile(docFolder() + "c.txt"), "C dritte");
+    EXPECT_EQ(readFile(docFolder() + "c_Copy1.txt"), "C neu");
+    EXPECT_FALSE(QFileInfo::exists(docFolder() + "c_Copy2.txt")) << "a second backup of the same file";
+    EXPECT_EQ(dialogs.texts(), QStringList());
 }
 
 TEST_P(SyncRun, PairsAlikeAsComparedAreLeftAndEachDifferenceIsWritten)
