@@ -176,13 +176,18 @@ bool MoveFileShell(const QString &source, const QString &dest, bool confirm)
     return QFileInfo::exists(dest);
 }
 
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile)
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile, qsizetype *filesDone,
+                            bool showError)
 {
+    qsizetype doneHere = 0;
+    qsizetype &done = filesDone ? *filesDone : doneHere;
+    done = 0;
+    const auto fail = [showError] { return showError ? reportFailure() : false; };
     // A folder this copy makes holds only what it copied: no file there is
     // looked for before it is written, but for a name met twice.
     const bool fresh = !QFileInfo(folder).isDir();
     if (!shell::makePath(folder))
-        return reportFailure();
+        return fail();
     ProgressWindow progress(QStringLiteral("Dokumentdateien kopieren"));
     const QString into = folderWithSlash(folder);
     QSet<QString> written;   // lower case: a file system that ignores case meets them as one
@@ -198,14 +203,18 @@ bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, boo
         if (fresh) {
             const qsizetype known = written.size();
             written.insert(name.toLower());
-            if (written.size() == known && !mayReplace(target, true))
+            if (written.size() == known && !mayReplace(target, true)) {
+                ++done;
                 continue;
+            }
         } else if (!mayReplace(target, true)) {
+            ++done;
             continue;
         }
         if (!(syncEachFile ? shell::copyFile(file, target, true, stepAll) : shell::copyFileUnsynced(file, target, true, stepAll)))
-            return reportFailure();
+            return fail();
         ++before;
+        ++done;
     }
     return true;
 }

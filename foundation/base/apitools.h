@@ -40,8 +40,12 @@ bool CopyFileShell(const QString &source, const QString &dest, bool confirm);
 bool MoveFileShell(const QString &source, const QString &dest, bool confirm);
 // Copies the files into folder with one progress window. Without
 // syncEachFile the copies are not forced onto the disk one by one: the caller
-// syncs once (shell::syncFileSystem) before it relies on them.
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile = true);
+// syncs once (shell::syncFileSystem) before it relies on them. Where
+// filesDone is given it gets the number of files gone through (copied or
+// kept at the user's word) when the copy stopped; without showError a failure
+// is not shown but left to the caller (shell::lastFileError()).
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile = true,
+                            qsizetype *filesDone = nullptr, bool showError = true);
 bool MoveFilesToFolderShell(const QStringList &files, const QString &folder);
 // Copies the contents of a folder into another; subfolders only with confirm.
 bool CopyFolderShell(const QString &source, const QString &dest, bool confirm);

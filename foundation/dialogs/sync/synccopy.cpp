@@ -341,8 +341,10 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
     // Folders that are not there yet hold only what this copy writes: a
     // second thread copies some of them quietly beside this one (the copy
     // of many small files waits on the file system, not on the processor).
-    // A folder it could not finish is finished here, where the user sees
-    // the error, from the file it stopped at.
+    // Neither thread shows a failure while both run: a full disk met by one
+    // may be the other's file in the making, which is removed when it does
+    // not fit. A folder that was not finished is finished afterwards, where
+    // the user sees the error, from the file it stopped at.
     const QMap<QString, QStringList> &filesOf = byFolder;   // read by both threads
     const QList<QString> folders = filesOf.keys();
     QList<bool> fresh;
@@ -351,7 +353,7 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         fresh << !QFileInfo(folder).isDir();
     std::atomic<qsizetype> nextFolder{0};
     std::mutex unfinishedMutex;
-    QHash<QString, qsizetype> unfinished;   // folder -> its files copied by the other thread
+    QHash<QString, qsizetype> unfinished;   // folder -> its files gone through before it stopped
     {
         std::jthread quiet([&] {
             for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
@@ -374,18 +376,19 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
             }
         });
         for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
-            if (!CopyFilesToFolderShell(filesOf.value(folders.at(i)), folders.at(i), false)) {
+            qsizetype done = 0;
+            if (!CopyFilesToFolderShell(filesOf.value(folders.at(i)), folders.at(i), false, &done, false)) {
                 const std::lock_guard<std::mutex> lock(unfinishedMutex);
-                unfinished.insert(folders.at(i), -1);
+                unfinished.insert(folders.at(i), shell::lastFileError() == shell::feCancelled ? -1 : done);
             }
         }
     }
     QList<QPair<QString, QString>> failed;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        const qsizetype copiedQuietly = unfinished.value(it.key(), -2);
-        if (copiedQuietly == -2)
+        const qsizetype resumeAt = unfinished.value(it.key(), -2);
+        if (resumeAt == -2)
             continue;
-        if (copiedQuietly >= 0 && CopyFilesToFolderShell(it.value().mid(copiedQuietly), it.key(), false))
+        if (resumeAt >= 0 && CopyFilesToFolderShell(it.value().mid(resumeAt), it.key(), false))
             continue;
         // The folder's copy stopped at a file it could not write: the
         // others are tried one by one (the error was shown once).
