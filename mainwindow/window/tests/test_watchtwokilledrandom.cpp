@@ -57,7 +57,10 @@ TEST_F(WatchKilled, TwoProgramsKilledAtRandomTakeEachFileOnceWhole)
         }
         ASSERT_EQ(copyIn(copied, batches[size_t(k)]), 0);
         copied += batches[size_t(k)];
-        QThread::msleep(ulong(random.bounded(800u)));
+        // A kill at any moment of the next 800 ms; while too few kills met a
+        // take-over (a quick machine takes a batch within a few hundred ms,
+        // and files are announced at once) it comes within the first 30 ms.
+        QThread::msleep(ulong(random.bounded(4 * killedTaking < k ? 30u : 800u)));
         std::unique_ptr<QProcess> &victim = programs[random.bounded(2u)];
         victim->kill();
         ASSERT_TRUE(victim->waitForFinished(30000));
