@@ -210,12 +210,36 @@ bool CreateBackupCopy(const QString &fileName)
     return CopyFileChecked(fileName, backup, 1, true);
 }
 
-void MakeFileCopy(const QString &fileName, QString &copyName)
+namespace {
+
+QString firstFileCopyName(const QString &fileName)
 {
     const QString ext = ExtractFileExt(fileName);
-    QString target = fileName.left(fileName.size() - ext.size()) + QLatin1String("_Copy") + ext;
+    return fileName.left(fileName.size() - ext.size()) + QLatin1String("_Copy") + ext;
+}
+
+} // namespace
+
+void MakeFileCopy(const QString &fileName, QString &copyName)
+{
+    QString target = firstFileCopyName(fileName);
     MakeUniqueFileName(target);
     copyName = CopyFileChecked(fileName, target, 0, true) ? target : QString();
+}
+
+QString LatestFileCopyName(const QString &fileName)
+{
+    // The names MakeUniqueFileName goes through, up to the first one free.
+    const QString first = firstFileCopyName(fileName);
+    const QString ext = ExtractFileExt(first);
+    const QString stem = first.left(first.size() - ext.size());
+    QString latest;
+    for (int n = 0;; ++n) {
+        const QString candidate = n == 0 ? first : stem + QString::number(n) + ext;
+        if (!QFileInfo::exists(candidate))
+            return latest;
+        latest = candidate;
+    }
 }
 
 void FindProgramForExtension(const QString &extension, QString &program)

@@ -51,6 +51,9 @@ bool CreateBackupCopy(const QString &fileName);
 // Copies the file to name + "_Copy" + extension (made unique); copyName is the
 // new name, or empty after a failure (the file error is shown).
 void MakeFileCopy(const QString &fileName, QString &copyName);
+// The newest of the copies MakeFileCopy made of the file (the highest of
+// "_Copy", "_Copy1", "_Copy2" ...), or empty when there is none.
+QString LatestFileCopyName(const QString &fileName);
 // The program associated with files of an extension (with or without point).
 void FindProgramForExtension(const QString &extension, QString &program);
 // False when the file exists; creates it empty otherwise (shows the file error

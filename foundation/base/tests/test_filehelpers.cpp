@@ -192,11 +192,13 @@ TEST(FilesOnDisk, UniqueBackupAndCopyNames)
     EXPECT_FALSE(CreateBackupCopy(tmp.filePath("missing.doc")));
 
     QString copy;
+    EXPECT_EQ(LatestFileCopyName(brief), QString());
     MakeFileCopy(brief, copy);
     EXPECT_EQ(copy, tmp.filePath("Brief_Copy.doc"));
     EXPECT_EQ(readFile(copy), "v1");
     MakeFileCopy(brief, copy);
     EXPECT_EQ(copy, tmp.filePath("Brief_Copy1.doc"));
+    EXPECT_EQ(LatestFileCopyName(brief), copy);
 
     EXPECT_TRUE(CreateEmptyFile(tmp.filePath("leer.txt")));
     EXPECT_EQ(QFileInfo(tmp.filePath("leer.txt")).size(), 0);

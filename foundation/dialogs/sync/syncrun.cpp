@@ -618,15 +618,7 @@ void TSyncRun::syncPairFile(const QString &openedFile, const QString &syncFile)
 // copy left it, and the next run makes no second one.
 bool TSyncRun::isLatestBackupOf(const QString &file)
 {
-    const QString ext = ExtractFileExt(file);
-    const QString stem = file.left(file.size() - ext.size()) + QLatin1String("_Copy");
-    QString latest;
-    for (int n = 0;; ++n) {
-        const QString candidate = stem + (n == 0 ? QString() : QString::number(n)) + ext;
-        if (!QFileInfo::exists(candidate))
-            break;
-        latest = candidate;
-    }
+    const QString latest = LatestFileCopyName(file);
     if (latest.isEmpty() || QFileInfo(latest).size() != QFileInfo(file).size())
         return false;
     QFile a(file), b(latest);
