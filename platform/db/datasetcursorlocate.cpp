@@ -325,6 +325,32 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     // the index ranges of the value's spellings in order instead of every row.
     QString seekColumn;
     QList<TTextRange> ranges;
+    // Where the column has an index in capitals: the rows whose capitals are
+    // those of the text (or begin with those of its spellings, for a prefix).
+    const auto narrowByCapitals = [&](int field, const QString &col, const QString &text, bool prefix) {
+        if (!upperSeekable(field))
+            return false;
+        const QString key = QLatin1String(kUpperIndexFunction) + QLatin1Char('(') + col + QLatin1Char(')');
+        QStringList any;
+        if (prefix) {
+            const QList<TTextRange> upper = upperPrefixRanges(text, kSeekRanges);
+            if (upper.isEmpty())
+                return false;
+            for (const TTextRange &r : upper) {
+                any << (r.high.isEmpty() ? key + QLatin1String(" >= ?") : QStringLiteral("(%1 >= ? AND %1 < ?)").arg(key));
+                params << Variant(r.low);
+                if (!r.high.isEmpty())
+                    params << Variant(r.high);
+            }
+        } else {
+            any << key + QLatin1String(" = ") + QLatin1String(kUpperIndexFunction) + QLatin1String("(?)");
+            params << Variant(text);
+        }
+        // Both conditions an index over every value may have.
+        conds << col + QLatin1String(" IS NOT NULL AND ") + key + QLatin1String(" IS NOT NULL AND (")
+                     + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
+        return true;
+    };
     for (const TLocateTerm &t : terms) {
         const TFieldDef &def = m_defs[t.field];
         const QString col = m_qual + QLatin1Char('.') + sqlQuoteName(def.Name, TQuoteName::WhenNeeded);
@@ -350,21 +376,8 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             }
             // Else an index on the column in capitals narrows the rows to the
             // capitals of the value's spellings; they are sorted afterwards.
-            const QList<TTextRange> upper = !seeking && upperSeekable(t.field) ? upperPrefixRanges(s, kSeekRanges)
-                                                                                 : QList<TTextRange>();
-            if (!upper.isEmpty()) {
-                const QString key = QLatin1String(kUpperIndexFunction) + QLatin1Char('(') + col + QLatin1Char(')');
-                QStringList any;
-                for (const TTextRange &r : upper) {
-                    any << (r.high.isEmpty() ? key + QLatin1String(" >= ?") : QStringLiteral("(%1 >= ? AND %1 < ?)").arg(key));
-                    params << Variant(r.low);
-                    if (!r.high.isEmpty())
-                        params << Variant(r.high);
-                }
-                // Both conditions an index over every value may have.
-                conds << col + QLatin1String(" IS NOT NULL AND ") + key + QLatin1String(" IS NOT NULL AND (")
-                             + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
-            }
+            if (!seeking)
+                narrowByCapitals(t.field, col, s, true);
             // Folded as the confirmation compares, on the stored UTF-8 text.
             conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
                          + QLatin1Char(')');
@@ -388,10 +401,19 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         } else if (partial) {
             if (s.isEmpty())
                 continue;
+            // The text compared exactly, among the rows an index on the
+            // column in capitals gives where the column has none of its own.
+            if (isSqlite(m_db) && !rangeSeekable(t.field))
+                narrowByCapitals(t.field, col, s, true);
             conds << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
             params << Variant(s) << Variant(s + QChar(0xFFFF));
         } else {
-            conds << col + QLatin1String(" = ?");
+            // The engine would put the value in place of the column in the
+            // narrowing (col = ? makes it a constant there), which then no
+            // longer names the index: the comparison is written so that it
+            // does not.
+            const bool narrowed = isSqlite(m_db) && !rangeSeekable(t.field) && narrowByCapitals(t.field, col, s, false);
+            conds << (narrowed ? QLatin1String("+") : QLatin1String()) + col + QLatin1String(" = ?");
             params << Variant(s);
         }
     }

@@ -208,6 +208,66 @@ TEST(DataSetLocateUpperIndex, ChecksOnlyTheRowsOfTheRangeInCapitals)
     }
 }
 
+// A search with case compares the text exactly, but among the rows the
+// index in capitals gives instead of every row: the work of the engine
+// (counted in steps of its machine) falls by far once the index is there.
+TEST(DataSetLocateUpperIndex, ASearchWithCaseUsesTheIndexInCapitalsToo)
+{
+    QTemporaryDir dir;
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    db->execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+    db->StartTransaction();
+    for (int i = 0; i < 4000; ++i)
+        db->execute("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)", {{"ID", i + 1}, {"NAME", nameOf(i % 2000)}});
+    // The same name once more in other capitals, before its own spelling.
+    db->execute("UPDATE NAMES SET NAME = :NAME WHERE ID = 1", {{"NAME", utf8("MÜLLER 0000")}});
+    db->Commit();
+    sqlite3 *handle = newestSqliteConnection();
+    static int steps = 0;
+    sqlite3_progress_handler(handle, 50, [](void *) { return ++steps, 0; }, nullptr);
+    const auto guard = qScopeGuard([&] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    struct Case
+    {
+        const char *value;
+        TLocateOptions options;
+        int id;   // the first in ID order, 0: none
+    } cases[] = {
+        {"Müller 1234", 0, 0}, {"Müller 0000", 0, 0}, {"MÜLLER 0000", 0, 1}, {"müller 0000", 0, -1},
+        {"Müller 9999", 0, -1}, {"Müller 123", loPartialKey, 0}, {"MÜLLER 000", loPartialKey, 1},
+        {"müller 00", loPartialKey, -1}, {"Müller 99", loPartialKey, -1},
+    };
+    // The IDs as the rows hold them; -1: none (the rows the engine went
+    // through to find none are what is counted).
+    for (Case &c : cases)
+        for (int i = 0; i < 4000 && !c.id; ++i) {
+            const QString name = i == 0 ? utf8("MÜLLER 0000") : nameOf(i % 2000);
+            if (c.options & loPartialKey ? name.startsWith(utf8(c.value)) : name == utf8(c.value))
+                c.id = i + 1;
+        }
+    const auto run = [&](const char *label) {
+        TQuery q(db.get());
+        q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ID");
+        q.Open();
+        int total = 0;
+        for (const Case &c : cases) {
+            q.First();
+            steps = 0;
+            const bool found = q.Locate(QStringLiteral("NAME"), Variant(utf8(c.value)), c.options);
+            if (c.id < 0)
+                total += steps;
+            EXPECT_EQ(found, c.id > 0) << label << " " << c.value;
+            EXPECT_EQ(found ? q.FieldByName(QStringLiteral("ID"))->AsInteger() : -1, c.id) << label << " " << c.value;
+        }
+        return total;
+    };
+    const int scanning = run("without the index");
+    db->execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE %1(NAME) IS NOT NULL")
+                    .arg(QLatin1String(kUpperIndexFunction)));
+    const int seeking = run("with the index in capitals");
+    EXPECT_LT(seeking * 10, scanning) << seeking << " steps against " << scanning;
+}
+
 TEST(UpperPrefixRanges, CapitalsOfTheSpellingsOfTheLeadingLetters)
 {
     struct Case
