@@ -6,6 +6,8 @@
 // of server databases opens them, or (when they do not open) says which one
 // failed and why and opens no database at all; without a common folder named
 // in the access file it says so once.
+#include "app/tests/dragpeer.h"
+#include "app/tests/e2e.h"
 #include "app/tests/programrun.h"
 #include "platform/db/tests/testservers.h"
 #include "platform/runtime/inifile.h"
@@ -263,11 +265,13 @@ int runShell(const QString &script, QString &output)
 // made by isql-fb and the table script, the shared folders, the office's
 // access file; then two workstations (two homes) start on it and open the
 // office's databases: the first sets the office up with the set-up assistant
-// and puts its settings into the common folder, the second starts with the
-// same settings and documents (its assistant offers only its own programs
-// and links, and leaves the office's settings as they are). The server stands for
+// and puts its settings into the common folder, and its user drags a file of
+// the share onto its window (on an X server); the second starts with the
+// same settings and sees that document (its assistant offers only its own
+// programs and links, and leaves the office's settings as they are). The server stands for
 // "dbhost", a folder of the test for /srv/quarvo and the user's own group for
 // the office's.
+#ifdef QV_TEST_XDNDSOURCE
 TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstations)
 {
     const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
@@ -331,17 +335,32 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
         << "the shipped layout beside the database's files";
 
-    // A document as the first workstation stores it: its row in the office's
-    // database (written here by isql-fb), its file in the document folder of
-    // the shared settings.
-    const QString documentFolder = TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString());
-    ASSERT_FALSE(documentFolder.isEmpty()) << settings.constData();
-    ASSERT_EQ(isql(*server, {database},
-                   "INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, USERNAME) VALUES (9001, 'Angebot Müller', 'Text', '"
-                       + documentFolder.toUtf8() + "Angebot.txt', 'anna');\nCOMMIT;\n",
-                   output),
-              0)
-        << output.toStdString();
+    // The first workstation's user drags a file of the document folder on
+    // the share from the file manager onto the grid and takes the proposed
+    // fields with OK: a document of the office, its file where it lies.
+    e2e::XSession x;
+    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+    const QString offer = srv + QStringLiteral("dokumente/Angebot Müller.pdf");
+    ASSERT_TRUE(e2e::writeFile(offer, "%PDF-1.4\nAngebot für Müller\n"));
+    const QByteArray offerHash = e2e::sha256OfFile(offer);
+    {
+        e2e::ProgramUnderTest anna(x);
+        anna.environment().insert(QStringLiteral("HOME"), home.path());
+        ASSERT_TRUE(anna.start({qvp}));
+        const QString main = anna.waitForMainWindow(false);
+        ASSERT_FALSE(main.isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        TDragPeer fileManager(x, QStringLiteral("Dateimanager"), {QStringLiteral("files"), offer});
+        ASSERT_FALSE(fileManager.window().isEmpty()) << "the file manager did not show";
+        const QString report = fileManager.dragTo(x.windowGeometry(main).topLeft() + QPoint(500, 560), {}, 1, [&] {
+            const QString editor = anna.waitForActiveWindow(QStringLiteral("Dokument per Drag&Drop importieren"));
+            ASSERT_FALSE(editor.isEmpty()) << qPrintable(anna.activeWindowTitle());
+            EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_drop.png")), editor));
+            ASSERT_TRUE(anna.keys(QStringLiteral("alt+o")));
+            EXPECT_TRUE(anna.waitForWindowGone(QStringLiteral("Dokument per Drag&Drop importieren")));
+        });
+        EXPECT_TRUE(report.contains(QStringLiteral("dragged XdndActionCopy"))) << qPrintable(report) << qPrintable(anna.output());
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
 
     // The second workstation, another account's home, opens the office's
     // databases and makes none of its own; it leaves the office's settings
@@ -356,7 +375,14 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     // programs and links; closed here) and leaves the office's settings.
     EXPECT_TRUE(second.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 1 Dokument, "))) << second.output.toStdString();
+    ASSERT_EQ(isql(*server, {database}, "SELECT '|' || TRIM(NAME) || '|' || TRIM(APPLNAME) || '|' || TRIM(FILENAME) FROM DOCUMENT;\n", output), 0)
+        << output.toStdString();
+    const QStringList rows = output.split(u'\n').filter(QStringLiteral("|"));
+    ASSERT_EQ(rows.size(), 1) << output.toStdString();
+    EXPECT_EQ(rows[0].trimmed(), QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer);
+    EXPECT_EQ(e2e::sha256OfFile(offer), offerHash);
     EXPECT_EQ(fileBytes(adminIni), settings) << "the office's settings stay as the first workstation wrote them";
     EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())
         << "no database of its own";
 }
+#endif
