@@ -303,8 +303,9 @@ QString openOnAllDocuments(e2e::ProgramUnderTest &program, const QString &keys, 
 // made by isql-fb and the table script, the shared folders, the office's
 // access file; then two workstations (two homes) start on it and open the
 // office's databases: the first sets the office up with the set-up assistant
-// and puts its settings into the common folder, and its user drags a file of
-// the share onto its window (on an X server); the second starts with the
+// and puts its settings into the common folder, its administrator moves the
+// document folder onto the share and its user drags a file of the share onto
+// its window (on an X server); the second starts with the
 // same settings and sees that document (its assistant offers only its own
 // programs and links, and leaves the office's settings as they are). Then
 // the laptop's copy: made by the first workstation's wizard, worked on by the
@@ -369,10 +370,7 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     for (const QString &line : first.output.split(u'\n'))
         EXPECT_FALSE(line.startsWith(QLatin1String("Meldung:")) && !line.endsWith(u'?')) << first.output.toStdString();
     const QString adminIni = srv + QStringLiteral("gemeinsam/admin.ini");
-    const QByteArray settings = fileBytes(adminIni);
-    ASSERT_FALSE(settings.isEmpty()) << "the settings are the office's";
-    const QString documentFolder = TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString());
-    EXPECT_TRUE(settings.contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << settings.constData();
+    ASSERT_TRUE(fileBytes(adminIni).contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << "the settings are the office's";
     EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
         << "the shipped layout beside the database's files";
 
@@ -390,21 +388,42 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
         return lines;
     };
 
-    // The first workstation's user drags a file of the document folder on
-    // the share from the file manager onto the grid and takes the proposed
-    // fields with OK: a document of the office, its file where it lies.
+    // On the first workstation (on an X server): in the administrator's
+    // options the document folder on the share, which the assistant proposed
+    // in the home; then its user drags a file of that folder from the file
+    // manager onto the grid and takes the proposed fields with OK: a
+    // document of the office, its file where it lies.
+    const QString documentFolder = srv + QStringLiteral("dokumente/");
     e2e::XSession x;
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
-    const QString offer = srv + QStringLiteral("dokumente/Angebot Müller.pdf");
+    const QString offer = documentFolder + QStringLiteral("Angebot Müller.pdf");
     ASSERT_TRUE(e2e::writeFile(offer, "%PDF-1.4\nAngebot für Müller\n"));
     const QByteArray offerHash = e2e::sha256OfFile(offer);
     {
         e2e::ProgramUnderTest anna(x);
         const QString main = startIn(anna, home.path(), qvp);
         ASSERT_FALSE(main.isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        ASSERT_TRUE(anna.logInAsAdministrator()) << qPrintable(anna.activeWindowTitle());
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+a o m")));
+        const QString options = anna.waitForActiveWindow(QStringLiteral("Administrator-Einstellungen"), 20000);
+        ASSERT_FALSE(options.isEmpty()) << qPrintable(anna.activeWindowTitle());
+        // The page "Dokument", fourth in the tree (a click on the tree's empty
+        // part gives it the keyboard), its first field the document folder.
+        ASSERT_TRUE(anna.click(options, 80, 380));
+        ASSERT_TRUE(anna.keys(QStringLiteral("Home Down Down Down")));
+        e2e::waitUntil([] { return false; }, 400);
+        ASSERT_TRUE(anna.keys(QStringLiteral("Tab ctrl+a")));
+        ASSERT_TRUE(anna.type(documentFolder));
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_document_folder.png")), options));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+o")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Administrator-Einstellungen")));
+        ASSERT_FALSE(anna.waitForMainWindow(false, 20000).isEmpty());
         dropFile(x, anna, main, offer, QStringLiteral("program_readme_drop.png"));
         EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
     }
+    const QByteArray settings = fileBytes(adminIni);
+    EXPECT_EQ(TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString()), documentFolder)
+        << settings.constData();
 
     // The second workstation, another account's home, opens the office's
     // databases and makes none of its own; it leaves the office's settings
