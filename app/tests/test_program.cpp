@@ -5,8 +5,12 @@
 // the main window are kept in <build>/screenshots. A start on an access file
 // of server databases opens them, or (when they do not open) says which one
 // failed and why and opens no database at all; without a common folder named
-// in the access file it says so once.
+// in the access file it says so once. The README's administrator section is
+// followed from an empty server to two workstations and a laptop's copy.
+#include "app/tests/dragpeer.h"
+#include "app/tests/e2e.h"
 #include "app/tests/programrun.h"
+#include "foundation/dialogs/admin/tests/serverdatabase.h"
 #include "platform/db/tests/testservers.h"
 #include "platform/runtime/inifile.h"
 
@@ -256,6 +260,42 @@ int runShell(const QString &script, QString &output)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+#ifdef QV_TEST_XDNDSOURCE
+// A file dragged from a file manager onto the main window's grid; the fields
+// the program proposes for it taken with OK.
+void dropFile(const e2e::XSession &x, e2e::ProgramUnderTest &program, const QString &main, const QString &file, const QString &shot)
+{
+    TDragPeer fileManager(x, QStringLiteral("Dateimanager"), {QStringLiteral("files"), file});
+    ASSERT_FALSE(fileManager.window().isEmpty()) << "the file manager did not show";
+    const QString report = fileManager.dragTo(x.windowGeometry(main).topLeft() + QPoint(500, 560), {}, 1, [&] {
+        const QString editor = program.waitForActiveWindow(QStringLiteral("Dokument per Drag&Drop importieren"));
+        ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.activeWindowTitle());
+        EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(shot), editor));
+        ASSERT_TRUE(program.keys(QStringLiteral("alt+o")));
+        EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Dokument per Drag&Drop importieren")));
+    });
+    EXPECT_TRUE(report.contains(QStringLiteral("dragged XdndActionCopy"))) << qPrintable(report) << qPrintable(program.output());
+}
+
+// The program of an account (its home) started on an access file: its main
+// window once it has the keyboard, or "".
+QString startIn(e2e::ProgramUnderTest &program, const QString &home, const QString &accessFile)
+{
+    program.environment().insert(QStringLiteral("HOME"), home);
+    return program.start({accessFile}) ? program.waitForMainWindow(false) : QString();
+}
+
+// The search of all documents (Ctrl+A), then a dialog from the menu (keys):
+// its window once it has the keyboard, or "".
+QString openOnAllDocuments(e2e::ProgramUnderTest &program, const QString &keys, const QString &title)
+{
+    if (!program.keys(QStringLiteral("ctrl+a")))
+        return QString();
+    e2e::waitUntil([] { return false; }, 1500);
+    return program.keys(keys) ? program.waitForActiveWindow(title, 20000) : QString();
+}
+#endif
+
 } // namespace
 
 // The README's server section followed step by step, with its own commands
@@ -263,12 +303,17 @@ int runShell(const QString &script, QString &output)
 // made by isql-fb and the table script, the shared folders, the office's
 // access file; then two workstations (two homes) start on it and open the
 // office's databases: the first sets the office up with the set-up assistant
-// and puts its settings into the common folder, the second starts with the
-// same settings and documents (its assistant offers only its own programs
-// and links, and leaves the office's settings as they are). The server stands for
-// "dbhost", a folder of the test for /srv/quarvo and the user's own group for
-// the office's.
-TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstations)
+// and puts its settings into the common folder, its administrator moves the
+// document folder onto the share and its user drags a file of the share onto
+// its window (on an X server); the second starts with the
+// same settings and sees that document (its assistant offers only its own
+// programs and links, and leaves the office's settings as they are). Then
+// the laptop's copy: made by the first workstation's wizard, worked on by the
+// laptop's account while the server is down, synchronised back by the first
+// workstation, seen by the second. The server stands for "dbhost", a folder
+// of the test for /srv/quarvo and the user's own group for the office's.
+#ifdef QV_TEST_XDNDSOURCE
+TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstationsAndALaptopCopy)
 {
     const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
     ASSERT_EQ(blocks.size(), 3) << "the database, the folders, the access file: " << blocks.join(u'|').toStdString();
@@ -325,23 +370,60 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     for (const QString &line : first.output.split(u'\n'))
         EXPECT_FALSE(line.startsWith(QLatin1String("Meldung:")) && !line.endsWith(u'?')) << first.output.toStdString();
     const QString adminIni = srv + QStringLiteral("gemeinsam/admin.ini");
-    const QByteArray settings = fileBytes(adminIni);
-    ASSERT_FALSE(settings.isEmpty()) << "the settings are the office's";
-    EXPECT_TRUE(settings.contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << settings.constData();
+    ASSERT_TRUE(fileBytes(adminIni).contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << "the settings are the office's";
     EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
         << "the shipped layout beside the database's files";
 
-    // A document as the first workstation stores it: its row in the office's
-    // database (written here by isql-fb), its file in the document folder of
-    // the shared settings.
-    const QString documentFolder = TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString());
-    ASSERT_FALSE(documentFolder.isEmpty()) << settings.constData();
-    ASSERT_EQ(isql(*server, {database},
-                   "INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, USERNAME) VALUES (9001, 'Angebot Müller', 'Text', '"
-                       + documentFolder.toUtf8() + "Angebot.txt', 'anna');\nCOMMIT;\n",
-                   output),
-              0)
-        << output.toStdString();
+    // The office's documents as the server has them: name, type and file.
+    const auto officeRows = [&] {
+        QString rows;
+        EXPECT_EQ(isql(*server, {database},
+                       "SELECT '|' || TRIM(NAME) || '|' || TRIM(APPLNAME) || '|' || TRIM(FILENAME) FROM DOCUMENT ORDER BY DOCID;\n", rows),
+                  0)
+            << rows.toStdString();
+        QStringList lines;
+        for (const QString &line : rows.split(u'\n'))
+            if (line.startsWith(u'|'))
+                lines << line.trimmed();
+        return lines;
+    };
+
+    // On the first workstation (on an X server): in the administrator's
+    // options the document folder on the share, which the assistant proposed
+    // in the home; then its user drags a file of that folder from the file
+    // manager onto the grid and takes the proposed fields with OK: a
+    // document of the office, its file where it lies.
+    const QString documentFolder = srv + QStringLiteral("dokumente/");
+    e2e::XSession x;
+    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+    const QString offer = documentFolder + QStringLiteral("Angebot Müller.pdf");
+    ASSERT_TRUE(e2e::writeFile(offer, "%PDF-1.4\nAngebot für Müller\n"));
+    const QByteArray offerHash = e2e::sha256OfFile(offer);
+    {
+        e2e::ProgramUnderTest anna(x);
+        const QString main = startIn(anna, home.path(), qvp);
+        ASSERT_FALSE(main.isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        ASSERT_TRUE(anna.logInAsAdministrator()) << qPrintable(anna.activeWindowTitle());
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+a o m")));
+        const QString options = anna.waitForActiveWindow(QStringLiteral("Administrator-Einstellungen"), 20000);
+        ASSERT_FALSE(options.isEmpty()) << qPrintable(anna.activeWindowTitle());
+        // The page "Dokument", fourth in the tree (a click on the tree's empty
+        // part gives it the keyboard), its first field the document folder.
+        ASSERT_TRUE(anna.click(options, 80, 380));
+        ASSERT_TRUE(anna.keys(QStringLiteral("Home Down Down Down")));
+        e2e::waitUntil([] { return false; }, 400);
+        ASSERT_TRUE(anna.keys(QStringLiteral("Tab ctrl+a")));
+        ASSERT_TRUE(anna.type(documentFolder));
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_document_folder.png")), options));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+o")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Administrator-Einstellungen")));
+        ASSERT_FALSE(anna.waitForMainWindow(false, 20000).isEmpty());
+        dropFile(x, anna, main, offer, QStringLiteral("program_readme_drop.png"));
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
+    const QByteArray settings = fileBytes(adminIni);
+    EXPECT_EQ(TMemIniFile(adminIni).ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString()), documentFolder)
+        << settings.constData();
 
     // The second workstation, another account's home, opens the office's
     // databases and makes none of its own; it leaves the office's settings
@@ -356,7 +438,111 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     // programs and links; closed here) and leaves the office's settings.
     EXPECT_TRUE(second.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 1 Dokument, "))) << second.output.toStdString();
+    EXPECT_EQ(officeRows(), QStringList{QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer});
+    EXPECT_EQ(e2e::sha256OfFile(offer), offerHash);
     EXPECT_EQ(fileBytes(adminIni), settings) << "the office's settings stay as the first workstation wrote them";
     EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())
         << "no database of its own";
+
+    // A laptop's copy, made on the first workstation: the search of all
+    // documents, then "Datei > Datenbank > Neu...", type "Synchrondatenbank",
+    // the driver of tables on the laptop's own disk, a name and the access
+    // file in a folder of the laptop's account (reachable from here); the
+    // copy is independent of the network, as the wizard proposes.
+    QTemporaryDir laptopHome;
+    const QString laptopQvp = laptopHome.filePath(QStringLiteral("Archiv/Unterwegs.qvp"));
+    ASSERT_TRUE(QDir().mkpath(laptopHome.filePath(QStringLiteral("Archiv"))));
+    {
+        e2e::ProgramUnderTest anna(x);
+        ASSERT_FALSE(startIn(anna, home.path(), qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        const QString wizard = openOnAllDocuments(anna, QStringLiteral("alt+t d n"), QStringLiteral("Neue Datenbank"));
+        ASSERT_FALSE(wizard.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
+        const auto next = [&] {
+            ASSERT_TRUE(anna.keys(QStringLiteral("alt+w")));
+            e2e::waitUntil([] { return false; }, 500);
+        };
+        ASSERT_TRUE(anna.click(wizard, 60, 70));   // "Synchrondatenbank"
+        next();
+        ASSERT_TRUE(anna.click(wizard, 60, 47));   // "PARADOX" above the server's "INTRBASE"
+        next();
+        ASSERT_TRUE(anna.type(QStringLiteral("Unterwegs")));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+q ctrl+a")));
+        ASSERT_TRUE(anna.type(laptopQvp));
+        next();
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_laptop_copy.png")), wizard));
+        next();
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+f")));
+        // "Synchrone Dokumentdatenbank ... erstellt.", confirmed.
+        ASSERT_FALSE(anna.waitForActiveWindow(QStringLiteral("Information"), 60000).isEmpty()) << qPrintable(anna.output());
+        ASSERT_TRUE(anna.keys(QStringLiteral("Return")));
+        ASSERT_TRUE(e2e::waitUntil([&] { return anna.activeWindowTitle().contains(QStringLiteral("Neue Datenbank")); }, 20000));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Neue Datenbank")));
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
+    ASSERT_TRUE(QFile::exists(laptopQvp));
+    // The copy's own common folder, whose document folder is the copy's Doc/.
+    const QString laptopFolder = TMemIniFile(laptopHome.filePath(QStringLiteral("Archiv/Unterwegs/CommonFiles/admin.ini")))
+                                     .ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QString());
+    EXPECT_EQ(laptopFolder, laptopHome.filePath(QStringLiteral("Archiv/Unterwegs/Doc/")));
+
+    // Away from the office the server is down (stopped for a while); the
+    // laptop's account starts the program on the copy's access file (its
+    // first start offers its own parts of the set-up; closed) and drags a
+    // file of the laptop onto the window.
+    const QString driver = QStringLiteral("INTRBASE");
+    const QStringList office{QStringLiteral("SERVER NAME=") + database, QStringLiteral("USER NAME=SYSDBA"),
+                             QStringLiteral("PASSWORD=") + server->Password};
+    ASSERT_TRUE(restartFirebirdTestServer(35000));
+    ASSERT_FALSE(serverDatabaseOpens(driver, office)) << "the server is down";
+    const QString note = laptopFolder + QStringLiteral("Notiz unterwegs.pdf");
+    ASSERT_TRUE(e2e::writeFile(note, "%PDF-1.4\nunterwegs notiert\n"));
+    const QByteArray noteHash = e2e::sha256OfFile(note);
+    {
+        e2e::ProgramUnderTest laptop(x);
+        laptop.environment().insert(QStringLiteral("HOME"), laptopHome.path());
+        ASSERT_TRUE(laptop.start({laptopQvp}));
+        ASSERT_TRUE(laptop.cancelSetupAssistant()) << qPrintable(laptop.output());
+        const QString main = laptop.waitForMainWindow(false);
+        ASSERT_FALSE(main.isEmpty()) << qPrintable(laptop.activeWindowTitle()) << qPrintable(laptop.output());
+        EXPECT_EQ(laptop.windowTitle(main), QStringLiteral("Quarvo Pro - root an Unterwegs"));
+        dropFile(x, laptop, main, note, QStringLiteral("program_readme_laptop_drop.png"));
+        EXPECT_TRUE(laptop.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_laptop.png")), main));
+        EXPECT_TRUE(laptop.quit()) << qPrintable(laptop.output());
+        EXPECT_FALSE(laptop.output().contains(QStringLiteral("Meldung"))) << qPrintable(laptop.output());
+    }
+    EXPECT_FALSE(serverDatabaseOpens(driver, office)) << "the laptop worked while the server was down";
+
+    // Back in the office, with the server up again: the first workstation
+    // chooses "Datei > Datenbank > Synchronisieren...", the copy's access file
+    // and "Starten"; the laptop's document comes back with its file.
+    ASSERT_TRUE(waitUntilServerDatabaseOpens(driver, office, 90000)) << "the server came back";
+    {
+        e2e::ProgramUnderTest anna(x);
+        ASSERT_FALSE(startIn(anna, home.path(), qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        const QString dialog = openOnAllDocuments(anna, QStringLiteral("alt+t d y"), QStringLiteral("Synchronisieren"));
+        ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
+        ASSERT_TRUE(anna.type(laptopQvp));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+t")));
+        EXPECT_TRUE(e2e::waitUntil([&] { return officeRows().size() == 2; }, 30000)) << qPrintable(officeRows().join(u'\n'));
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_synchronised.png")), dialog));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Synchronisieren")));
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
+    const QStringList rows = officeRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer);
+    ASSERT_TRUE(rows[1].startsWith(QStringLiteral("|Notiz unterwegs|PDF-Dokument|"))) << qPrintable(rows[1]);
+    // The file came into the office's document folder, whole.
+    const QString taken = rows[1].section(u'|', 3);
+    EXPECT_EQ(taken, documentFolder + QStringLiteral("Notiz unterwegs.pdf"));
+    EXPECT_EQ(e2e::sha256OfFile(taken), noteHash);
+    // The second workstation sees it too.
+    const ProgramRun again = runProgram(QStringLiteral(QV_PROGRAM), secondHome.path(),
+                                        shots + QStringLiteral("/program_readme_second_again.png"), {qvp});
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral(": 2 Dokumente, "))) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("Meldung:"))) << again.output.toStdString();
 }
+#endif

@@ -5,6 +5,7 @@
 // changes a document and creates one. With the server back the
 // synchronisation brings both into the office's database.
 #include "dbnewtest.h"
+#include "serverdatabase.h"
 #include "foundation/base/globals.h"
 #include "foundation/dialogs/sync/dbmatch.h"
 #include "foundation/dmodul/tests/dmodultest.h"
@@ -17,34 +18,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 #include <iostream>
 
 namespace {
 
 const char *const LaptopAccessFile = "QV_LAPTOP_ACCESS_FILE";
 
-// Whether a database of the office opens now (the server is up).
 bool officeOpens(const TDatabase &office)
 {
-    TSession session;
-    TDatabase probe(&session);
-    probe.DriverName = office.DriverName;
-    probe.Params = office.Params;
-    try {
-        probe.Open();
-    } catch (const Exception &) {
-        return false;
-    }
-    probe.Close();
-    return true;
+    return serverDatabaseOpens(office.DriverName, office.Params);
 }
 
 } // namespace
@@ -163,10 +151,7 @@ TEST(LaptopCopy, MadeFromTheServerItWorksWithoutItAndComesBack)
     EXPECT_FALSE(officeOpens(*office)) << "the laptop's work was done while the server was down";
 
     // Back in the office: the synchronisation with the copy's data first.
-    QDeadlineTimer back(90000);
-    while (!officeOpens(*office) && !back.hasExpired())
-        QThread::msleep(500);
-    ASSERT_TRUE(officeOpens(*office)) << "the server came back";
+    ASSERT_TRUE(waitUntilServerDatabaseOpens(office->DriverName, office->Params, 90000)) << "the server came back";
     TestDModul dm(*office);
     dm->DatabaseAppl.DriverName = office->DriverName;
     dm->DatabaseAppl.Params = office->Params;
