@@ -60,24 +60,36 @@ int main(int argc, char **argv)
 
     TwainSetHideSourceDialog(true);
     TwainSetXferCount(1);
+    // As the program scans for a document type whose files are JPEG: the
+    // page is encoded while the device reads it (and, for comparison, once
+    // the page is read, taking turns).
     int width = 0, height = 0;
-    std::vector<double> acquire, write;
-    const double scan = medianMs(runs, [&] {
+    std::vector<double> acquire, write, afterwards, whileRead;
+    for (int i = 0; i < runs; ++i) {
+        TwainSetJpegWhileScanning(0);
         QElapsedTimer t;
         t.start();
+        WriteJpegFile(TwainAcquireDib(nullptr, 0), ours);
+        TwainFreeAcquiredDibs();
+        afterwards.push_back(double(t.nsecsElapsed()) / 1e6);
+        TwainSetJpegWhileScanning(75);
+        t.restart();
         HDIB dib = TwainAcquireDib(nullptr, 0);
         acquire.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
+        QElapsedTimer w;
+        w.start();
         width = DibWidth(dib);
         height = DibHeight(dib);
-        WriteJpegFile(dib, ours);
+        TwainWriteJpegFile(dib, ours);
         TwainFreeAcquiredDibs();
-        write.push_back(double(t.nsecsElapsed()) / 1e6);
-    });
+        write.push_back(double(w.nsecsElapsed()) / 1e6);
+        whileRead.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    const double scan = median(whileRead);
     if (width != 2362 || height != 2362) {
         std::fprintf(stderr, "the test device gave %d x %d pixels\n", width, height);
         return 1;
@@ -104,7 +116,8 @@ int main(int argc, char **argv)
     });
     std::printf("scan of 2362 x 2362 colour pixels into a JPEG file: %.1f ms, scanimage --format=jpeg %.1f ms (%.2fx; target at most 1.5x: %s)\n",
                 scan, scanimage, scan / scanimage, scan <= 1.5 * scanimage ? "met" : "missed");
-    std::printf("  of it: reading the page %.1f ms, the JPEG file %.1f ms\n", median(acquire), median(write));
+    std::printf("  of it: reading the page %.1f ms, the JPEG file %.1f ms; encoded once the page is read: %.1f ms (%.2fx)\n",
+                median(acquire), median(write), median(afterwards), median(afterwards) / scanimage);
     std::printf("JPEG encoding of the page: %.1f ms (%lld bytes), QImage::save %.1f ms (%lld bytes) (%.2fx; target at most 1x: %s)\n",
                 encode, qint64(encoded.size()), qtEncode, qint64(qtBytes.size()), encode / qtEncode,
                 encode <= qtEncode ? "met" : "missed");

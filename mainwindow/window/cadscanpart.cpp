@@ -33,7 +33,6 @@
 #include "mainwindow/window/adminpart.h"
 #include "bars/barbutton.h"
 #include "capture/dialogs/scan/dib.h"
-#include "capture/dialogs/scan/jpegwriter.h"
 #include "capture/dialogs/scan/multitwain.h"
 #include "documents/dialogs/forms/dbedit.h"
 #include "foundation/base/globals.h"
@@ -297,6 +296,9 @@ void TCadScanPart::ActDocNewScanExecute()
             TwainSetHideSourceDialog(!(showSource && showSource->Down()));
             // One page: further pages of a feeder stay in it for the next scan.
             TwainSetXferCount(1);
+            // A page for a JPEG file is encoded while the scanner reads it.
+            const QString ext = m_dm.ApplTable.fieldText(QStringLiteral("FILEEXT")).trimmed();
+            TwainSetJpegWhileScanning(ext.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ? 75 : 0);
             try {
                 if (!TwainAcquireDib(nullptr, 0))
                     return false;
@@ -333,7 +335,7 @@ void TCadScanPart::ActDocNewScanExecute()
         const QString file = m_dm.GetDocFileName();
         ForceDirectories(QFileInfo(file).absolutePath());
         if (QFileInfo(file).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
-            WriteJpegFile(page, file);
+            TwainWriteJpegFile(page, file);
         else if (DibWriteToFile(page, file) != 0)
             throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
     };

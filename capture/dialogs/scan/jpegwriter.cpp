@@ -5,9 +5,12 @@
 
 #include <QScopeGuard>
 
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -76,6 +79,11 @@ QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, 
         JDIMENSION n = 0;
         while (n < 16 && cinfo.next_scanline + n < cinfo.image_height) {
             rows[n] = const_cast<JSAMPROW>(row(int(cinfo.next_scanline + n)));
+            // No row: the picture is given up.
+            if (!rows[n]) {
+                jpeg_destroy_compress(&cinfo);
+                return QByteArray();
+            }
             ++n;
         }
         jpeg_write_scanlines(&cinfo, rows, n);
@@ -86,6 +94,24 @@ QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, 
 }
 
 int jpegDpi(int dotsPerMeter) { return dotsPerMeter > 0 ? qRound(dotsPerMeter * 0.0254) : 72; }
+
+// Bottom-up 40-byte-header bitmaps of 24 bits or grey go to the encoder as
+// their rows stand; grey is set for the grey ones.
+bool rowsGoStraight(HDIB dib, bool &grey)
+{
+    const int depth = DibDepth(dib);
+    bool greyTable = false;
+    if (depth == 8) {
+        const QVector<QRgb> table = DibCreatePalette(dib);
+        greyTable = table.size() == 256;
+        for (int i = 0; greyTable && i < 256; ++i)
+            greyTable = table[i] == qRgb(i, i, i);
+    }
+    qint32 height;
+    std::memcpy(&height, dib + 8, 4);
+    grey = depth == 8;
+    return DibHeaderSize(dib) >= 40 && height > 0 && (depth == 24 || greyTable);
+}
 
 } // namespace
 
@@ -108,25 +134,16 @@ QByteArray EncodeJpeg(HDIB dib, int quality)
 {
     if (!DibValid(dib))
         return QByteArray();
-    const int depth = DibDepth(dib);
-    bool greyTable = false;
-    if (depth == 8) {
-        const QVector<QRgb> table = DibCreatePalette(dib);
-        greyTable = table.size() == 256;
-        for (int i = 0; greyTable && i < 256; ++i)
-            greyTable = table[i] == qRgb(i, i, i);
-    }
-    // Bottom-up 40-byte-header bitmaps of 24 bits or grey are read in place.
-    qint32 height, xppm, yppm;
-    std::memcpy(&height, dib + 8, 4);
-    if (DibHeaderSize(dib) < 40 || height <= 0 || !(depth == 24 || greyTable))
+    bool grey = false;
+    if (!rowsGoStraight(dib, grey))
         return EncodeJpeg(DibToImage(dib), quality);
+    qint32 xppm, yppm;
     std::memcpy(&xppm, dib + 24, 4);
     std::memcpy(&yppm, dib + 28, 4);
     const int w = DibWidth(dib), h = DibHeight(dib);
-    const qint64 stride = DibRowBytes(w, depth);
+    const qint64 stride = DibRowBytes(w, DibDepth(dib));
     const unsigned char *bits = DibBits(dib);
-    return encodeJpegRows(w, h, depth == 8, true, jpegDpi(xppm), jpegDpi(yppm), quality,
+    return encodeJpegRows(w, h, grey, true, jpegDpi(xppm), jpegDpi(yppm), quality,
                           [=](int y) { return bits + stride * (h - 1 - y); });
 }
 
@@ -145,3 +162,75 @@ void WriteJpegFile(const QImage &image, const QString &fileName, int quality)
         throw EInOutError(QStringLiteral("Das Bild konnte nicht als JPEG gespeichert werden: ") + fileName);
     WriteBinaryFile(fileName, bytes);
 }
+
+struct TJpegWhileWriting::Encoder
+{
+    std::mutex Lock;
+    std::condition_variable Wake;
+    int Ready = 0;
+    bool GivenUp = false;
+    QByteArray Bytes;
+    std::thread Thread;
+
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(Lock);
+            GivenUp = true;
+        }
+        Wake.notify_all();
+        if (Thread.joinable())
+            Thread.join();
+    }
+};
+
+TJpegWhileWriting::TJpegWhileWriting(HDIB dib, int dpi, int quality)
+    : d(std::make_unique<Encoder>())
+{
+    bool grey = false;
+    if (!DibValid(dib) || !rowsGoStraight(dib, grey))
+        return;
+    const int w = DibWidth(dib), h = DibHeight(dib);
+    const qint64 stride = DibRowBytes(w, DibDepth(dib));
+    const unsigned char *bits = DibBits(dib);
+    // The density the finished bitmap will carry (a scan's resolution in
+    // dots per metre), read back as EncodeJpeg reads it.
+    qint32 xppm = dpi > 0 ? qint32(qRound(dpi / 0.0254)) : 0, yppm = xppm;
+    if (dpi <= 0) {
+        std::memcpy(&xppm, dib + 24, 4);
+        std::memcpy(&yppm, dib + 28, 4);
+    }
+    const int xDpi = jpegDpi(xppm), yDpi = jpegDpi(yppm);
+    Encoder *e = d.get();
+    e->Thread = std::thread([=] {
+        QByteArray bytes = encodeJpegRows(w, h, grey, true, xDpi, yDpi, quality, [=](int y) -> const unsigned char * {
+            std::unique_lock<std::mutex> hold(e->Lock);
+            e->Wake.wait(hold, [&] { return e->Ready > y || e->GivenUp; });
+            return e->GivenUp ? nullptr : bits + stride * (h - 1 - y);
+        });
+        const std::lock_guard<std::mutex> hold(e->Lock);
+        if (!e->GivenUp)
+            e->Bytes = std::move(bytes);
+    });
+}
+
+TJpegWhileWriting::~TJpegWhileWriting() { d->stop(); }
+
+void TJpegWhileWriting::RowsReady(int rows)
+{
+    {
+        const std::lock_guard<std::mutex> hold(d->Lock);
+        d->Ready = rows;
+    }
+    d->Wake.notify_one();
+}
+
+QByteArray TJpegWhileWriting::Finish()
+{
+    if (d->Thread.joinable())
+        d->Thread.join();
+    const std::lock_guard<std::mutex> hold(d->Lock);
+    return d->Bytes;
+}
+
+void TJpegWhileWriting::GiveUp() { d->stop(); }

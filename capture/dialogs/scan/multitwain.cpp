@@ -1,4 +1,5 @@
 #include "capture/dialogs/scan/multitwain.h"
+#include "capture/dialogs/scan/jpegwriter.h"
 
 #include "capture/dialogs/scan/scandialogs.h"
 #include "capture/dialogs/scan/scanpage.h"
@@ -6,10 +7,12 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/shell/sanelib.h"
 
 #include <QClipboard>
 #include <QEventLoop>
+#include <QHash>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +34,8 @@ struct TTwainUnit
     int LastStatus = SANE_STATUS_GOOD;
     TTwainError FirstError;
     QList<HDIB> Acquired;
+    int JpegWhileScanning = 0;           // the quality; 0: none
+    QHash<HDIB, QByteArray> Jpegs;       // acquired pages encoded while they came
     HDIB LastImage = nullptr;
     TTwainImageCallback Callback = nullptr;
     quint32 CallbackMarker = 0;
@@ -285,12 +290,14 @@ int twainResolution()
 
 // A page that arrived: it joins the list (the reader never delivers more
 // than the list holds).
-void twainPageArrived(HDIB dib)
+void twainPageArrived(HDIB dib, const QByteArray &jpeg)
 {
     TTwainUnit &u = twain();
     u.LastReturnCode = TWRC_XFERDONE;
     u.LastImage = dib;
     u.Acquired.append(dib);
+    if (!jpeg.isEmpty())
+        u.Jpegs.insert(dib, jpeg);
     if (u.Callback && u.CallbackMarker == callbackMarkerSet)
         u.Callback(dib, int(u.Acquired.size() - 1));
 }
@@ -302,6 +309,7 @@ void twainTransfer(QWidget *window)
     const int limit = u.XferCount < 0 ? TwainMaxImages : qMin(u.XferCount, TwainMaxImages);
     const bool feeder = twainSourceIsFeeder();
     const int dpi = twainResolution();
+    const int jpegQuality = u.JpegWhileScanning;
     const shell::SaneApi &api = *u.Api;
     SANE_Handle device = u.Device;
     std::atomic<bool> cancel{false};
@@ -322,12 +330,13 @@ void twainTransfer(QWidget *window)
         while (read < limit) {
             twain().State = 6;
             twain().State = 7;
-            TScanPageResult page = ReadScanPage(api, device, dpi, cancel);
+            TScanPageResult page = ReadScanPage(api, device, dpi, cancel, jpegQuality);
             status = page.Status;
             if (status != SANE_STATUS_GOOD)
                 break;
             ++read;
-            QMetaObject::invokeMethod(&receiver, [dib = page.Dib] { twainPageArrived(dib); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&receiver, [dib = page.Dib, jpeg = page.Jpeg] { twainPageArrived(dib, jpeg); },
+                                      Qt::QueuedConnection);
             if (!feeder)
                 break;
         }
@@ -466,6 +475,19 @@ bool TwainAcquireToClipboard(QWidget *window, unsigned pixelTypeMask)
 }
 
 void TwainSetXferCount(int pages) { twain().XferCount = pages < 0 ? -1 : pages; }
+
+void TwainSetJpegWhileScanning(int quality) { twain().JpegWhileScanning = qMax(0, quality); }
+
+QByteArray TwainAcquiredJpeg(HDIB dib) { return dib ? twain().Jpegs.value(dib) : QByteArray(); }
+
+void TwainWriteJpegFile(HDIB dib, const QString &fileName)
+{
+    const QByteArray ready = TwainAcquiredJpeg(dib);
+    if (ready.isEmpty())
+        WriteJpegFile(dib, fileName);
+    else
+        WriteBinaryFile(fileName, ready);
+}
 int TwainGetXferCount() { return twain().XferCount; }
 void TwainSetHideSourceDialog(bool hide) { twain().HideSourceDialog = hide; }
 bool TwainGetHideSourceDialog() { return twain().HideSourceDialog; }
@@ -489,6 +511,7 @@ void TwainFreeDib(HDIB dib)
             held = nullptr;
     if (u.LastImage == dib)
         u.LastImage = nullptr;
+    u.Jpegs.remove(dib);
     DibFree(dib);
 }
 
@@ -498,6 +521,7 @@ void TwainFreeAcquiredDibs()
     for (HDIB dib : std::as_const(u.Acquired))
         DibFree(dib);
     u.Acquired.clear();
+    u.Jpegs.clear();
     u.LastImage = nullptr;
 }
 

@@ -81,6 +81,15 @@ bool TwainAcquireToClipboard(QWidget *window, unsigned pixelTypeMask);
 // delivers; never more than TwainMaxImages).
 void TwainSetXferCount(int pages);
 int TwainGetXferCount();
+// With a quality above 0 the pages are also encoded as JPEG while they are
+// read (on a core of their own); 0 (the default) turns it off.
+void TwainSetJpegWhileScanning(int quality);
+// An acquired page's JPEG made while it was read (the bytes EncodeJpeg
+// gives at that quality), or empty.
+QByteArray TwainAcquiredJpeg(HDIB dib);
+// Writes an acquired page as a JPEG file (whole or not at all), from the
+// bytes made while it was read where there are; raises EInOutError.
+void TwainWriteJpegFile(HDIB dib, const QString &fileName);
 
 void TwainSetHideSourceDialog(bool hide);
 bool TwainGetHideSourceDialog();

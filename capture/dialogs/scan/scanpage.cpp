@@ -1,9 +1,11 @@
 #include "capture/dialogs/scan/scanpage.h"
+#include "capture/dialogs/scan/jpegwriter.h"
 
 #include <QElapsedTimer>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -178,7 +180,8 @@ bool canReadStraightIntoDib(const SANE_Parameters &p)
 }
 
 TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle device, const SANE_Parameters &p, int dpi,
-                                    const std::atomic<bool> &cancel, QByteArray &chunk, const QElapsedTimer &started)
+                                    const std::atomic<bool> &cancel, QByteArray &chunk, const QElapsedTimer &started,
+                                    int jpegQuality)
 {
     TScanPageResult result;
     const bool colour = p.format == SANE_FRAME_RGB;
@@ -190,6 +193,18 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
         result.Status = SANE_STATUS_NO_MEM;
         return result;
     }
+    // The encoder reads the rows as they come; it stops before the bitmap goes.
+    std::optional<TJpegWhileWriting> jpeg;
+    if (jpegQuality > 0)
+        jpeg.emplace(dib, dpi, jpegQuality);
+    const auto fail = [&](SANE_Status status, bool stopDevice) {
+        if (stopDevice)
+            cancelScan(api, device, started);
+        jpeg.reset();
+        DibFree(dib);
+        result.Status = status;
+        return result;
+    };
     const qint64 bpl = p.bytes_per_line;
     const qint64 stride = DibRowBytes(width, colour ? 24 : 8);
     unsigned char *bits = DibBits(dib);
@@ -207,24 +222,18 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
             std::memcpy(d, s, size_t(width));
         }
         ++y;
+        if (jpeg)
+            jpeg->RowsReady(y);
     };
     for (;;) {
-        if (cancel.load()) {
-            cancelScan(api, device, started);
-            DibFree(dib);
-            result.Status = SANE_STATUS_CANCELLED;
-            return result;
-        }
+        if (cancel.load())
+            return fail(SANE_STATUS_CANCELLED, true);
         SANE_Int got = 0;
         const SANE_Status status = api.read(device, reinterpret_cast<SANE_Byte *>(chunk.data()), SANE_Int(chunk.size()), &got);
         if (status == SANE_STATUS_EOF)
             break;
-        if (status != SANE_STATUS_GOOD) {
-            cancelScan(api, device, started);
-            DibFree(dib);
-            result.Status = status;
-            return result;
-        }
+        if (status != SANE_STATUS_GOOD)
+            return fail(status, true);
         const auto *s = reinterpret_cast<const unsigned char *>(chunk.constData());
         qint64 left = got;
         if (!carry.isEmpty()) {
@@ -244,11 +253,11 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
         if (left > 0)
             carry.append(reinterpret_cast<const char *>(s), left);
     }
-    if (y == 0) {
-        DibFree(dib);
-        result.Status = SANE_STATUS_NO_MEM;
-        return result;
-    }
+    if (y == 0)
+        return fail(SANE_STATUS_NO_MEM, false);
+    if (jpeg && y == lines)
+        result.Jpeg = jpeg->Finish();
+    jpeg.reset();
     if (y < lines) {
         // Fewer rows than announced: the bitmap gets the rows that came
         // (the top rows, at the end of the bottom-up block).
@@ -271,7 +280,8 @@ TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle devic
 
 } // namespace
 
-TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int dpi, const std::atomic<bool> &cancel)
+TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int dpi, const std::atomic<bool> &cancel,
+                             int jpegQuality)
 {
     TScanPageResult result;
     QList<TScanFrame> frames;
@@ -292,7 +302,7 @@ TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int 
             return result;
         }
         if (frames.isEmpty() && canReadStraightIntoDib(frame.Parameters))
-            return readStraightIntoDib(api, device, frame.Parameters, dpi, cancel, chunk, started);
+            return readStraightIntoDib(api, device, frame.Parameters, dpi, cancel, chunk, started, jpegQuality);
         if (frame.Parameters.lines > 0 && frame.Parameters.bytes_per_line > 0)
             frame.Bytes.reserve(qsizetype(qMin<qint64>(qint64(frame.Parameters.lines) * frame.Parameters.bytes_per_line, qint64(1) << 30)));
         for (;;) {

@@ -11,12 +11,16 @@ struct TScanPageResult
 {
     SANE_Status Status = SANE_STATUS_GOOD;
     HDIB Dib = nullptr;   // set when Status is SANE_STATUS_GOOD; the caller frees it
+    QByteArray Jpeg;      // the page as JPEG, where it was encoded while it was read
 };
 
 // Starts the device for each frame and reads it; the bitmap gets the
 // resolution in dots per inch (0: unknown). A set cancel flag stops the
-// device and gives SANE_STATUS_CANCELLED.
-TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int dpi, const std::atomic<bool> &cancel);
+// device and gives SANE_STATUS_CANCELLED. With a JPEG quality above 0 a
+// page that is read in one frame of known height is also encoded as JPEG
+// while it comes (as EncodeJpeg would encode the bitmap afterwards).
+TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int dpi, const std::atomic<bool> &cancel,
+                             int jpegQuality = 0);
 
 // The frames of a page as they came from the device, joined into a bitmap
 // (1 bit for line art, 8 bits for grey, 24 bits for colour); nullptr when

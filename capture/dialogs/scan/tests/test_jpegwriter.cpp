@@ -5,9 +5,13 @@
 #include "platform/runtime/exception.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -73,4 +77,50 @@ TEST(JpegWriter, AFullDiskLeavesNoPartFile)
             noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
     EXPECT_THROW(WriteJpegFile(noise, disk.path() + QStringLiteral("/scan.jpg")), EInOutError);
     EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Rows written top first into a bottom-up bitmap by another thread, in bursts:
+// the encoder that followed them gives the bytes of the finished bitmap; one
+// given up before the last row ends at once and gives nothing.
+TEST(JpegWhileWriting, FollowsTheRowsAsTheyComeAndStopsWhenGivenUp)
+{
+    for (const int depth : {24, 8}) {
+        SCOPED_TRACE(depth);
+        const int w = 301, h = 457;
+        HDIB page = DibCreate(w, h, depth);
+        ASSERT_NE(page, nullptr);
+        const qint64 stride = DibRowBytes(w, depth);
+        const auto fillRow = [&](int y) {
+            unsigned char *row = DibBits(page) + stride * (h - 1 - y);
+            for (int x = 0; x < stride; ++x)
+                row[x] = static_cast<unsigned char>((x * 7 + y * 13) ^ (x * y));
+        };
+        {
+            TJpegWhileWriting jpeg(page, 300, 80);
+            std::thread writer([&] {
+                for (int y = 0; y < h; ++y) {
+                    fillRow(y);
+                    if (y % 37 == 36 || y == h - 1)
+                        jpeg.RowsReady(y + 1);
+                }
+            });
+            writer.join();
+            const QByteArray bytes = jpeg.Finish();
+            quint32 ppm = quint32(qRound(300 / 0.0254));
+            std::memcpy(page + 24, &ppm, 4);
+            std::memcpy(page + 28, &ppm, 4);
+            EXPECT_FALSE(bytes.isEmpty());
+            EXPECT_EQ(bytes, EncodeJpeg(page, 80));
+        }
+        {
+            TJpegWhileWriting jpeg(page, 300, 80);
+            jpeg.RowsReady(h / 2);
+            QElapsedTimer clock;
+            clock.start();
+            jpeg.GiveUp();
+            EXPECT_TRUE(jpeg.Finish().isEmpty());
+            EXPECT_LT(clock.elapsed(), 2000);
+        }
+        DibFree(page);
+    }
 }

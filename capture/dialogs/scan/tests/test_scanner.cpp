@@ -333,3 +333,32 @@ TEST_F(Scanner, AScanAt100DpiIsWrittenAsAJpegThatDjpegReads)
     EXPECT_TRUE(pnm.startsWith("P6\n314 393\n255\n")) << pnm.left(20).toStdString();
     EXPECT_EQ(identifyPicture(file), QStringLiteral("314x393 8-bit srgb"));
 }
+
+// A page for a JPEG file is encoded while the device reads it: the bytes are
+// those the finished page gives, in colour and in grey, the file written from
+// them is the page, and with it turned off nothing is encoded.
+TEST_F(Scanner, APageEncodedWhileItIsReadIsTheJpegOfTheFinishedPage)
+{
+    const auto off = qScopeGuard([] { TwainSetJpegWhileScanning(0); });
+    QTemporaryDir dir;
+    for (const char *mode : {"Color", "Gray"}) {
+        SCOPED_TRACE(mode);
+        writeScanTestConfig(QStringLiteral("mode %1\nresolution 100\n").arg(QLatin1String(mode)).toLatin1());
+        TwainSetJpegWhileScanning(75);
+        HDIB dib = TwainAcquireDib(nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        const QByteArray whileRead = TwainAcquiredJpeg(dib);
+        EXPECT_FALSE(whileRead.isEmpty());
+        EXPECT_EQ(whileRead, EncodeJpeg(dib, 75));
+        const QString file = dir.filePath(QStringLiteral("%1.jpg").arg(QLatin1String(mode)));
+        TwainWriteJpegFile(dib, file);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), whileRead);
+        EXPECT_EQ(identifyPicture(file), QStringLiteral("314x393 8-bit ") + (mode[0] == 'C' ? "srgb" : "gray"));
+        TwainSetJpegWhileScanning(0);
+        dib = TwainAcquireDib(nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_TRUE(TwainAcquiredJpeg(dib).isEmpty());
+    }
+}
