@@ -17,7 +17,10 @@
 // first painted screen (the whole window on both sides), a name-prefix search,
 // a full-text word search and scrolling to the last document, each to its
 // painted table (our grid, Qt's table view: the same kind of widget grabbed
-// on both sides), and peak memory. Each run copies the built database into a
+// on both sides), and peak memory. Loading every record is set beside
+// SQLite's own floor, the same statement read cell by cell on a connection of
+// its own in the same process, with the resident bytes a record and the
+// longest step of the event loop while loading. Each run copies the built database into a
 // home of its own (admin.ini and the saved settings are the run's), starts
 // our window there once as a first start (setup assistant, columns fitted;
 // printed apart) and closes it as a user does; the starts measured after it
@@ -42,6 +45,9 @@
 //                                full runs)
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
+//   QV_BENCH_LOAD_ONLY=1         --ours ends once every record is loaded (after
+//                                the load's line: CPU against the floor,
+//                                resident bytes a record, longest step)
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
@@ -89,18 +95,62 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
-qint64 peakKb()
+// A figure of /proc/self/status in kB (VmHWM: peak, VmRSS: resident now).
+qint64 statusKb(const char *name)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+qint64 peakKb() { return statusKb("VmHWM"); }
+
+// SQLite's own floor of loading every record: the documents' statement run on
+// a connection of its own, each cell of each row read as the value it holds
+// (a text's bytes, a number). Returns the CPU time of this thread in ms.
+double sqliteFloorMs(const QString &file, const QString &sql, qint64 &rows)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return -1;
+    }
+    registerSqliteFunctions(db);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const double cpu0 = BenchStopwatch::threadCpuMs();
+    rows = 0;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK) {
+        const int columns = sqlite3_column_count(st);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sum += qint64(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: break;
+                default:
+                    sum += sqlite3_column_text(st, c) ? sqlite3_column_bytes(st, c) : 0;
+                }
+            }
+            ++rows;
+        }
+        if (sum == -1)
+            std::printf("\n");   // keeps the reads
+    }
+    const double cpu = BenchStopwatch::threadCpuMs() - cpu0;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return rows > 0 ? cpu : -1;
 }
 
 
@@ -442,12 +492,39 @@ int runOurs(int rows, TOurRun what)
     // In the default mode the records after the first screen come in slices
     // while the application is idle; the window takes input meanwhile.
     TuxDBGrid *grid = window.DokDBGrid();
-    const auto waitLoaded = [grid] {
-        while (grid->IsLoadingSlices())
+    // The longest step of the event loop while loading: how long the window
+    // did not answer at worst.
+    double longestStep = 0;
+    const auto waitLoaded = [grid, &longestStep] {
+        while (grid->IsLoadingSlices()) {
+            BenchStopwatch step;
             QApplication::processEvents();
+            longestStep = std::max(longestStep, step.lap().wall);
+        }
     };
+    const qint64 firstScreenKb = statusKb("VmRSS");
+    BenchStopwatch afterStart;
     waitLoaded();
     f.loaded = t.lap();
+    {
+        // The load against SQLite's floor: reading every cell of the same
+        // statement on the same file, right after it in the same process.
+        const BenchLap load = afterStart.lap();
+        const qint64 records = dm.DokSQL.RecordCount();
+        const qint64 residentKb = statusKb("VmRSS");
+        qint64 floorRows = 0;
+        const double floor = sqliteFloorMs(runDocFolder() + QStringLiteral("DOCUMENT.DB"),
+                                           dm.DokSQL.SQL.join(QLatin1Char(' ')), floorRows);
+        std::printf("%-40s load after the first screen: wall %7.1f ms, CPU main %7.1f ms, all threads %7.1f ms | "
+                    "start to all loaded: CPU all threads %7.1f ms | SQLite floor %7.1f ms (%lld rows): all threads / "
+                    "floor %.2f, start to all loaded / floor %.2f | longest event-loop step %5.1f ms | resident %lld "
+                    "bytes a record (%lld since the first screen), %lld records\n",
+                    "", load.wall, load.cpu, load.processCpu, f.loaded.processCpu, floor, qlonglong(floorRows),
+                    floor > 0 ? load.processCpu / floor : 0.0, floor > 0 ? f.loaded.processCpu / floor : 0.0, longestStep,
+                    records > 0 ? qlonglong(residentKb * 1024 / records) : 0LL,
+                    records > 0 ? qlonglong((residentKb - firstScreenKb) * 1024 / records) : 0LL, qlonglong(records));
+        std::fflush(stdout);
+    }
     if (!shots.isEmpty()) {
         while (window.Status().DocumentCountPending())
             QApplication::processEvents();

@@ -130,6 +130,8 @@ public:
     // Pages of a walk read ahead on a thread of their own and taken as read
     // (sqlitepageahead.h: SQLite, pages of more than a screen's rows).
     int pagesReadAhead() const;
+    // The threads the walk started to read its pages ahead.
+    int pageAheadThreads() const;
     // Waits until the page being read ahead is read (for a test that changes
     // its rows afterwards).
     void waitForPageAhead();

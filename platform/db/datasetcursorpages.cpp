@@ -319,6 +319,8 @@ std::shared_ptr<TPackedRows> TRowCursor::takeRows(int rows)
 
 int TRowCursor::pagesReadAhead() const { return m_pageAhead ? m_pageAhead->pagesTaken() : 0; }
 
+int TRowCursor::pageAheadThreads() const { return m_pageAhead ? m_pageAhead->threadsStarted() : 0; }
+
 int TRowCursor::pageAheadFrom() const
 {
     return m_pageAhead && m_pageAhead->pending() ? m_pageAhead->first() : -1;

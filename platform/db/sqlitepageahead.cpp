@@ -14,22 +14,44 @@ TSqlitePageAhead::TSqlitePageAhead(QByteArray file, QByteArray sql, int columns,
 
 TSqlitePageAhead::~TSqlitePageAhead()
 {
-    join();
+    waitRead();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
     if (m_st)
         sqlite3_finalize(m_st);
     if (m_db)
         sqlite3_close_v2(m_db);
 }
 
-void TSqlitePageAhead::join()
+void TSqlitePageAhead::waitRead()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_reading; });
+}
+
+void TSqlitePageAhead::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_reading || m_stop; });
+        if (m_stop)
+            return;
+        lock.unlock();
+        read();
+        lock.lock();
+        m_reading = false;
+        m_done.notify_all();
+    }
 }
 
 void TSqlitePageAhead::drop()
 {
-    join();
+    waitRead();
     m_pending = false;
     m_numbers.clear();
     m_rows.reset();
@@ -46,7 +68,15 @@ void TSqlitePageAhead::start(int first, std::vector<qint64> numbers, std::shared
     m_read = false;
     m_version = -1;
     m_pending = true;
-    m_thread = std::thread([this] { read(); });
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_reading = true;
+    }
+    if (!m_thread.joinable()) {
+        m_thread = std::thread([this] { run(); });
+        ++m_threadsStarted;
+    }
+    m_wake.notify_one();
 }
 
 quint64 TSqlitePageAhead::fileIdentity() const
@@ -123,7 +153,7 @@ void TSqlitePageAhead::read()
 
 bool TSqlitePageAhead::take(std::vector<qint64> &numbers, std::shared_ptr<TPackedRows> &rows)
 {
-    join();
+    waitRead();
     if (!m_pending)
         return false;
     m_pending = false;

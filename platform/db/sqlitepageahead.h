@@ -1,7 +1,10 @@
 #pragma once
 // The next page of a walk over a table's rows, read on a thread of its own
 // while the application's thread works on the page before (a grid loading
-// every record spends about a third of its time in reading its pages).
+// every record spends about a third of its time in reading its pages). The
+// thread starts with the first page and waits for the next one until the
+// walk is gone: a walk over a million rows reads hundreds of pages, each
+// without starting a thread of its own.
 //
 // The thread reads through a read-only connection of its own to the same
 // file, a range of rowids in one read transaction, and notes the file's
@@ -16,8 +19,10 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,17 +58,22 @@ public:
     // Waits for the thread and forgets its page.
     void drop();
     // Waits until the page is read (it stays to be taken).
-    void wait() { join(); }
+    void wait() { waitRead(); }
     // False once the statement failed to prepare on the second connection:
     // starting again is of no use.
     bool usable() const { return m_usable; }
     int pagesTaken() const { return m_taken; }
+    // The threads started so far (one for the walk's life).
+    int threadsStarted() const { return m_threadsStarted; }
 
 private:
+    // The thread: reads each page it is given until it is stopped.
+    void run();
     void read();
     bool dataVersion(qint64 &version);
     quint64 fileIdentity() const;
-    void join();
+    // Waits until the thread has no page to read.
+    void waitRead();
 
     QByteArray m_file, m_sql;
     int m_columns = 0;
@@ -71,6 +81,12 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_st = nullptr;
     std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;   // a page to read, or the end
+    std::condition_variable m_done;   // the page is read
+    bool m_reading = false;           // under m_mutex: a page given to the thread and not read yet
+    bool m_stop = false;              // under m_mutex
+    int m_threadsStarted = 0;
     bool m_pending = false;
     std::atomic<bool> m_usable{true};
     int m_first = 0;

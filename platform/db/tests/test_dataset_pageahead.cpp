@@ -34,6 +34,9 @@ TEST_P(DatasetPageAhead, WalkGivesEveryRowAndTakesPagesReadAhead)
     for (int p = 0; p < kRows; ++p)
         ASSERT_EQ(nameAt(*c, p), QStringLiteral("Name%1").arg(p + 1, 2, 10, QLatin1Char('0'))) << p;
     EXPECT_GT(c->pagesReadAhead(), 2);
+    // Every page on the same thread: a walk over a million rows reads
+    // hundreds of pages ahead.
+    EXPECT_EQ(c->pageAheadThreads(), 1);
 }
 
 // The row changed after the page holding it was read ahead shows its new
