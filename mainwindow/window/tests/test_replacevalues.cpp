@@ -156,6 +156,41 @@ TEST_F(ScratchModes, AReplacementWritesWhatAnEditWritesAndPreparesItsStatementsO
     EXPECT_LE(prepared[1], prepared[0] + 10) << prepared[0] << " for 10 documents, " << prepared[1] << " for 60";
 }
 
+// While the run goes only its progress is painted: the grid of the found
+// documents, whose rows it changes, is painted at its end.
+TEST_F(ScratchModes, TheGridIsNotPaintedWhileTheReplacementRuns)
+{
+    start();
+    window().Search().QueryDocuments(QString());
+    ASSERT_EQ(docIds().size(), 5);
+    QWidget *grid = window().DokDBGrid();
+    ASSERT_TRUE(grid);
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    grid->installEventFilter(&counter);
+    for (QWidget *w : grid->findChildren<QWidget *>())
+        w->installEventFilter(&counter);
+    int paintsInRun = -1;
+    runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+        nameEdit(form)->setText(QStringLiteral("neu"));
+        QApplication::processEvents();
+        counter.paints = 0;
+        form.BtnOk->click();
+        paintsInRun = counter.paints;
+    });
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'neu'")), QStringLiteral("5"));
+    EXPECT_EQ(paintsInRun, 0);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "painted at the end";
+}
+
 // What a user types runs no placeholder that acts; a note of three lines
 // arrives with its three lines.
 TEST_F(ScratchModes, TypedValuesRunNothingAndKeepTheirLines)
