@@ -4,8 +4,9 @@
 // versions), against QDataWidgetMapper over QSqlTableModel on the same row
 // (and a QSqlTableModel in a QTableView on a page of a QTabWidget for the
 // protocol and the versions); and the replacement of the name in 10,000 found
-// documents against one UPDATE of those rows through SQLite. Each contender
-// runs in a fresh process of this program.
+// documents against one UPDATE of those rows through SQLite (one statement,
+// one transaction), with the statements the replacement prepares. Each
+// contender runs in a fresh process of this program.
 //
 //   bench_recedit             build the database if needed, run both, print
 //   bench_recedit --rows N    a database of N documents instead
@@ -20,6 +21,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutfile.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/statementlog.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -106,14 +108,15 @@ struct TFigures
 {
     BenchLap editor, protocol, versions, replace;
     int protocolRows = 0, versionRows = 0, replaced = 0;
+    qint64 prepared = 0;   // statements the replacement prepared
 };
 
 void print(const char *who, const TFigures &f)
 {
     std::printf("%-34s editor %7.1f (%7.1f) ms | Protokoll %7.1f (%7.1f) ms, %d lines | Versionen %7.1f (%7.1f) ms, %d | "
-                "replace %d: %8.1f (%8.1f) ms\n",
+                "replace %d: %8.1f (%8.1f) ms, %lld statements prepared\n",
                 who, f.editor.wall, f.editor.cpu, f.protocol.wall, f.protocol.cpu, f.protocolRows, f.versions.wall,
-                f.versions.cpu, f.versionRows, f.replaced, f.replace.wall, f.replace.cpu);
+                f.versions.cpu, f.versionRows, f.replaced, f.replace.wall, f.replace.cpu, qlonglong(f.prepared));
     std::printf("#figures %f %f %f %f %f %f %f %f %d\n", f.editor.wall, f.editor.cpu, f.protocol.wall, f.protocol.cpu,
                 f.versions.wall, f.versions.cpu, f.replace.wall, f.replace.cpu, f.replaced);
     std::fflush(stdout);
@@ -153,7 +156,7 @@ void runChild(const char *who, int rows, TRuns &runs)
 }
 
 // Medians against the targets: each step of the editor under 100 ms and at
-// most as slow as Qt's; the replacement at most 20 times the one UPDATE.
+// most as slow as Qt's; the replacement at most 3 times the one UPDATE.
 void printVerdict(const TRuns &qt, const TRuns &ours)
 {
     if (qt.rows.isEmpty() || ours.rows.isEmpty())
@@ -169,8 +172,8 @@ void printVerdict(const TRuns &qt, const TRuns &ours)
     // has no figure to compare.
     const double r = ours.median(6), u = qt.median(6);
     const bool same = ours.median(8) > 0 && ours.median(8) == qt.median(8);
-    std::printf("  %-10s ours %8.1f ms, one UPDATE %7.1f ms: %.1f times; at most 20 times: %s\n", "replace", r, u,
-                u > 0 ? r / u : 0.0, same && r <= 20 * u ? "yes" : "NO");
+    std::printf("  %-10s ours %8.1f ms, one UPDATE %7.1f ms: %.1f times; at most 3 times: %s\n", "replace", r, u,
+                u > 0 ? r / u : 0.0, same && r <= 3 * u ? "yes" : "NO");
     if (!same)
         std::printf("  %-10s NOT the same documents replaced: ours %.0f, the UPDATE %.0f (medians)\n", "", ours.median(8),
                     qt.median(8));
@@ -235,9 +238,11 @@ int runOurs(int rows)
         for (QLineEdit *e : form->findChildren<QLineEdit *>())
             if (IsQvLayCompo(e) && LayoutFieldName(e) == QLatin1String("NAME"))
                 e->setText(QStringLiteral("Ersetzt"));
+        const qint64 prepared = PreparedStatementCount();
         t.restart();
         form->BtnOk->click();
         f.replace = t.lap();
+        f.prepared = PreparedStatementCount() - prepared;
         return form->result();
     });
     window.ExecuteAction(QStringLiteral("ActEditReplaceValues"));
@@ -314,7 +319,9 @@ int runQt(int rows)
     registerSqliteFunctions(sqliteHandle(scratch));
     QSqlQuery u(scratch);
     t.restart();
+    scratch.transaction();
     u.exec(QStringLiteral("UPDATE DOCUMENT SET NAME = 'Ersetzt' WHERE ") + QLatin1String(ReplacedCondition));
+    scratch.commit();
     f.replace = t.lap();
     f.replaced = u.numRowsAffected();
     print("QDataWidgetMapper + QSqlTableModel", f);

@@ -1220,6 +1220,7 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
     if (checkParams)
         sql = positionalSql(sql, &names);
     NoteStatement(this, sql);
+    NotePrepared();   // exec prepares it too
     if (names.isEmpty()) {
         if (!q.exec(sql)) {
             if (!rescanAfterMissingTable(q.lastError()) || !q.exec(sql))

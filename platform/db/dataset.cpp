@@ -757,13 +757,14 @@ void TDataSet::Edit()
     doBefore(BeforeEdit);
     runWithErrorEvent(OnEditError, [&] {
         // The row as it is now in the database: the post compares against it.
+        // The row read before is that row while nobody changed the table since.
         if (!followHeldRow())
             throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
         const QString id = currentId();
         QList<Variant> values;
         const int rp = realPosition(m_pos);
         if (rp >= 0 && !m_cachedRows.contains(id)) {
-            values = m_cursor->valuesOfId(id, false);
+            values = m_cursor->currentValuesOfId(id);
             if (values.isEmpty())
                 throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
         } else {

@@ -81,6 +81,7 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
     m_db->checkTransactionUsable();
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
+    NotePrepared();
     if (!q.prepare(sql))
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
     for (int i = 0; i < params.size(); ++i)
@@ -164,6 +165,7 @@ sqlite3_stmt *TRowCursor::keptStatement(const QString &sql, const QString &conte
             m_kept.clear();
         QSqlQuery made(m_db->connection());
         made.setForwardOnly(true);
+        NotePrepared();
         if (!made.prepare(sql))
             m_db->raiseError(made.lastError(), context + QLatin1String(": ") + sql);
         it = m_kept.insert_or_assign(sql, std::move(made)).first;
@@ -369,6 +371,7 @@ TRowCursor::DirectStatement TRowCursor::prepareDirect(const QString &sql)
         return {};
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
+    NotePrepared();
     const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr);
     DirectStatement statement(st);
     return rc == SQLITE_OK ? std::move(statement) : DirectStatement();
@@ -915,12 +918,26 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id, bool fromCache)
     if (fromCache)
         if (const TRowRef row = cachedRowOfId(id); row.isRow())
             return row.toList();
+    // The identity bound: one statement for every row read so.
     QList<Variant> params;
-    const QString cond = idCondition(id, params, true);
-    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
-                      params, QStringLiteral("Datensatz lesen"));
+    const QString cond = idCondition(id, params, true, true);
+    const std::shared_ptr<QSqlQuery> statement =
+        runPrepared(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
+                        + m_parts.alias + QLatin1String(" WHERE ") + cond,
+                    params, QStringLiteral("Datensatz lesen"));
+    QSqlQuery &q = *statement;
+    // Kept prepared, it must not keep the read lock.
+    const auto finished = onScopeExit([&q] { q.finish(); });
     return fetch(q) ? readRow(q) : QList<Variant>();
+}
+
+QList<Variant> TRowCursor::currentValuesOfId(const QString &id)
+{
+    int place = 0;
+    if (m_lazy && isSqlite(m_db))
+        if (const RowPage *page = cachedPageOfId(id, place); page && page->stamp.valid() && page->stamp == rowsStamp())
+            return TRowRef(page->rows, place).toList();
+    return valuesOfId(id, false);
 }
 
 bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack)

@@ -91,6 +91,10 @@ public:
     // Empty when gone. fromCache false: read from the table, not from the rows
     // read before.
     QList<Variant> valuesOfId(const QString &id, bool fromCache = true);
+    // The row as the table holds it now, for an edit: from the rows read
+    // before when nobody (another connection, another statement, a rollback)
+    // changed the table since they were read, else from the table.
+    QList<Variant> currentValuesOfId(const QString &id);
     // One column of the rows of these identities, in their order, read from
     // the table a page of identities a statement (Null for a row that is gone).
     std::vector<Variant> columnOfIds(const std::vector<QString> &ids, int column);
@@ -416,20 +420,42 @@ private:
     // row checked against the identity now at its position.
     // A page's identities are rowids kept as numbers while each of them is
     // one (a walk over a table's rows makes no text of them), else texts.
+    // What rows read now are read against (SQLite): the file's data version
+    // (commits of other connections), this connection's rows changed in the
+    // table and the program's rollbacks. A page read under the stamp the
+    // table has now holds the rows as the table has them.
+    struct RowsStamp
+    {
+        qint64 version = -1, changes = -1;
+        quint64 rollbacks = 0;
+        bool valid() const { return version >= 0; }
+        bool operator==(const RowsStamp &) const = default;
+    };
+    RowsStamp rowsStamp();
+    // After an own write of ownRows rows of the table (rows it forgot):
+    // pages read under before hold the table's rows still.
+    void carryRowsStamp(const RowsStamp &before, qint64 ownRows);
     struct RowPage
     {
         int first = 0;
+        RowsStamp stamp;                          // taken before its rows were read (none: not known)
         std::vector<qint64> numbers;              // the rowids, when ids is empty
         std::vector<QString> ids;
         std::shared_ptr<TPackedRows> rows;        // by place in the page; gone rows unwritten
+        // Places whose row was written since (empty: none): they match no
+        // identity, so the row is read again when asked for.
+        std::vector<bool> forgotten;
         int size() const { return int(ids.empty() ? numbers.size() : ids.size()); }
         bool numbered() const { return ids.empty() && !numbers.empty(); }
+        bool isForgotten(size_t i) const { return !forgotten.empty() && forgotten[i]; }
         // The identities as texts from now on.
         void makeTexts();
         // Whether the identity at place i is id, which is the number
         // identity of number when isNumber.
         bool idIs(size_t i, const QString &id, bool isNumber, qint64 number) const
         {
+            if (isForgotten(i))
+                return false;
             if (numbered())
                 return isNumber && numbers[i] == number;
             return ids[i] == id;
@@ -443,6 +469,8 @@ private:
     // there by the keys read); number is then the rowid.
     bool numberIdAt(int pos, qint64 &number);
     TRowRef cachedRowOfId(const QString &id) const;
+    // The newest page holding the row of id, and its place there; null: none.
+    const RowPage *cachedPageOfId(const QString &id, int &place) const;
     void forgetRow(const QString &id);
     void forgetRows();
     void storePage(RowPage page);
@@ -525,7 +553,8 @@ private:
     // did not count).
     bool othersChanged(int tableRows, int resultRows, int *countNow = nullptr);
     void noteOwnChanges();
-    qint64 tableChangeCount() const;
+    // updatesToo: updated rows count too.
+    qint64 tableChangeCount(bool updatesToo = false) const;
     qint64 fileDataVersion();
     // The order values of a row; false: it is not in the result. readBack
     // gets its identity as the table reads it.

@@ -6,6 +6,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadscope.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/runtime/scopeguard.h"
 
@@ -29,7 +30,8 @@ namespace {
 // counted too: a difference means such a delete somewhere.
 struct ChangeCounts
 {
-    QHash<QByteArray, qint64> byTable;
+    QHash<QByteArray, qint64> byTable;     // rows inserted and deleted
+    QHash<QByteArray, qint64> updatedByTable;
     qint64 all = 0;
 };
 
@@ -38,10 +40,9 @@ std::unordered_map<sqlite3 *, ChangeCounts *> g_counts;
 
 void countChange(void *arg, int op, const char *, const char *table, sqlite3_int64)
 {
-    ++static_cast<ChangeCounts *>(arg)->all;
-    if (op == SQLITE_UPDATE)
-        return;
-    auto &byTable = static_cast<ChangeCounts *>(arg)->byTable;
+    auto *counts = static_cast<ChangeCounts *>(arg);
+    ++counts->all;
+    auto &byTable = op == SQLITE_UPDATE ? counts->updatedByTable : counts->byTable;
     auto it = byTable.find(QByteArray::fromRawData(table, qsizetype(qstrlen(table))));
     if (it == byTable.end())
         byTable.insert(QByteArray(table), 1);
@@ -94,7 +95,7 @@ int TRowCursor::CountedConnections()
     return int(g_counts.size());
 }
 
-qint64 TRowCursor::tableChangeCount() const
+qint64 TRowCursor::tableChangeCount(bool updatesToo) const
 {
     sqlite3 *h = sqliteHandle(m_db->connection());
     const ChangeCounts *c = changeCountsOf(h);
@@ -104,12 +105,35 @@ qint64 TRowCursor::tableChangeCount() const
     // changes of every table.
     qint64 n = sqlite3_total_changes64(h) - c->all;
     // The table's name as the hook has it (UTF-8), compared without case.
-    for (auto it = c->byTable.cbegin(); it != c->byTable.cend(); ++it) {
-        const bool same = QString::fromUtf8(it.key()).compare(m_parts.tableName, Qt::CaseInsensitive) == 0;
-        if (same)
-            n += it.value();
-    }
+    const auto add = [&](const QHash<QByteArray, qint64> &byTable) {
+        for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+            const bool same = QString::fromUtf8(it.key()).compare(m_parts.tableName, Qt::CaseInsensitive) == 0;
+            if (same)
+                n += it.value();
+        }
+    };
+    add(c->byTable);
+    if (updatesToo)
+        add(c->updatedByTable);
     return n;
+}
+
+TRowCursor::RowsStamp TRowCursor::rowsStamp()
+{
+    if (!m_lazy || !isSqlite(m_db))
+        return {};
+    return {fileDataVersion(), tableChangeCount(true), sqliteRollbacks()};
+}
+
+void TRowCursor::carryRowsStamp(const RowsStamp &before, qint64 ownRows)
+{
+    // Only this cursor's statement wrote the table, and only the rows it
+    // forgot: the others of the pages read before are still the table's.
+    if (!before.valid() || tableChangeCount(true) != before.changes + ownRows || sqliteRollbacks() != before.rollbacks)
+        return;
+    for (RowPage &p : m_pages)
+        if (p.stamp == before)
+            p.stamp.changes += ownRows;
 }
 
 const QString &TRowCursor::tableSchema()

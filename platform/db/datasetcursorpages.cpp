@@ -243,7 +243,7 @@ TRowRef TRowCursor::cachedRowOfNumber(int pos, qint64 number) const
 {
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
         const int i = pos - it->first;
-        if (i < 0 || i >= it->size())
+        if (i < 0 || i >= it->size() || it->isForgotten(size_t(i)))
             continue;
         if (it->numbered() ? it->numbers[size_t(i)] == number : it->ids[size_t(i)] == rowidKey(number))
             return TRowRef(it->rows, i);
@@ -251,15 +251,24 @@ TRowRef TRowCursor::cachedRowOfNumber(int pos, qint64 number) const
     return {};
 }
 
-TRowRef TRowCursor::cachedRowOfId(const QString &id) const
+const TRowCursor::RowPage *TRowCursor::cachedPageOfId(const QString &id, int &place) const
 {
     qint64 number = 0;
     const bool isNumber = identityNumber(id, number);
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
         for (int i = 0, n = it->size(); i < n; ++i)
-            if (it->idIs(size_t(i), id, isNumber, number) && !it->rows->isGone(i))
-                return TRowRef(it->rows, i);
-    return {};
+            if (it->idIs(size_t(i), id, isNumber, number) && !it->rows->isGone(i)) {
+                place = i;
+                return &*it;
+            }
+    return nullptr;
+}
+
+TRowRef TRowCursor::cachedRowOfId(const QString &id) const
+{
+    int place = 0;
+    const RowPage *page = cachedPageOfId(id, place);
+    return page ? TRowRef(page->rows, place) : TRowRef();
 }
 
 void TRowCursor::forgetRow(const QString &id)
@@ -271,8 +280,8 @@ void TRowCursor::forgetRow(const QString &id)
         for (int i = 0, n = p.size(); i < n; ++i) {
             if (!p.idIs(size_t(i), id, isNumber, number))
                 continue;
-            p.makeTexts();
-            p.ids[size_t(i)].clear();
+            p.forgotten.resize(size_t(n));
+            p.forgotten[size_t(i)] = true;
         }
     }
     m_lastRowId.clear();
@@ -467,6 +476,9 @@ void TRowCursor::loadPage(int pos)
     const int n = page.size();
     if (n == 0)
         return;
+    // Before the rows: a commit between the two leaves a stamp older than
+    // the rows, which an edit then reads again.
+    page.stamp = rowsStamp();
     page.rows = takeRows(n);
     // About the bytes of the last page a row: one block, grown rarely.
     page.rows->reserveBytes(size_t(n) * m_pageRowBytes + 64);
@@ -608,6 +620,8 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
             q.setForwardOnly(true);
             const QString list = onlyColumn < 0 ? rowSelectList() : oneColumnSelectList(onlyColumn);
             const QString sql = list.isEmpty() ? QString() : rowidStatementSql(list, condition());
+            if (!sql.isEmpty())
+                NotePrepared();
             if (sql.isEmpty() || !q.prepare(sql))
                 return nullptr;
             if (key == std::pair<int, int>(0, -1))
@@ -713,6 +727,7 @@ bool TRowCursor::probeRangeStatement()
     if (!m_direct) {
         QSqlQuery q(connection);
         q.setForwardOnly(true);
+        NotePrepared();
         if (!q.prepare(sql))
             return false;
         if (!sqliteStatementOf(q))

@@ -38,14 +38,23 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
     oldValueConditions(columns, oldValues, conds, condParams);
     if (sets.isEmpty())
         return 1;
+    // The identity bound: a series of posts of the same columns runs one
+    // statement.
     QList<Variant> idParams;
-    const QString idCond = idCondition(id, idParams, false);
+    const QString idCond = idCondition(id, idParams, false, true);
     conds.prepend(idCond);
-    QSqlQuery q = run(QLatin1String("UPDATE ") + m_parts.tableRef + QLatin1String(" SET ") + sets.join(QLatin1String(", "))
-                          + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
-                      params + idParams + condParams, QStringLiteral("Speichern"));
-    const int n = q.numRowsAffected();
+    const RowsStamp before = rowsStamp();
+    int n = 0;
+    {
+        const std::shared_ptr<QSqlQuery> statement =
+            runPrepared(QLatin1String("UPDATE ") + m_parts.tableRef + QLatin1String(" SET ") + sets.join(QLatin1String(", "))
+                            + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
+                        params + idParams + condParams, QStringLiteral("Speichern"));
+        n = statement->numRowsAffected();
+        statement->finish();
+    }
     forgetRow(id);
+    carryRowsStamp(before, n);
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
@@ -146,10 +155,13 @@ bool TRowCursor::rowInResult(const QString &id)
 {
     QList<Variant> params;
     const QString where = whereClause(params);
-    QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
-                          + idCondition(id, params, true),
-                      params, QStringLiteral("Datensatz prüfen"));
+    const std::shared_ptr<QSqlQuery> statement =
+        runPrepared(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                        + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+                        + idCondition(id, params, true, true),
+                    params, QStringLiteral("Datensatz prüfen"));
+    QSqlQuery &q = *statement;
+    const auto finished = onScopeExit([&q] { q.finish(); });
     return fetch(q);
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<quint64> g_transactionsEnded{0};
+std::atomic<quint64> g_rollbacks{0};
 
 int noteCommit(void *)
 {
@@ -16,7 +17,11 @@ int noteCommit(void *)
     return 0;   // the commit goes on
 }
 
-void noteRollback(void *) { g_transactionsEnded.fetch_add(1, std::memory_order_relaxed); }
+void noteRollback(void *)
+{
+    g_transactionsEnded.fetch_add(1, std::memory_order_relaxed);
+    g_rollbacks.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -49,3 +54,5 @@ void countSqliteTransactions(sqlite3 *h)
 }
 
 quint64 sqliteTransactionsEnded() { return g_transactionsEnded.load(std::memory_order_relaxed); }
+
+quint64 sqliteRollbacks() { return g_rollbacks.load(std::memory_order_relaxed); }

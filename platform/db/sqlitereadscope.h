@@ -44,3 +44,5 @@ private:
 void countSqliteTransactions(sqlite3 *h);
 // Commits and rollbacks counted so far, of every connection.
 quint64 sqliteTransactionsEnded();
+// The rollbacks among them.
+quint64 sqliteRollbacks();

@@ -1,4 +1,5 @@
 #include "platform/db/sqlitestep.h"
+#include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QDateTime>
@@ -115,6 +116,7 @@ int sqliteExecRows(sqlite3 *handle, const QString &sql, const QList<QVariant> &v
         return SQLITE_MISUSE;
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
+    NotePrepared();
     const int prepared = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
     const auto finalize = onScopeExit([st] { sqlite3_finalize(st); });
     if (prepared != SQLITE_OK) {

@@ -177,6 +177,7 @@ TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams
     d->values.resize(d->names.size());
     d->query = std::make_shared<QSqlQuery>(db.connection());
     d->query->setForwardOnly(true);
+    NotePrepared();
     if (!d->query->prepare(d->preparedSql))
         db.raiseError(d->query->lastError(), sql);
     d->transactionSerial = db.m_transactionSerial;

@@ -11,6 +11,7 @@ namespace {
 std::mutex g_logsMutex;
 std::vector<TStatementLog *> g_logs;
 std::atomic<int> g_logCount{0};
+thread_local qint64 t_prepared = 0;
 
 } // namespace
 
@@ -58,3 +59,7 @@ void NoteStatement(const TDatabase *database, const QString &sql)
         if (!log->m_database || log->m_database == database)
             log->m_statements << sql;
 }
+
+qint64 PreparedStatementCount() { return t_prepared; }
+
+void NotePrepared() { ++t_prepared; }

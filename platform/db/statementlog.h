@@ -33,3 +33,10 @@ private:
 
 // Called by the database layer for each statement it sends.
 void NoteStatement(const TDatabase *database, const QString &sql);
+
+// How many statements the layer has prepared on its engines on the calling
+// thread since it started: a statement kept prepared and run again counts
+// once. Tests count what a series of writes prepares.
+qint64 PreparedStatementCount();
+// Called by the database layer for each statement it prepares.
+void NotePrepared();

@@ -147,9 +147,12 @@ public:
     void ReplaceFieldsInSearch();
     // The replacement run; gives the number of documents changed. The
     // documents are stored ReplaceGroupSize at a time, each group by one
-    // commit (TDocPostGroup).
+    // commit (TDocPostGroup). A commit syncs the document file, the index
+    // jobs' file and the journal that ties them: a thousand documents (a few
+    // tenths of a second of holding the write lock) a commit spend less on
+    // syncing than on storing them.
     int ReplaceInFoundDocuments();
-    int ReplaceGroupSize = 250;
+    int ReplaceGroupSize = 1000;
     // A group refused for a lock is done again this often before the run stops.
     int ReplaceLockRetries = 2;
     // The replacement values into the current document ("<<LEER>>" empties).

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
@@ -214,6 +215,20 @@ int TFormDBEdit::ReplaceInFoundDocuments()
         MessageDlg((finished ? QStringLiteral("Ersetzungen durchgeführt. ") : QStringLiteral("Ersetzungen abgebrochen. "))
                        + QString::number(count) + QStringLiteral(" Dokumenteinträge wurden geändert"),
                    mtInformation, TMsgDlgButtons{mbOK}, 0);
+    });
+    // Only the progress is painted while the run goes: the main window (its
+    // grid of the found documents) is painted once at the end, not at every
+    // look at the progress.
+    QList<QPointer<QWidget>> unpainted;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != busy && w->isVisible() && w->updatesEnabled()) {
+            w->setUpdatesEnabled(false);
+            unpainted << w;
+        }
+    const auto paintAgain = qScopeGuard([&unpainted] {
+        for (const QPointer<QWidget> &w : std::as_const(unpainted))
+            if (w)
+                w->setUpdatesEnabled(true);
     });
     // The main window's information on the current document follows once at
     // the end, not at every document the run passes.

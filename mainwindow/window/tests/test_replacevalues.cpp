@@ -9,6 +9,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/warten.h"
+#include "platform/db/statementlog.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
 
@@ -97,6 +98,97 @@ TEST_F(ScratchModes, ReplacingChangesEachFoundDocumentOnce)
     EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("Ersetzungen durchgeführt. 4 Dokumenteinträge wurden geändert"));
     EXPECT_EQ(sql(QStringLiteral("SELECT DOCID, NAME, COALESCE(NOTE, '') FROM DOCUMENT ORDER BY DOCID")),
               QStringLiteral("1|X1 neu|\n2|X2 neu|\n3|X3 neu|\n4|X4 neu|\n5|Y|bleibt"));
+}
+
+// A replacement writes into each found document what an edit of it writes:
+// the changed field (the other columns as they were, the change date too),
+// its words for the full-text search (the old ones gone) and no protocol
+// line. Its statements are prepared once for the run, however many
+// documents it changes.
+TEST_F(ScratchModes, AReplacementWritesWhatAnEditWritesAndPreparesItsStatementsOnce)
+{
+    start();
+    for (int id = 6; id <= 60; ++id)
+        dm().DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, DV, USERNAME, CREATEDATE, EDITDATE) "
+                                                "VALUES (%1, 'Dokument %1', 'D', 'user', '2024-01-05T10:00:00', "
+                                                "'2024-02-05T10:00:00')")
+                                     .arg(id));
+    const QString others = QStringLiteral("SELECT DOCID, NUMBER, PROJECT, CATEGORY, USERNAME, DV, FILENAME, CREATEDATE, "
+                                          "EDITDATE, NOTE FROM DOCUMENT ORDER BY DOCID");
+    const QString before = sql(others);
+    const QString protocol = sql(QStringLiteral("SELECT * FROM DOCPRTCL ORDER BY rowid"));
+    const auto documentsWith = [&](const char *word) {
+        return sql(QStringLiteral("SELECT COUNT(DISTINCT I.DOCID) || ' ' || COALESCE(MIN(I.DOCID), '-') || ' ' || "
+                                  "COALESCE(MAX(I.DOCID), '-') FROM FTIWID I "
+                                  "JOIN FTIWORD W ON W.WORDID = I.WORDID WHERE UPPER(W.WORD) = '%1'")
+                       .arg(QLatin1String(word)));
+    };
+    struct Case
+    {
+        int documents;
+        const char *name, *word;
+    };
+    qint64 prepared[2] = {};
+    const Case cases[] = {{10, "Zeltlager Nord", "ZELTLAGER"}, {60, "Bergwerk Süd", "BERGWERK"}};
+    for (int k = 0; k < 2; ++k) {
+        const Case &c = cases[k];
+        SCOPED_TRACE(c.documents);
+        window().Search().QueryDocuments(QStringLiteral("WHERE DOCID <= %1").arg(c.documents));
+        ASSERT_EQ(docIds().size(), c.documents);
+        runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+            nameEdit(form)->setText(QString::fromUtf8(c.name));
+            const qint64 from = PreparedStatementCount();
+            form.BtnOk->click();
+            prepared[k] = PreparedStatementCount() - from;
+        });
+        EXPECT_EQ(m_dialogs->requests().last().text,
+                  QStringLiteral("Ersetzungen durchgeführt. %1 Dokumenteinträge wurden geändert").arg(c.documents));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = '%1'").arg(QString::fromUtf8(c.name))),
+                  QString::number(c.documents));
+        waitForIndex();
+        EXPECT_EQ(documentsWith(c.word), QStringLiteral("%1 1 %1").arg(c.documents));
+    }
+    EXPECT_EQ(documentsWith("ZELTLAGER"), QStringLiteral("0 - -")) << "the words of the names replaced";
+    EXPECT_EQ(sql(others), before);
+    EXPECT_EQ(sql(QStringLiteral("SELECT * FROM DOCPRTCL ORDER BY rowid")), protocol);
+    // Fifty documents more prepare nothing more than the grid's page reads
+    // of other sizes.
+    EXPECT_LE(prepared[1], prepared[0] + 10) << prepared[0] << " for 10 documents, " << prepared[1] << " for 60";
+}
+
+// While the run goes only its progress is painted: the grid of the found
+// documents, whose rows it changes, is painted at its end.
+TEST_F(ScratchModes, TheGridIsNotPaintedWhileTheReplacementRuns)
+{
+    start();
+    window().Search().QueryDocuments(QString());
+    ASSERT_EQ(docIds().size(), 5);
+    QWidget *grid = window().DokDBGrid();
+    ASSERT_TRUE(grid);
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    grid->installEventFilter(&counter);
+    for (QWidget *w : grid->findChildren<QWidget *>())
+        w->installEventFilter(&counter);
+    int paintsInRun = -1;
+    runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+        nameEdit(form)->setText(QStringLiteral("neu"));
+        QApplication::processEvents();
+        counter.paints = 0;
+        form.BtnOk->click();
+        paintsInRun = counter.paints;
+    });
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'neu'")), QStringLiteral("5"));
+    EXPECT_EQ(paintsInRun, 0);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "painted at the end";
 }
 
 // What a user types runs no placeholder that acts; a note of three lines

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -346,6 +347,71 @@ TEST_P(DataSetEditing, PostOfARowAnotherUserChangedFails)
 // search found, whose chunk (2,000 keys) was not read yet, or the keys read
 // again by a look-up elsewhere. A row that was replaced under the same
 // identity is no row to delete.
+// An edit starts from the row as the table holds it now: the row read
+// before while nobody changed the table since (on the embedded engine then
+// without a statement, also after the dataset's own posts of other rows),
+// else the row read anew: after another connection's commit, another
+// statement of the same connection, a rollback of what was read inside a
+// transaction. The post then writes over the new value instead of failing.
+TEST_P(DataSetEditing, AnEditStartsFromTheRowTheTableHoldsNow)
+{
+    createPeople(db(), 20);
+    auto other = secondConnection();
+    other->Open();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> beforeRead, afterRead;
+        const char *name;   // NAME of row 3 when the edit begins
+        bool reread;
+    };
+    const Case cases[] = {
+        {"nobody", nullptr, nullptr, "alt", false},
+        {"the dataset's own post of another row", nullptr, nullptr, "alt", false},
+        {"another connection", nullptr, [&] { other->execute("UPDATE PEOPLE SET NAME = 'fremd' WHERE ID = 3"); }, "fremd",
+         true},
+        {"another statement", nullptr, [&] { db().execute("UPDATE PEOPLE SET NAME = 'eigen' WHERE ID = 3"); }, "eigen", true},
+        {"a rollback",
+         [&] {
+             db().StartTransaction();
+             db().execute("UPDATE PEOPLE SET NAME = 'vorläufig' WHERE ID = 3");
+         },
+         [&] { db().Rollback(); }, "alt", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("UPDATE PEOPLE SET NAME = 'alt', AGE = 1");
+        if (c.beforeRead)
+            c.beforeRead();
+        auto q = liveQuery("SELECT ID, NAME, AGE FROM PEOPLE ORDER BY ID");
+        q->Open();
+        for (q->First(); !q->Eof() && q->FieldByName("ID")->AsInteger() != 3; q->Next()) {
+        }
+        // The row's page read.
+        EXPECT_EQ(q->FieldByName("NAME")->AsString().trimmed(), c.beforeRead ? "vorläufig" : "alt");
+        if (c.afterRead)
+            c.afterRead();
+        if (QString::fromUtf8(c.what).contains("own post")) {
+            ASSERT_TRUE(q->Locate("ID", Variant(2)));
+            q->Edit();
+            q->FieldByName("AGE")->setAsInteger(2);
+            q->Post();
+            ASSERT_TRUE(q->Locate("ID", Variant(3)));
+        }
+        TStatementLog log(&db());
+        q->Edit();
+        const QStringList read = log.statements().filter(QRegularExpression("^SELECT", QRegularExpression::CaseInsensitiveOption));
+        EXPECT_EQ(q->FieldByName("NAME")->AsString().trimmed(), QString::fromUtf8(c.name));
+        if (isStandard()) {
+            EXPECT_EQ(!read.isEmpty(), c.reread) << read.join('\n').toStdString();
+        }
+        q->FieldByName("NAME")->setAsString("neu");
+        q->Post();
+        EXPECT_EQ(nameOf(3), "neu");
+        EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = 'neu'").value(0).toInt(), 1);
+    }
+}
+
 TEST_P(DataSetEditing, EditAndDeleteWriteTheRowLookedAtWhenOthersMovedIt)
 {
     createPeople(db(), 2100);
