@@ -16,6 +16,13 @@
  * file written beside another takes its place (rename, renameat, renameat2,
  * as QSaveFile and QFile::rename do it), which leaves the old or the new file.
  *
+ *     QV_KILL_AT=write:<text>[:<n>]
+ *
+ * kills the program right before the n-th positioned write (pwrite) into a
+ * file whose path contains <text>: an embedded database engine writes its
+ * pages so ("test.fdb"), and its commit is a sequence of such writes. Writes
+ * of every thread count, in the order they start.
+ *
  *     QV_KILL_AT=powercut:<text>
  *
  * kills the program where a power cut would lose a file that was put in place
@@ -159,6 +166,45 @@ static int killsHere(const char *call, const char *path, const char *otherPath)
         return 0;
     int wanted = colon ? atoi(colon + 1) : 1;
     return atomic_fetch_add(&g_seen, 1) + 1 == (wanted > 0 ? wanted : 1);
+}
+
+/* The path of an open file descriptor, empty when unknown. */
+static void pathOf(int fd, char *path, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, size - 1);
+    path[n > 0 ? n : 0] = 0;
+}
+
+static int killsAtWrite(int fd)
+{
+    const char *killAt = getenv("QV_KILL_AT");
+    if (!killAt || strncmp(killAt, "write:", 6) != 0)
+        return 0;
+    char path[4096];
+    pathOf(fd, path, sizeof path);
+    return killsHere("write", path, NULL);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
+{
+    static ssize_t (*next)(int, const void *, size_t, off64_t);
+    if (!next)
+        next = (ssize_t (*)(int, const void *, size_t, off64_t))dlsym(RTLD_NEXT, "pwrite64");
+    if (killsAtWrite(fd))
+        raise(SIGKILL);
+    return next(fd, buf, count, offset);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
+{
+    static ssize_t (*next)(int, const void *, size_t, off_t);
+    if (!next)
+        next = (ssize_t (*)(int, const void *, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+    if (killsAtWrite(fd))
+        raise(SIGKILL);
+    return next(fd, buf, count, offset);
 }
 
 int unlink(const char *path)

@@ -114,6 +114,27 @@ void undo(TDatabase &db)
     db.execute(QStringLiteral("DELETE FROM ") + changeTable());
 }
 
+// Firebird: a program killed while the engine committed CREATE TABLE can
+// leave the table listed with its columns but never finished (no record
+// format: every statement on it fails with "Column unknown"). Nothing can
+// have been written into such a change table; it is dropped, and the next
+// change makes it anew. True when it was dropped.
+bool dropUnfinishedChangeTable(TDatabase &db)
+{
+    if (db.driverKind() != TDriverKind::InterBase)
+        return false;
+    {
+        TSqlResult q = db.execute(QStringLiteral("SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"),
+                                  {{QStringLiteral("NAME"), changeTable()}});
+        if (!q.next() || !q.value(0).isNull())
+            return false;
+    }
+    TUserFieldsExclusive exclusive(db);
+    db.execute(QStringLiteral("DROP TABLE ") + changeTable(), {}, false);
+    writeErrorLogQuietly(QStringLiteral("Die unfertig angelegte Tabelle \"%1\" wurde entfernt.").arg(changeTable()));
+    return true;
+}
+
 } // namespace
 
 QString AddFieldSql(const QString &name, const QString &typeText)
@@ -270,6 +291,8 @@ bool FinishPendingFieldChange(TDatabase &db, QString *why)
     if (!db.Connected())
         db.Open();
     if (db.driverKind() == TDriverKind::Standard || !db.TableExists(changeTable()))
+        return true;
+    if (dropUnfinishedChangeTable(db))
         return true;
     TPendingChange c;
     bool found = false;

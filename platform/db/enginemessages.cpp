@@ -48,10 +48,10 @@ QList<TMessageRule> buildRules()
         // Qt's drivers
         {R"re(parameter count mismatch)re", "Die Anzahl der Parameter passt nicht zur SQL-Anweisung."},
         // Firebird: the object follows the kind, on a line of its own after a "-".
-        {R"re(Token unknown(?: - line \d+, column \d+)?\s*-?(\S+))re", "Fehler in der SQL-Anweisung: Syntaxfehler bei \"%1\"."},
+        {R"re(Token unknown(?: - line \d+, column \d+)?\s*-?\s*(\S+))re", "Fehler in der SQL-Anweisung: Syntaxfehler bei \"%1\"."},
         {R"re(Unexpected end of command)re", "Fehler in der SQL-Anweisung: Die Anweisung ist unvollständig."},
-        {R"re(Column unknown\s*-?(\S+))re", "Das Feld \"%1\" ist nicht vorhanden."},
-        {R"re(Function unknown\s*-?(\S+))re", "Die Funktion \"%1\" ist unbekannt."},
+        {R"re(Column unknown\s*-?\s*(\S+))re", "Das Feld \"%1\" ist nicht vorhanden."},
+        {R"re(Function unknown\s*-?\s*(\S+))re", "Die Funktion \"%1\" ist unbekannt."},
         {R"re(validation error for column ([^,]+), value "\*\*\* null \*\*\*")re", "Das Feld \"%1\" muss einen Wert haben."},
         {R"re(arithmetic exception, numeric overflow, or string truncation)re", "Ein Wert ist zu groß für sein Feld."},
         // Generic forms, after the specific ones

@@ -1,6 +1,7 @@
 // User-defined columns of DOCUMENT: the statements, changes that keep every
 // value on each driver, a failed change that leaves the old column, another
-// program connected, and a program killed at each step of a change.
+// program connected, and a program killed at each step of a change and (the
+// embedded engine) before each page write of its first commits.
 #include "foundation/dmodul/userfields.h"
 #include "dmodultest.h"
 #include "foundation/base/config.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -75,6 +77,16 @@ QVariantList valuesOf(TDatabase &db, const QString &column)
     while (q.next())
         values << (q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toString().trimmed()));
     return values;
+}
+
+// The message of an error with the engine's own texts behind it.
+QString engineTexts(const Exception &e)
+{
+    QString text = e.message();
+    if (const auto *engine = dynamic_cast<const EDBEngineError *>(&e))
+        for (int i = 1; i < engine->ErrorCount(); ++i)
+            text += QStringLiteral(" | ") + engine->Errors(i).Message;
+    return text;
 }
 
 bool pendingChangeLeft(TDatabase &db)
@@ -186,9 +198,81 @@ TEST(UserFieldsChild, ChangesAndIsKilled)
         if (step == killStep)
             std::raise(SIGKILL);
     };
-    ChangeDocumentField(*db, "KUNDE", "KUNDENNAME", ftString, 10, observer);
+    try {
+        ChangeDocumentField(*db, "KUNDE", "KUNDENNAME", ftString, 10, observer);
+    } catch (const Exception &e) {
+        FAIL() << engineTexts(e).toStdString();
+    }
+    // Tells a parent that counts kill points that the change ran to its end.
+    std::fputs("change finished\n", stdout);
+    std::fflush(stdout);
     std::raise(SIGKILL);
 }
+
+namespace {
+
+// Runs the child that changes KUNDE into KUNDENNAME with the extra
+// environment, checks that it was killed and returns its output.
+std::string runKilledChild(const QString &folder, TTestDriver driver, const QProcessEnvironment &extra)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(UserFieldsChildFolder, folder);
+    env.insert(UserFieldsChildDriver, QString::number(int(driver)));
+    env.insert(extra);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UserFieldsChild.ChangesAndIsKilled"});
+    const bool ended = child.waitForFinished(60000);
+    const std::string output = child.readAll().toStdString();
+    EXPECT_TRUE(ended) << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
+    return output;
+}
+
+// After a killed change: the next opening settles it, and the table holds the
+// old column with its values or the new one with the cut values, nothing
+// else, in a sound database; then it goes back to the old column for the
+// next round when reset. finishedExpected: -1 either, 0 the old column, 1
+// the new one.
+void expectOldOrNew(TDatabase &db, const QString &folder, const QString &round, int finishedExpected, bool reset)
+{
+    // An engine error names the round and keeps the database file for a look.
+    try {
+        db.Open();
+        // The server may list the killed program's attachment for a moment.
+        QString why;
+        bool settled = false;
+        for (int attempt = 0; attempt < 50 && !(settled = FinishPendingFieldChange(db, &why)); ++attempt)
+            QThread::msleep(100);
+        ASSERT_TRUE(settled) << why.toStdString();
+        QStringList columns = columnNames(db);
+        columns.sort();
+        EXPECT_FALSE(pendingChangeLeft(db));
+        const bool finished = columns.contains("KUNDENNAME");
+        if (finishedExpected >= 0) {
+            EXPECT_EQ(finished, finishedExpected == 1);
+        }
+        EXPECT_EQ(columns, (QStringList{"DOCID", finished ? "KUNDENNAME" : "KUNDE", "NAME", "NUMMER"}));
+        EXPECT_EQ(valuesOf(db, finished ? "KUNDENNAME" : "KUNDE"),
+                  (QVariantList{"Meier", finished ? "Schulze-Hi" : "Schulze-Hinterberger", QVariant()}));
+        EXPECT_EQ(valuesOf(db, "NAME"), (QVariantList{"Brief", "Rechnung", "Notiz"}));
+        EXPECT_EQ(db.checkIntegrity(), QStringList());
+        // Back to the start for the next kill.
+        if (reset && finished)
+            ChangeDocumentField(db, "KUNDENNAME", "KUNDE", ftString, 40);
+        if (reset)
+            db.execute("UPDATE DOCUMENT SET KUNDE = 'Schulze-Hinterberger' WHERE DOCID = 2");
+        db.Close();
+    } catch (const Exception &e) {
+        const QString text = engineTexts(e);
+        const QString kept = keepDatabaseFiles(folder, "userfields-" + round);
+        FAIL() << round.toStdString() << ": " << text.toStdString() << " (database kept in " << kept.toStdString()
+               << ")";
+    }
+}
+
+} // namespace
 
 // Killed at each step on a server; on STANDARD at each removal of the
 // journal of DOCUMENT.DB (the commit points of the rebuild).
@@ -201,10 +285,7 @@ TEST_P(UserFields, KilledAtEachStepLeavesOldOrNew)
     db().Close();
     for (int kill = 1; kill <= (isStandard() ? 3 : 7); ++kill) {
         SCOPED_TRACE(kill);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(UserFieldsChildFolder, folder());
-        env.insert(UserFieldsChildDriver, QString::number(int(driver())));
+        QProcessEnvironment env;
         if (isStandard()) {
 #ifdef QV_KILLPOINT_LIB
             env.insert("QV_KILL_AT", QString("unlink:DOCUMENT.DB-journal:%1").arg(kill));
@@ -213,45 +294,53 @@ TEST_P(UserFields, KilledAtEachStepLeavesOldOrNew)
         } else {
             env.insert(UserFieldsChildKillStep, QString::number(kill));
         }
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UserFieldsChild.ChangesAndIsKilled"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-
-        // An engine error names the round and keeps the database file for a look.
-        try {
-            db().Open();
-            // The server may list the killed program's attachment for a moment.
-            QString why;
-            bool settled = false;
-            for (int attempt = 0; attempt < 50 && !(settled = FinishPendingFieldChange(db(), &why)); ++attempt)
-                QThread::msleep(100);
-            ASSERT_TRUE(settled) << why.toStdString();
-            QStringList columns = columnNames(db());
-            columns.sort();
-            EXPECT_FALSE(pendingChangeLeft(db()));
-            const bool finished = columns.contains("KUNDENNAME");
-            // On a server: before the old column was dropped the change is undone, after it finished.
-            if (!isStandard()) {
-                EXPECT_EQ(finished, kill >= 3);
-            }
-            EXPECT_EQ(columns, (QStringList{"DOCID", finished ? "KUNDENNAME" : "KUNDE", "NAME", "NUMMER"}));
-            EXPECT_EQ(valuesOf(db(), finished ? "KUNDENNAME" : "KUNDE"),
-                      (QVariantList{"Meier", finished ? "Schulze-Hi" : "Schulze-Hinterberger", QVariant()}));
-            EXPECT_EQ(valuesOf(db(), "NAME"), (QVariantList{"Brief", "Rechnung", "Notiz"}));
-            EXPECT_EQ(db().checkIntegrity(), QStringList());
-            // Back to the start for the next kill.
-            if (finished)
-                ChangeDocumentField(db(), "KUNDENNAME", "KUNDE", ftString, 40);
-            db().execute("UPDATE DOCUMENT SET KUNDE = 'Schulze-Hinterberger' WHERE DOCID = 2");
-            db().Close();
-        } catch (const Exception &e) {
-            const QString kept = keepDatabaseFiles(folder(), QStringLiteral("userfields-kill%1").arg(kill));
-            FAIL() << "killed at step " << kill << ": " << e.message().toStdString() << " (database kept in "
-                   << kept.toStdString() << ")";
-        }
+        runKilledChild(folder(), driver(), env);
+        if (HasFailure())
+            return;
+        // On a server: before the old column was dropped the change is undone, after it finished.
+        expectOldOrNew(db(), folder(), QStringLiteral("kill%1").arg(kill), isStandard() ? -1 : kill >= 3, true);
     }
+}
+
+// The embedded engine killed before each of the first writes of database
+// pages while it changes the column: those of the commit that makes the
+// change table and of the first statements. The rounds go on on one database
+// as a user's program would, each opening settling what the last kill left:
+// every opening finds the old or the new column in a sound database. A table
+// takes only so many changes of its columns before Firebird wants it
+// restored: the start's copy comes back every so many rounds.
+// Not yet held further on: a kill at a later write (the 103rd) can leave a
+// row whose older version the engine never wrote, and Firebird 3 then stops
+// reading the table with "internal Firebird consistency check (cannot find
+// record back version (291))".
+TEST_P(UserFields, KilledBetweenPageWritesLeavesOldOrNew)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    if (driver() != TTestDriver::InterBase)
+        GTEST_SKIP() << "the pages are written by this program only with the embedded engine";
+    db().Close();
+    const QString file = folder() + "test.fdb", start = folder() + "start.fdb";
+    ASSERT_TRUE(QFile::copy(file, start));
+    const int lastWrite = 60, roundsPerCopy = 20;
+    for (int kill = 1; kill <= lastWrite; ++kill) {
+        SCOPED_TRACE(kill);
+        if (kill % roundsPerCopy == 0) {
+            ASSERT_TRUE(QFile::remove(file) && QFile::copy(start, file));
+        }
+        QProcessEnvironment env;
+        env.insert("QV_KILL_AT", QString("write:test.fdb:%1").arg(kill));
+        env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
+        // Each of these kills comes before the change's end.
+        EXPECT_EQ(runKilledChild(folder(), driver(), env).find("change finished"), std::string::npos);
+        if (HasFailure())
+            return;
+        expectOldOrNew(db(), folder(), QStringLiteral("write%1").arg(kill), -1, true);
+        if (HasFailure())
+            return;
+    }
+#endif
 }
 
 // The data module settles a change a killed program left before its

@@ -57,6 +57,10 @@ TEST(EngineMessages, ServerMessagesAndUnknownOnes)
         {"Dynamic SQL Error\nSQL error code = -104\nToken unknown - line 1, column 10\n-FROMM",
          "Fehler in der SQL-Anweisung: Syntaxfehler bei \"FROMM\"."},
         {"Dynamic SQL Error SQL error code = -206 Column unknown ORT", "Das Feld \"ORT\" ist nicht vorhanden."},
+        // The lines joined by " - ", as the driver reports them.
+        {"Dynamic SQL Error - SQL error code = -206 - Column unknown - OLDNAME - At line 1, column 8",
+         "Das Feld \"OLDNAME\" ist nicht vorhanden."},
+        {"Dynamic SQL Error - SQL error code = -804 - Function unknown - LEFTX", "Die Funktion \"LEFTX\" ist unbekannt."},
         {"Dynamic SQL Error\nSQL error code = -104\nUnexpected end of command - line 1, column 30",
          "Fehler in der SQL-Anweisung: Die Anweisung ist unvollständig."},
         {"validation error for column \"KUNDE\".\"NR\", value \"*** null ***\"", "Das Feld \"KUNDE.NR\" muss einen Wert haben."},
