@@ -44,13 +44,13 @@ TWartenForm::TWartenForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Cus
 void TWartenForm::SetTopText(const QString &text)
 {
     LabelTop->setText(text);
-    repaint();
+    paintIfDue();
 }
 
 void TWartenForm::SetBottomText(const QString &text)
 {
     LabelBottom->setText(text);
-    repaint();
+    paintIfDue();
 }
 
 void TWartenForm::SetBottomFileName(const QString &path)
@@ -58,12 +58,37 @@ void TWartenForm::SetBottomFileName(const QString &path)
     const QFontMetrics metrics(LabelBottom->font());
     const int width = LabelBottom->width();
     LabelBottom->setText(ShortenFileNameToFit(path, [&](const QString &t) { return metrics.horizontalAdvance(t) <= width; }));
-    repaint();
+    paintIfDue();
+}
+
+bool TWartenForm::paintDue()
+{
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
+        return false;
+    m_sincePaint.start();
+    return true;
+}
+
+void TWartenForm::paintIfDue()
+{
+    // Between paints the labels' own update requests wait for the event loop.
+    if (paintDue())
+        repaint();
 }
 
 void TWartenForm::StepProgress()
 {
-    ProgressBar->setValue(qMin(ProgressBar->maximum(), ProgressBar->value() + ProgressStep));
+    {
+        // The bar would paint itself (and with it the labels' pending texts)
+        // whenever it grows by a pixel.
+        ProgressBar->setUpdatesEnabled(false);
+        ProgressBar->setValue(qMin(ProgressBar->maximum(), ProgressBar->value() + ProgressStep));
+        ProgressBar->setUpdatesEnabled(true);
+    }
+    if (!paintDue())
+        return;
+    repaint();
+    // A click waits in the queue at most one interval.
     if (BtnCancel->isVisible())
         QApplication::processEvents();
 }
@@ -71,6 +96,7 @@ void TWartenForm::StepProgress()
 void TWartenForm::showEvent(QShowEvent *event)
 {
     Cancelled = false;
+    m_sincePaint.invalidate();
     ProgressBar->setValue(0);
     BtnCancel->setEnabled(true);
     // With the cancel button the bar ends 6 pixels before it.

@@ -5,6 +5,7 @@
 // with a text and an optional cancel button). Neither runs work itself: the
 // caller shows it, works in steps, polls Cancelled, and closes it.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 
 class QLabel;
@@ -31,6 +32,11 @@ public:
     // Advances the bar; with the cancel button shown the pending events are
     // let through so a click can arrive before the caller's next poll.
     void StepProgress();
+    // The texts are set at once but painted at most every PaintIntervalMs
+    // (the first of a showing at once): a run of thousands of short steps
+    // would otherwise spend most of its time painting. What was set last is
+    // painted at the next pass of the event loop.
+    static constexpr int PaintIntervalMs = 33;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,7 +46,12 @@ protected:
 private:
     void cancelClicked();
     void backToDesign();
+    // A paint (or a pass of the event loop, which paints what is pending)
+    // is due: none since PaintIntervalMs; restarts the interval when it is.
+    bool paintDue();
+    void paintIfDue();
     int m_fullBarWidth;
+    QElapsedTimer m_sincePaint;
 };
 
 // The shortening of SetBottomFileName by itself: fits(text) tells whether a

@@ -1,10 +1,35 @@
 #include "mainwindow/common/warten.h"
 #include "platform/dialogs/dialoghook.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The texts a label had each time it was painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
 
 TEST(ProgressWindow, BarWidthFollowsTheCancelButton)
 {
@@ -51,6 +76,56 @@ TEST(ProgressWindow, CancelIsConfirmedAndAFreshShowStartsOver)
     EXPECT_FALSE(form.Cancelled);
     EXPECT_EQ(form.ProgressBar->value(), 0);
     form.close();
+    SetDialogHandler(previous);
+}
+
+TEST(ProgressWindow, ManyQuickStepsPaintAtMostThirtyTimesASecondAndEndWithTheLastFile)
+{
+    int asked = 0;
+    const DialogHandler previous = SetDialogHandler([&](const DialogRequest &) {
+        ++asked;
+        return mrYes;
+    });
+    for (const bool cancelButton : {false, true}) {
+        TWartenForm form;
+        form.LabelTop->setVisible(true);
+        form.LabelBottom->setVisible(true);
+        form.BtnCancel->setVisible(cancelButton);
+        const int files = 3000;
+        form.ProgressBar->setMaximum(files);
+        form.show();
+        QApplication::processEvents();
+        PaintRecorder top(form.LabelTop);
+        PaintRecorder recorder(form.LabelBottom);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int n = 0; n < files; ++n) {
+            form.SetTopText(QStringLiteral("Datei %1 von %2").arg(n + 1).arg(files));
+            form.SetBottomFileName(QStringLiteral("/daten/eingang/beleg%1.pdf").arg(n));
+            form.StepProgress();
+        }
+        const qint64 ms = elapsed.elapsed();
+        for (const PaintRecorder *r : {&top, &recorder})
+            EXPECT_LE(r->painted.size(), ms / TWartenForm::PaintIntervalMs + 2) << "in " << ms << " ms, cancel " << cancelButton;
+        // The first step is shown at once; the last one by the next pass of the loop.
+        EXPECT_EQ(top.painted.value(0), QStringLiteral("Datei 1 von 3000"));
+        QApplication::processEvents();
+        EXPECT_EQ(recorder.painted.value(recorder.painted.size() - 1), QStringLiteral("/daten/eingang/beleg2999.pdf"));
+        EXPECT_EQ(form.ProgressBar->value(), files);
+
+        // A click that waits in the queue is still answered within the steps.
+        if (cancelButton) {
+            QMetaObject::invokeMethod(form.BtnCancel, &QPushButton::click, Qt::QueuedConnection);
+            QElapsedTimer limit;
+            limit.start();
+            while (!form.Cancelled && limit.elapsed() < 2000)
+                form.StepProgress();
+            EXPECT_TRUE(form.Cancelled);
+            EXPECT_LT(limit.elapsed(), 500);
+            EXPECT_EQ(asked, 1);
+        }
+        form.close();
+    }
     SetDialogHandler(previous);
 }
 
