@@ -35,6 +35,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -151,7 +152,12 @@ public:
     // 0 not the type's extension, 1 its main extension, 2..4 a further one
     // (2 no export, 3 with its export command, 4 a command that is missing).
     int CheckTypeExtension(const QString &extension);
+    // Puts ApplTable on the type of the extension: the first whose main
+    // extension it is, else the first it is a further extension of. While a
+    // TTypeLookupRun lives the answer for each extension is remembered.
     bool FindTypeByExtension(const QString &extension);
+    // Forgets the remembered answers (the types or their extensions changed).
+    void ForgetTypeLookups() { m_typeByExtension.clear(); }
     QString TypeNameByExtension(const QString &extension);
     void FilterImageTypes();
     QString CheckScanDocType();
@@ -553,7 +559,15 @@ public:
 
 private:
     friend class TDataModuleHostScope;
+    friend class TTypeLookupRun;
     TDataModuleHost *m_host = nullptr;   // installed by TDataModuleHostScope
+    // FindTypeByExtension's answers in a run of many files: the folded
+    // extension to the type's name (empty: none), valid while ApplTable's
+    // rows are as they were (its DataVersion).
+    int m_typeLookupRuns = 0;
+    QHash<QString, QString> m_typeByExtension;
+    quint64 m_typeByExtensionVersion = 0;
+    bool findTypeByExtensionNow(const QString &ext);
     // The start without a window: its report, while OpenStartDatabases runs
     // (the module builds its own view and applies admin.ini itself).
     QStringList *m_startReport = nullptr;
@@ -649,6 +663,22 @@ private:
     TSession *m_session;
     void installMacroSeams();   // the newest module serves the placeholder expander
     void removeMacroSeams();
+};
+
+// A run over many files (an import, a take-over of a watched folder): for
+// its length FindTypeByExtension answers an extension it was asked before
+// without reading the types again; the type is put current only when it is
+// not already. Runs nest.
+class TTypeLookupRun
+{
+public:
+    explicit TTypeLookupRun(TDModul &dm);
+    ~TTypeLookupRun();
+    TTypeLookupRun(const TTypeLookupRun &) = delete;
+    TTypeLookupRun &operator=(const TTypeLookupRun &) = delete;
+
+private:
+    TDModul &m_dm;
 };
 
 // A DOCUMENT column that feeds the full-text index: a string or memo column

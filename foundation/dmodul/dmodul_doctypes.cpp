@@ -197,12 +197,48 @@ int TDModul::CheckTypeExtension(const QString &extension)
     return 0;
 }
 
+TTypeLookupRun::TTypeLookupRun(TDModul &dm) : m_dm(dm)
+{
+    if (m_dm.m_typeLookupRuns++ == 0)
+        m_dm.ForgetTypeLookups();
+}
+
+TTypeLookupRun::~TTypeLookupRun()
+{
+    if (--m_dm.m_typeLookupRuns == 0)
+        m_dm.ForgetTypeLookups();
+}
+
 bool TDModul::FindTypeByExtension(const QString &extension)
 {
     const QString ext = plainExtension(extension);
     if (ext.isEmpty() || !ApplTable.Active())
         return false;
     ApplTable.CheckBrowseMode();
+    // A filtered list of types answers by itself.
+    if (m_typeLookupRuns == 0 || ApplTable.Filtered())
+        return findTypeByExtensionNow(ext);
+    if (ApplTable.DataVersion() != m_typeByExtensionVersion) {
+        ForgetTypeLookups();
+        m_typeByExtensionVersion = ApplTable.DataVersion();
+    }
+    const QString key = ext.toCaseFolded();
+    const auto known = m_typeByExtension.constFind(key);
+    if (known == m_typeByExtension.cend()) {
+        const bool found = findTypeByExtensionNow(ext);
+        m_typeByExtension.insert(key, found ? text(ApplTable, kApplName) : QString());
+        return found;
+    }
+    const QString &type = known.value();
+    if (type.isEmpty())
+        return false;
+    if (!ApplTable.IsEmpty() && text(ApplTable, kApplName) == type)
+        return true;
+    return ApplTable.Locate(kApplName, Variant(type)) || findTypeByExtensionNow(ext);
+}
+
+bool TDModul::findTypeByExtensionNow(const QString &ext)
+{
     if (ApplTable.Locate(QStringLiteral("FILEEXT"), Variant(ext), loCaseInsensitive))
         return true;
     TControlsDisabled quiet(ApplTable);
@@ -334,6 +370,7 @@ bool TDModul::AddFileExtension(const QString &extension, const QString &filterNa
     setText(FileExtTable, QStringLiteral("CMDEXPORTACTIVE"), QStringLiteral("F"));
     setText(FileExtTable, QStringLiteral("DLGFILTERNAME"), filter);
     FileExtTable.Post();
+    ForgetTypeLookups();
     return true;
 }
 

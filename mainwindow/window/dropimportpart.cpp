@@ -418,6 +418,7 @@ int TDropImportPart::ImportFilesAsDocuments(const QStringList &files, const TStr
     });
     QStringList newIds;
     int imported = 0;
+    const TTypeLookupRun types(m_dm);
     for (qsizetype n = 0; n < files.size(); ++n) {
         QString file = files.at(n);
         if (busy) {

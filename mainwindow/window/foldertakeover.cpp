@@ -315,6 +315,7 @@ int TFolderTakeOver::BatchDirWatchFilelist()
     int count = 0;
     m_watchBatchDocIds.clear();
     const QScopedValueRollback inBatch(m_inWatchBatch, true);
+    const TTypeLookupRun types(m_dm);
     // Without the record editor the grid follows once, after the batch, not
     // with every file.
     const bool quiet = !AdminCfg.ShowPropDlg;

@@ -4,6 +4,7 @@
 // program file and kind.
 #include "doctypesfixture.h"
 #include "foundation/base/config.h"
+#include "platform/db/statementlog.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/exception.h"
 #include "tests/testfiles.h"
@@ -364,6 +365,60 @@ TEST_P(DocTypes, LookupsByExtension)
         EXPECT_EQ(dm().FindTypeByExtension(QLatin1String(c.ext)), c.found) << c.ext;
         EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QLatin1String(c.type)) << c.ext;
     }
+}
+
+// In a run the answers are remembered: the same as without, no statement
+// for an extension asked before, and a type or extension added in the run
+// is found.
+TEST_P(DocTypes, ARunRemembersTheTypesOfExtensionsUntilTheTypesChange)
+{
+    addType(QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("doc"));
+    addType(QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("txt"));
+    addExtension(QStringLiteral("B"), QStringLiteral("doc"));
+    addExtension(QStringLiteral("B"), QStringLiteral("rtf"));
+    reopen();
+    struct Case { const char *ext; bool found; const char *type; };
+    const Case cases[] = {{".TXT", true, "B"}, {"rtf", true, "B"}, {"doc", true, "A"}, {"pdf", false, "A"}, {"", false, "A"},
+                          {"RTF", true, "B"}, {".Doc", true, "A"}, {"pdf", false, "A"}};
+    const auto ask = [&](const char *round) {
+        for (const Case &c : cases) {
+            dm().ApplTable.First();
+            EXPECT_EQ(dm().FindTypeByExtension(QLatin1String(c.ext)), c.found) << round << ' ' << c.ext;
+            EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QLatin1String(c.type)) << round << ' ' << c.ext;
+        }
+    };
+    {
+        const TTypeLookupRun run(dm());
+        ask("first");
+        TStatementLog log(&dm().DatabaseAppl);
+        dm().ApplTable.Last();
+        log.clear();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(dm().FindTypeByExtension(QStringLiteral("txt")));
+        EXPECT_FALSE(dm().FindTypeByExtension(QStringLiteral("pdf")));
+        EXPECT_EQ(log.count(), 0) << log.statements().join(u'\n').toStdString();
+        ask("again");
+
+        // Added in the run: as a further extension, and as a new type.
+        ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("A"))));
+        ASSERT_TRUE(dm().AddFileExtension(QStringLiteral("pdf"), QString(), QStringLiteral("A")));
+        dm().ApplTable.Last();
+        EXPECT_TRUE(dm().FindTypeByExtension(QStringLiteral("pdf")));
+        EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QStringLiteral("A"));
+        EXPECT_FALSE(dm().FindTypeByExtension(QStringLiteral("odt")));
+        dm().ApplTable.Append();
+        set(dm().ApplTable, "APPLNAME", QStringLiteral("C"));
+        set(dm().ApplTable, "DOCTYPE", QStringLiteral("D"));
+        set(dm().ApplTable, "FILEEXT", QStringLiteral("odt"));
+        ASSERT_TRUE(tryPost(dm().ApplTable));
+        dm().ApplTable.First();
+        EXPECT_TRUE(dm().FindTypeByExtension(QStringLiteral("odt")));
+        EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QStringLiteral("C"));
+    }
+    // After the run nothing is remembered: a change by statement is seen.
+    dm().DatabaseAppl.execute(QStringLiteral("UPDATE APPL SET FILEEXT = 'ods' WHERE APPLNAME = 'C'"));
+    dm().ApplTable.Refresh();
+    EXPECT_FALSE(dm().FindTypeByExtension(QStringLiteral("odt")));
 }
 
 TEST_P(DocTypes, MailTypesAndKinds)

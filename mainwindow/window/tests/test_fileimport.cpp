@@ -17,6 +17,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/statementlog.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/scopeguard.h"
 #include "tests/testfiles.h"
@@ -689,4 +690,35 @@ TEST_F(FileImport, TheImportCommandConvertsIntoTheNewDocumentsFile)
     EXPECT_EQ(window().DropImport().ImportFilesAsDocuments({makeFile(QStringLiteral("drop/zwei.xyz"))}, presets), 0);
     EXPECT_EQ(documentCount(), count);
     EXPECT_EQ(QDir(GetDocumentFolder()).entryList(QDir::Files), folder);
+}
+
+// An import of many files reads the document types once per extension, not
+// once per file; every document still gets the type of its extension.
+TEST_F(FileImport, AnImportReadsTheTypesOncePerExtension)
+{
+    start();
+    AdminCfg.ShowPropDlg = false;
+    const auto import = [&](const QString &folder, int count, const QStringList &extensions) {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << makeFile(QStringLiteral("%1/%1%2.%3").arg(folder).arg(i).arg(extensions.at(i % extensions.size())));
+        TStatementLog types(&dm().DatabaseAppl);
+        EXPECT_EQ(window().DropImport().ImportFilesAsDocuments(files, TStringList()), count) << qPrintable(folder);
+        return types.count();
+    };
+    import(QStringLiteral("erste"), 2, {QStringLiteral("pdf")});   // the type tables opened
+    const int few = import(QStringLiteral("wenige"), 6, {QStringLiteral("pdf")});
+    const int many = import(QStringLiteral("viele"), 30, {QStringLiteral("pdf")});
+    EXPECT_EQ(many, few);
+
+    import(QStringLiteral("gemischt"), 8, {QStringLiteral("pdf"), QStringLiteral("HTM")});
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT NAME, APPLNAME FROM DOCUMENT WHERE NAME LIKE 'gemischt%'"));
+    int rows = 0;
+    while (r.next()) {
+        ++rows;
+        const QString name = r.value(0).toString();
+        const bool pdf = name.mid(8).toInt() % 2 == 0;
+        EXPECT_EQ(r.value(1).toString(), pdf ? QStringLiteral("PDF-Dokument") : QStringLiteral("Internetseite")) << qPrintable(name);
+    }
+    EXPECT_EQ(rows, 8);
 }
