@@ -20,6 +20,7 @@
 #include "foundation/base/qvmessages.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
@@ -58,11 +59,22 @@ bool watchDocumentNamesFile(TDModul &dm, const QString &file, bool ignoreCase)
     if (file.isEmpty() || !dm.DatabaseDoc.Connected())
         return false;
     try {
-        TSqlResult r = ignoreCase ? dm.DatabaseDoc.execute(
-                                        QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F OR LOWER(FILENAME) = :L"),
-                                        {{QStringLiteral("F"), file}, {QStringLiteral("L"), file.toLower()}})
-                                  : dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F"),
-                                                           {{QStringLiteral("F"), file}});
+        const QString sql = ignoreCase ? QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F OR LOWER(FILENAME) = :L")
+                                       : QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F");
+        // Asked for every file of a take-over: on the embedded engine the
+        // statement stays prepared (a server's belongs to a transaction).
+        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard) {
+            TSqlStatement &count = dm.DatabaseDoc.reusedStatement(sql);
+            count.bindValue(QStringLiteral("F"), file);
+            if (ignoreCase)
+                count.bindValue(QStringLiteral("L"), file.toLower());
+            TSqlResult r = count.execute();
+            const bool named = r.next() && r.value(0).toInt() > 0;
+            r.finish();
+            return named;
+        }
+        TSqlResult r = ignoreCase ? dm.DatabaseDoc.execute(sql, {{QStringLiteral("F"), file}, {QStringLiteral("L"), file.toLower()}})
+                                  : dm.DatabaseDoc.execute(sql, {{QStringLiteral("F"), file}});
         return r.next() && r.value(0).toInt() > 0;
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Suche nach Dokument zu \"") + file + QStringLiteral("\": ") + e.message());

@@ -1040,6 +1040,11 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams, QList<TSqlTo
     if (Connected() && !m_inTransaction && !m_folder.isEmpty()
         && (m_folderStamp == -1 || !m_tableFolder || m_tableFolder->changeTime() != m_folderStamp))
         attachFolder();
+    // No text: only the look at the folder was wanted.
+    if (sql.isEmpty()) {
+        tokens.clear();
+        return QString();
+    }
     tokens = TSqlTokenizer::tokenize(sql, checkParams);
     rewriteStandardSql(tokens, [this](const QString &column) {
         return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;

@@ -18,6 +18,7 @@
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/statementlog.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/scopeguard.h"
 #include "tests/testfiles.h"
@@ -89,12 +90,12 @@ protected:
         TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
         return r.next() ? r.value(0).toInt() : -1;
     }
-    void startWatching(const QString &folder)
+    void startWatching(const QString &folder, int interval = 50)
     {
         QDir().mkpath(folder);
         AdminCfg.Watch = true;
         AdminCfg.Path = folder + u'/';
-        AdminCfg.TimerInterval = 50;
+        AdminCfg.TimerInterval = interval;
         AdminCfg.ShowPropDlg = false;
         window().ApplyOptions();
         ASSERT_TRUE(window().FolderTakeOver().DirWatchRunning());
@@ -721,4 +722,29 @@ TEST_F(FileImport, AnImportReadsTheTypesOncePerExtension)
         EXPECT_EQ(r.value(1).toString(), pdf ? QStringLiteral("PDF-Dokument") : QStringLiteral("Internetseite")) << qPrintable(name);
     }
     EXPECT_EQ(rows, 8);
+}
+
+// Each watched file is looked for among the documents by its name, before
+// and after its claim: those statements are prepared once, not per file.
+TEST_F(FileImport, ATakeOverPreparesItsStatementsOnceNotPerFile)
+{
+    start();
+    AdminCfg.FileOperation = 1;   // moved: the folder empties
+    const QString folder = m_dir.filePath(QStringLiteral("watch"));
+    startWatching(folder, 600000);   // the batches are run here
+    TFolderTakeOver &takeOver = window().FolderTakeOver();
+    const auto batch = [&](const QString &prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            makeFile(QStringLiteral("watch/%1 %2.pdf").arg(prefix).arg(i));
+        EXPECT_TRUE(waitFor([&] { return takeOver.DirWatchQueue()->Count() == count; })) << qPrintable(prefix);
+        const qint64 before = TSqlTokenizer::tokenizedCount();
+        EXPECT_EQ(takeOver.BatchDirWatchFilelist(), count) << qPrintable(prefix);
+        return TSqlTokenizer::tokenizedCount() - before;
+    };
+    batch(QStringLiteral("erste"), 2);   // what a first batch prepares
+    const qint64 few = batch(QStringLiteral("wenige"), 3);
+    const qint64 many = batch(QStringLiteral("viele"), 15);
+    EXPECT_LT(many - few, 12) << few << " statements for 3 files, " << many << " for 15";
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(documentCountNamed(QStringLiteral("viele 14")), 1);
 }
