@@ -14,10 +14,8 @@
 //      1,000,000 rows: the time from creating it to its first painted picture.
 //      Target: 300 ms.
 //
-//   bench_watchtakeover [--files N] [--docs D] [--jobs N] [--interval MS]
-//                                               (1000, 0, 1000000, 2000)
-// With D in the hundred thousands each new document costs more: the open
-// document query places every posted row among all its rows.
+//   bench_watchtakeover [--files N] [--docs D] [--jobs N] [--interval MS] [--after-new 1]
+//                                               (1000, 0, 1000000, 2000, 0)
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "capture/dialogs/exchange/indexerinfo.h"
@@ -68,11 +66,20 @@ double shellMs(const QString &script)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-int documentsNamed(TDModul &dm, const QString &prefix)
+// The documents whose keys the counter drew from `first` on: a range of the
+// table's key, which costs the same however many documents are stored (a
+// search by name would read them all at every look).
+int documentsFrom(TDModul &dm, qint64 first)
 {
-    TSqlResult r = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME LIKE :P"),
-                                          {{QStringLiteral("P"), prefix + u'%'}});
+    TSqlResult r = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID >= :F AND DOCID < 500000000"),
+                                          {{QStringLiteral("F"), first}});
     return r.next() ? r.value(0).toInt() : -1;
+}
+
+qint64 nextDocId(TDModul &dm)
+{
+    TSqlResult r = dm.DatabaseDoc.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID'"));
+    return r.next() ? r.value(0).toInt64() : 0;
 }
 
 } // namespace
@@ -110,11 +117,19 @@ int main(int argc, char **argv)
     const QString database = CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB");
     if (docs > 0) {
         BenchStopwatch fill;
+        // Numbered as the program numbers them: the counter has drawn their
+        // keys, and every new document's key follows them. With --after-new
+        // they carry keys above the counter's (a database merged from
+        // another), so that every new document is placed before all of them.
+        const qint64 first = argumentValue(args, "--after-new", 0) != 0 ? 500000000 : 1000;
         dm.DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) "
                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                              "SELECT 500000000 + i, 'Akte ' || i, '%2akten/akte' || i || '.pdf' FROM n")
+                                              "SELECT %3 + i, 'Akte ' || i, '%2akten/akte' || i || '.pdf' FROM n")
                                    .arg(docs)
-                                   .arg(home));
+                                   .arg(home)
+                                   .arg(first));
+        if (first < 500000000)
+            dm.DatabaseDoc.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = %1 WHERE IDNAME = 'DOCID'").arg(first + docs + 1));
         std::fprintf(stderr, "%d documents there before, added in %.0f ms\n", docs, fill.lap().wall);
     }
 
@@ -156,6 +171,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the folder is not watched\n");
         return 1;
     }
+    // The window shows every document, as after a start on that database
+    // (the watch made its index on the file names first).
+    dm.DokSQL.Refresh();
+    QApplication::processEvents();
+    const qint64 firstNew = nextDocId(dm);
     BenchStopwatch t;
     shellMs(QStringLiteral("cp '%1'/* '%2'/").arg(staging, watched));
     QElapsedTimer limit;
@@ -163,7 +183,7 @@ int main(int argc, char **argv)
     int taken = 0;
     while (limit.elapsed() < 600000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        taken = documentsNamed(dm, QStringLiteral("beleg"));
+        taken = documentsFrom(dm, firstNew);
         if (taken >= files && QDir(watched).entryList(QDir::Files).isEmpty())
             break;
         QThread::msleep(5);
