@@ -172,8 +172,10 @@ int main(int argc, char **argv)
         return 1;
     }
     // The window shows every document, as after a start on that database
-    // (the watch made its index on the file names first).
-    dm.DokSQL.Refresh();
+    // (the watch made its index on the file names first). Opened anew: a
+    // refresh keeps the look at the table's file from before the index.
+    dm.DokSQL.Close();
+    dm.DokSQL.Open();
     QApplication::processEvents();
     const qint64 firstNew = nextDocId(dm);
     BenchStopwatch t;
