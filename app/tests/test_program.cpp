@@ -6,7 +6,9 @@
 // of server databases opens them, or (when they do not open) says which one
 // failed and why and opens no database at all; without a common folder named
 // in the access file it says so once. The README's administrator section is
-// followed from an empty server to two workstations and a laptop's copy.
+// followed from an empty server to two workstations and a laptop's copy; a
+// document changed both in the office and on the copy keeps the office's
+// value when synchronised with the office's data first, the laptop's on record.
 #include "app/tests/dragpeer.h"
 #include "app/tests/e2e.h"
 #include "app/tests/programrun.h"
@@ -261,6 +263,95 @@ int runShell(const QString &script, QString &output)
 }
 
 #ifdef QV_TEST_XDNDSOURCE
+// The README's server section on the test run's server: the database made by
+// its isql-fb commands and the table script, the shared folders and the
+// office's access file; then the first workstation (its home) opens them and
+// sets the office up, passing every page of the set-up assistant with Enter.
+// The server stands for "dbhost", a folder below dataPath for /srv/quarvo and
+// the user's own group for the office's.
+struct TReadmeOffice
+{
+    QString srv, database, qvp, adminIni;
+};
+
+void setUpOfficeFromReadme(const TTestServer &server, const QString &dataPath, const QString &home, const QString &shots,
+                           TReadmeOffice &office)
+{
+    const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
+    ASSERT_EQ(blocks.size(), 3) << "the database, the folders, the access file: " << blocks.join(u'|').toStdString();
+    const QString srv = dataPath + QStringLiteral("/srv/quarvo/");
+    const QString database = QStringLiteral("127.0.0.1/%1:%2quarvo.fdb").arg(server.Port).arg(srv);
+    QDir().mkpath(srv);
+    QString group, output;
+    ASSERT_EQ(runShell(QStringLiteral("id -gn"), group), 0);
+    const auto local = [&](QString text) {
+        return text.replace(QStringLiteral("dbhost:/srv/quarvo/quarvo.fdb"), QStringLiteral("\x01"))
+            .replace(QStringLiteral("/srv/quarvo/"), srv)
+            .replace(QStringLiteral("\x01"), database)
+            .replace(QStringLiteral("share/firebird-tables.sql"),
+                     qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/firebird-tables.sql"))
+            .replace(QStringLiteral("-password geheim"), QStringLiteral("-password ") + server.Password);
+    };
+
+    // The database and its tables.
+    ASSERT_TRUE(blocks[0].contains(QStringLiteral("isql-fb"))) << blocks[0].toStdString();
+    ASSERT_EQ(runShell(local(blocks[0]), output), 0) << local(blocks[0]).toStdString() << output.toStdString();
+
+    // The shared folders (making the office's accounts takes root: the test's account is the office).
+    QStringList folders;
+    for (const QString &line : blocks[1].split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("groupadd ")))
+            folders << local(line).replace(QStringLiteral(" buero "), QLatin1Char(' ') + group.trimmed() + QLatin1Char(' '));
+    ASSERT_EQ(folders.size(), 3) << blocks[1].toStdString();
+    ASSERT_EQ(runShell(folders.join(u'\n'), output), 0) << folders.join(u'\n').toStdString() << output.toStdString();
+    EXPECT_TRUE(QFileInfo(srv + QStringLiteral("gemeinsam")).isDir());
+
+    // The office's access file, with the password in it instead of asking
+    // (the program started here has nobody to answer).
+    QString access = local(blocks[2]);
+    ASSERT_TRUE(access.startsWith(QLatin1String("[DocDB]"))) << access.toStdString();
+    access.replace(QStringLiteral("LoginPrompt=1\n"), QString());
+    access.replace(QStringLiteral("USER NAME=SYSDBA\n"), QStringLiteral("USER NAME=SYSDBA\nPASSWORD=") + server.Password + u'\n');
+    const QString qvp = srv + QStringLiteral("buero.qvp");
+    {
+        QFile f(qvp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(access.toUtf8());
+    }
+
+    // The first workstation opens the office's databases and sets the office
+    // up: its user passes every page of the set-up assistant with Enter.
+    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home, shots + QStringLiteral("/program_readme_first.png"),
+                                        {qvp}, TWindowAnswer::Enter);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Taste: Einrichtungsassistent: Fertigstellen\n"))) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral(" an Büro\n"))) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral(": 0 Dokumente, "))) << first.output.toStdString();
+    // The programs of the desktop may raise questions (answered with Enter), never a report.
+    for (const QString &line : first.output.split(u'\n'))
+        EXPECT_FALSE(line.startsWith(QLatin1String("Meldung:")) && !line.endsWith(u'?')) << first.output.toStdString();
+    const QString adminIni = srv + QStringLiteral("gemeinsam/admin.ini");
+    ASSERT_TRUE(fileBytes(adminIni).contains("DefaultFilePath=" + QFile::encodeName(home))) << "the settings are the office's";
+    EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
+        << "the shipped layout beside the database's files";
+    office = {srv, database, qvp, adminIni};
+}
+
+// The office's documents as the server has them, one line "|" + columns per
+// document in the order of their keys (columns: an SQL expression).
+QStringList officeRows(const TTestServer &server, const QString &database, const QString &columns)
+{
+    QString rows;
+    EXPECT_EQ(isql(server, {database}, "SELECT '|' || " + columns.toUtf8() + " FROM DOCUMENT ORDER BY DOCID;\n", rows), 0)
+        << rows.toStdString();
+    QStringList lines;
+    for (const QString &line : rows.split(u'\n'))
+        if (line.startsWith(u'|'))
+            lines << line.trimmed();
+    return lines;
+}
+
 // A file dragged from a file manager onto the main window's grid; the fields
 // the program proposes for it taken with OK.
 void dropFile(const e2e::XSession &x, e2e::ProgramUnderTest &program, const QString &main, const QString &file, const QString &shot)
@@ -294,6 +385,78 @@ QString openOnAllDocuments(e2e::ProgramUnderTest &program, const QString &keys, 
     e2e::waitUntil([] { return false; }, 1500);
     return program.keys(keys) ? program.waitForActiveWindow(title, 20000) : QString();
 }
+
+// A laptop's copy of the office's databases, made on a workstation (its home)
+// as the README tells: the search of all documents, then "Datei > Datenbank >
+// Neu...", type "Synchrondatenbank", the driver of tables on the laptop's own
+// disk, a name and the access file laptopQvp in a folder of the laptop's
+// account; the copy is independent of the network, as the wizard proposes.
+void makeLaptopCopy(const e2e::XSession &x, const QString &home, const QString &qvp, const QString &laptopQvp)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(laptopQvp).path()));
+    e2e::ProgramUnderTest anna(x);
+    ASSERT_FALSE(startIn(anna, home, qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+    const QString wizard = openOnAllDocuments(anna, QStringLiteral("alt+t d n"), QStringLiteral("Neue Datenbank"));
+    ASSERT_FALSE(wizard.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
+    const auto next = [&] {
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+w")));
+        e2e::waitUntil([] { return false; }, 500);
+    };
+    ASSERT_TRUE(anna.click(wizard, 60, 70));   // "Synchrondatenbank"
+    next();
+    ASSERT_TRUE(anna.click(wizard, 60, 47));   // "PARADOX" above the server's "INTRBASE"
+    next();
+    ASSERT_TRUE(anna.type(QStringLiteral("Unterwegs")));
+    ASSERT_TRUE(anna.keys(QStringLiteral("alt+q ctrl+a")));
+    ASSERT_TRUE(anna.type(laptopQvp));
+    next();
+    EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_laptop_copy.png")), wizard));
+    next();
+    ASSERT_TRUE(anna.keys(QStringLiteral("alt+f")));
+    // "Synchrone Dokumentdatenbank ... erstellt.", confirmed.
+    ASSERT_FALSE(anna.waitForActiveWindow(QStringLiteral("Information"), 60000).isEmpty()) << qPrintable(anna.output());
+    ASSERT_TRUE(anna.keys(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return anna.activeWindowTitle().contains(QStringLiteral("Neue Datenbank")); }, 20000));
+    ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
+    ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Neue Datenbank")));
+    EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+}
+
+// The laptop's account (its home) starts the program on the copy's access
+// file; its first start offers its own parts of the set-up (closed). The
+// main window once it has the keyboard, or "".
+QString startOnCopy(e2e::ProgramUnderTest &laptop, const QString &laptopHome, const QString &laptopQvp)
+{
+    laptop.environment().insert(QStringLiteral("HOME"), laptopHome);
+    if (!laptop.start({laptopQvp}) || !laptop.cancelSetupAssistant())
+        return QString();
+    return laptop.waitForMainWindow(false);
+}
+
+// The program on the office's databases chooses "Datei > Datenbank >
+// Synchronisieren..." on the search of all documents and types the copy's
+// access file: the dialog, "Starten" not pressed yet, or "".
+QString openSynchronisation(e2e::ProgramUnderTest &program, const QString &laptopQvp)
+{
+    const QString dialog = openOnAllDocuments(program, QStringLiteral("alt+t d y"), QStringLiteral("Synchronisieren"));
+    return !dialog.isEmpty() && program.type(laptopQvp) ? dialog : QString();
+}
+
+// The first document of the search of all documents gets the "Status" state
+// in the record editor (Ctrl+D), stored with OK; a picture of the editor in
+// shot. True once the main window has the keyboard again.
+bool setStateInRecordEditor(e2e::ProgramUnderTest &program, const QString &state, const QString &shot)
+{
+    const QString edit = openOnAllDocuments(program, QStringLiteral("ctrl+d"), QStringLiteral("Bearbeite Datensatz"));
+    if (edit.isEmpty())
+        return false;
+    program.click(edit, 218, 117);   // "Status" of the shipped layout
+    program.keys(QStringLiteral("ctrl+a"));
+    program.type(state);
+    program.settledScreenshot(e2e::screenshotFile(shot), edit);
+    program.keys(QStringLiteral("alt+o"));
+    return program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz")) && !program.waitForMainWindow(false, 20000).isEmpty();
+}
 #endif
 
 } // namespace
@@ -315,77 +478,13 @@ QString openOnAllDocuments(e2e::ProgramUnderTest &program, const QString &keys, 
 #ifdef QV_TEST_XDNDSOURCE
 TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstationsAndALaptopCopy)
 {
-    const QStringList blocks = readmeBlocks(QStringLiteral("### The database server"));
-    ASSERT_EQ(blocks.size(), 3) << "the database, the folders, the access file: " << blocks.join(u'|').toStdString();
-    const QString srv = data.path() + QStringLiteral("/srv/quarvo/");
-    const QString database = QStringLiteral("127.0.0.1/%1:%2quarvo.fdb").arg(server->Port).arg(srv);
-    QDir().mkpath(srv);
-    QString group, output;
-    ASSERT_EQ(runShell(QStringLiteral("id -gn"), group), 0);
-    const auto local = [&](QString text) {
-        return text.replace(QStringLiteral("dbhost:/srv/quarvo/quarvo.fdb"), QStringLiteral("\x01"))
-            .replace(QStringLiteral("/srv/quarvo/"), srv)
-            .replace(QStringLiteral("\x01"), database)
-            .replace(QStringLiteral("share/firebird-tables.sql"),
-                     qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/firebird-tables.sql"))
-            .replace(QStringLiteral("-password geheim"), QStringLiteral("-password ") + server->Password);
-    };
-
-    // The database and its tables.
-    ASSERT_TRUE(blocks[0].contains(QStringLiteral("isql-fb"))) << blocks[0].toStdString();
-    ASSERT_EQ(runShell(local(blocks[0]), output), 0) << local(blocks[0]).toStdString() << output.toStdString();
-
-    // The shared folders (making the office's accounts takes root: the test's account is the office).
-    QStringList folders;
-    for (const QString &line : blocks[1].split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.startsWith(QLatin1String("groupadd ")))
-            folders << local(line).replace(QStringLiteral(" buero "), QLatin1Char(' ') + group.trimmed() + QLatin1Char(' '));
-    ASSERT_EQ(folders.size(), 3) << blocks[1].toStdString();
-    ASSERT_EQ(runShell(folders.join(u'\n'), output), 0) << folders.join(u'\n').toStdString() << output.toStdString();
-    EXPECT_TRUE(QFileInfo(srv + QStringLiteral("gemeinsam")).isDir());
-
-    // The office's access file, with the password in it instead of asking
-    // (the program started here has nobody to answer).
-    QString access = local(blocks[2]);
-    ASSERT_TRUE(access.startsWith(QLatin1String("[DocDB]"))) << access.toStdString();
-    access.replace(QStringLiteral("LoginPrompt=1\n"), QString());
-    access.replace(QStringLiteral("USER NAME=SYSDBA\n"), QStringLiteral("USER NAME=SYSDBA\nPASSWORD=") + server->Password + u'\n');
-    const QString qvp = srv + QStringLiteral("buero.qvp");
-    {
-        QFile f(qvp);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(access.toUtf8());
-    }
-
-    // The first workstation opens the office's databases and sets the office
-    // up: its user passes every page of the set-up assistant with Enter.
-    const ProgramRun first = runProgram(QStringLiteral(QV_PROGRAM), home.path(), shots + QStringLiteral("/program_readme_first.png"),
-                                        {qvp}, TWindowAnswer::Enter);
-    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-    EXPECT_TRUE(first.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << first.output.toStdString();
-    EXPECT_TRUE(first.output.contains(QStringLiteral("Taste: Einrichtungsassistent: Fertigstellen\n"))) << first.output.toStdString();
-    EXPECT_TRUE(first.output.contains(QStringLiteral(" an Büro\n"))) << first.output.toStdString();
-    EXPECT_TRUE(first.output.contains(QStringLiteral(": 0 Dokumente, "))) << first.output.toStdString();
-    // The programs of the desktop may raise questions (answered with Enter), never a report.
-    for (const QString &line : first.output.split(u'\n'))
-        EXPECT_FALSE(line.startsWith(QLatin1String("Meldung:")) && !line.endsWith(u'?')) << first.output.toStdString();
-    const QString adminIni = srv + QStringLiteral("gemeinsam/admin.ini");
-    ASSERT_TRUE(fileBytes(adminIni).contains("DefaultFilePath=" + QFile::encodeName(home.path()))) << "the settings are the office's";
-    EXPECT_TRUE(QFile::exists(srv + QStringLiteral("dokumente/DOCUMENT.lay")) || QFile::exists(srv + QStringLiteral("dokumente/document.lay")))
-        << "the shipped layout beside the database's files";
+    TReadmeOffice office;
+    ASSERT_NO_FATAL_FAILURE(setUpOfficeFromReadme(*server, data.path(), home.path(), shots, office));
+    const QString &srv = office.srv, &database = office.database, &qvp = office.qvp, &adminIni = office.adminIni;
 
     // The office's documents as the server has them: name, type and file.
-    const auto officeRows = [&] {
-        QString rows;
-        EXPECT_EQ(isql(*server, {database},
-                       "SELECT '|' || TRIM(NAME) || '|' || TRIM(APPLNAME) || '|' || TRIM(FILENAME) FROM DOCUMENT ORDER BY DOCID;\n", rows),
-                  0)
-            << rows.toStdString();
-        QStringList lines;
-        for (const QString &line : rows.split(u'\n'))
-            if (line.startsWith(u'|'))
-                lines << line.trimmed();
-        return lines;
+    const auto documentRows = [&] {
+        return officeRows(*server, database, QStringLiteral("TRIM(NAME) || '|' || TRIM(APPLNAME) || '|' || TRIM(FILENAME)"));
     };
 
     // On the first workstation (on an X server): in the administrator's
@@ -438,48 +537,17 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     // programs and links; closed here) and leaves the office's settings.
     EXPECT_TRUE(second.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 1 Dokument, "))) << second.output.toStdString();
-    EXPECT_EQ(officeRows(), QStringList{QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer});
+    EXPECT_EQ(documentRows(), QStringList{QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer});
     EXPECT_EQ(e2e::sha256OfFile(offer), offerHash);
     EXPECT_EQ(fileBytes(adminIni), settings) << "the office's settings stay as the first workstation wrote them";
     EXPECT_FALSE(QDir(secondHome.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists())
         << "no database of its own";
 
-    // A laptop's copy, made on the first workstation: the search of all
-    // documents, then "Datei > Datenbank > Neu...", type "Synchrondatenbank",
-    // the driver of tables on the laptop's own disk, a name and the access
-    // file in a folder of the laptop's account (reachable from here); the
-    // copy is independent of the network, as the wizard proposes.
+    // A laptop's copy, made on the first workstation, its access file in a
+    // folder of the laptop's account (reachable from here).
     QTemporaryDir laptopHome;
     const QString laptopQvp = laptopHome.filePath(QStringLiteral("Archiv/Unterwegs.qvp"));
-    ASSERT_TRUE(QDir().mkpath(laptopHome.filePath(QStringLiteral("Archiv"))));
-    {
-        e2e::ProgramUnderTest anna(x);
-        ASSERT_FALSE(startIn(anna, home.path(), qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
-        const QString wizard = openOnAllDocuments(anna, QStringLiteral("alt+t d n"), QStringLiteral("Neue Datenbank"));
-        ASSERT_FALSE(wizard.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
-        const auto next = [&] {
-            ASSERT_TRUE(anna.keys(QStringLiteral("alt+w")));
-            e2e::waitUntil([] { return false; }, 500);
-        };
-        ASSERT_TRUE(anna.click(wizard, 60, 70));   // "Synchrondatenbank"
-        next();
-        ASSERT_TRUE(anna.click(wizard, 60, 47));   // "PARADOX" above the server's "INTRBASE"
-        next();
-        ASSERT_TRUE(anna.type(QStringLiteral("Unterwegs")));
-        ASSERT_TRUE(anna.keys(QStringLiteral("alt+q ctrl+a")));
-        ASSERT_TRUE(anna.type(laptopQvp));
-        next();
-        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_laptop_copy.png")), wizard));
-        next();
-        ASSERT_TRUE(anna.keys(QStringLiteral("alt+f")));
-        // "Synchrone Dokumentdatenbank ... erstellt.", confirmed.
-        ASSERT_FALSE(anna.waitForActiveWindow(QStringLiteral("Information"), 60000).isEmpty()) << qPrintable(anna.output());
-        ASSERT_TRUE(anna.keys(QStringLiteral("Return")));
-        ASSERT_TRUE(e2e::waitUntil([&] { return anna.activeWindowTitle().contains(QStringLiteral("Neue Datenbank")); }, 20000));
-        ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
-        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Neue Datenbank")));
-        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
-    }
+    ASSERT_NO_FATAL_FAILURE(makeLaptopCopy(x, home.path(), qvp, laptopQvp));
     ASSERT_TRUE(QFile::exists(laptopQvp));
     // The copy's own common folder, whose document folder is the copy's Doc/.
     const QString laptopFolder = TMemIniFile(laptopHome.filePath(QStringLiteral("Archiv/Unterwegs/CommonFiles/admin.ini")))
@@ -491,19 +559,16 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     // first start offers its own parts of the set-up; closed) and drags a
     // file of the laptop onto the window.
     const QString driver = QStringLiteral("INTRBASE");
-    const QStringList office{QStringLiteral("SERVER NAME=") + database, QStringLiteral("USER NAME=SYSDBA"),
+    const QStringList serverParams{QStringLiteral("SERVER NAME=") + database, QStringLiteral("USER NAME=SYSDBA"),
                              QStringLiteral("PASSWORD=") + server->Password};
     ASSERT_TRUE(restartFirebirdTestServer(35000));
-    ASSERT_FALSE(serverDatabaseOpens(driver, office)) << "the server is down";
+    ASSERT_FALSE(serverDatabaseOpens(driver, serverParams)) << "the server is down";
     const QString note = laptopFolder + QStringLiteral("Notiz unterwegs.pdf");
     ASSERT_TRUE(e2e::writeFile(note, "%PDF-1.4\nunterwegs notiert\n"));
     const QByteArray noteHash = e2e::sha256OfFile(note);
     {
         e2e::ProgramUnderTest laptop(x);
-        laptop.environment().insert(QStringLiteral("HOME"), laptopHome.path());
-        ASSERT_TRUE(laptop.start({laptopQvp}));
-        ASSERT_TRUE(laptop.cancelSetupAssistant()) << qPrintable(laptop.output());
-        const QString main = laptop.waitForMainWindow(false);
+        const QString main = startOnCopy(laptop, laptopHome.path(), laptopQvp);
         ASSERT_FALSE(main.isEmpty()) << qPrintable(laptop.activeWindowTitle()) << qPrintable(laptop.output());
         EXPECT_EQ(laptop.windowTitle(main), QStringLiteral("Quarvo Pro - root an Unterwegs"));
         dropFile(x, laptop, main, note, QStringLiteral("program_readme_laptop_drop.png"));
@@ -511,26 +576,25 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
         EXPECT_TRUE(laptop.quit()) << qPrintable(laptop.output());
         EXPECT_FALSE(laptop.output().contains(QStringLiteral("Meldung"))) << qPrintable(laptop.output());
     }
-    EXPECT_FALSE(serverDatabaseOpens(driver, office)) << "the laptop worked while the server was down";
+    EXPECT_FALSE(serverDatabaseOpens(driver, serverParams)) << "the laptop worked while the server was down";
 
     // Back in the office, with the server up again: the first workstation
     // chooses "Datei > Datenbank > Synchronisieren...", the copy's access file
     // and "Starten"; the laptop's document comes back with its file.
-    ASSERT_TRUE(waitUntilServerDatabaseOpens(driver, office, 90000)) << "the server came back";
+    ASSERT_TRUE(waitUntilServerDatabaseOpens(driver, serverParams, 90000)) << "the server came back";
     {
         e2e::ProgramUnderTest anna(x);
         ASSERT_FALSE(startIn(anna, home.path(), qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
-        const QString dialog = openOnAllDocuments(anna, QStringLiteral("alt+t d y"), QStringLiteral("Synchronisieren"));
-        ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
-        ASSERT_TRUE(anna.type(laptopQvp));
+        const QString dialog = openSynchronisation(anna, laptopQvp);
+        ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
         ASSERT_TRUE(anna.keys(QStringLiteral("alt+t")));
-        EXPECT_TRUE(e2e::waitUntil([&] { return officeRows().size() == 2; }, 30000)) << qPrintable(officeRows().join(u'\n'));
+        EXPECT_TRUE(e2e::waitUntil([&] { return documentRows().size() == 2; }, 30000)) << qPrintable(documentRows().join(u'\n'));
         EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_readme_synchronised.png")), dialog));
         ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
         ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Synchronisieren")));
         EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
     }
-    const QStringList rows = officeRows();
+    const QStringList rows = documentRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QStringLiteral("|Angebot Müller|PDF-Dokument|") + offer);
     ASSERT_TRUE(rows[1].startsWith(QStringLiteral("|Notiz unterwegs|PDF-Dokument|"))) << qPrintable(rows[1]);
@@ -544,5 +608,104 @@ TEST_F(ServerProgram, TheReadmesServerSectionLeadsFromAnEmptyServerToTwoWorkstat
     ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
     EXPECT_TRUE(again.output.contains(QStringLiteral(": 2 Dokumente, "))) << again.output.toStdString();
     EXPECT_FALSE(again.output.contains(QStringLiteral("Meldung:"))) << again.output.toStdString();
+}
+
+// Item by item what a record changed on both sides meets: the office's
+// databases as the README sets them up, one document dropped onto the first
+// workstation, the laptop's copy made by the wizard. Then the laptop's
+// program on the copy and the office's program (two processes, two homes)
+// each change that document's "Status" in their record editor, and the
+// office synchronises with the data of the opened database first, writing a
+// log file: the office's value stays, the run's list of conflicts names the
+// record with both values (shown, and kept in the log), and the copy takes
+// the office's value: the laptop's is on record, not silently gone.
+TEST_F(ServerProgram, AStatusChangedInTheOfficeAndOnTheLaptopKeepsTheOfficesValueAndLogsBoth)
+{
+    TReadmeOffice office;
+    ASSERT_NO_FATAL_FAILURE(setUpOfficeFromReadme(*server, data.path(), home.path(), shots, office));
+    e2e::XSession x;
+    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+    const QString offer = office.srv + QStringLiteral("dokumente/Angebot Müller.pdf");
+    ASSERT_TRUE(e2e::writeFile(offer, "%PDF-1.4\nAngebot für Müller\n"));
+    {
+        e2e::ProgramUnderTest anna(x);
+        const QString main = startIn(anna, home.path(), office.qvp);
+        ASSERT_FALSE(main.isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        dropFile(x, anna, main, offer, QStringLiteral("program_conflict_drop.png"));
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
+    const auto states = [&] {
+        return officeRows(*server, office.database, QStringLiteral("DOCID || '|' || COALESCE(TRIM(STATE), '')"));
+    };
+    const QStringList dropped = states();
+    ASSERT_EQ(dropped.size(), 1) << qPrintable(dropped.join(u'\n'));
+    const QString docId = dropped[0].section(u'|', 1, 1);
+    QTemporaryDir laptopHome;
+    const QString laptopQvp = laptopHome.filePath(QStringLiteral("Archiv/Unterwegs.qvp"));
+    ASSERT_NO_FATAL_FAILURE(makeLaptopCopy(x, home.path(), office.qvp, laptopQvp));
+
+    // On the laptop, its own program on the copy.
+    {
+        e2e::ProgramUnderTest laptop(x);
+        ASSERT_FALSE(startOnCopy(laptop, laptopHome.path(), laptopQvp).isEmpty())
+            << qPrintable(laptop.activeWindowTitle()) << qPrintable(laptop.output());
+        ASSERT_TRUE(setStateInRecordEditor(laptop, QStringLiteral("In Arbeit"), QStringLiteral("program_conflict_laptop_edit.png")))
+            << qPrintable(laptop.activeWindowTitle()) << qPrintable(laptop.output());
+        EXPECT_TRUE(laptop.quit()) << qPrintable(laptop.output());
+    }
+    EXPECT_EQ(states(), QStringList{dropped[0]}) << "the copy is the laptop's own";
+
+    // In the office meanwhile the same document's state; then the run.
+    const QString logs = office.srv + QStringLiteral("gemeinsam/Logs/");
+    {
+        e2e::ProgramUnderTest anna(x);
+        ASSERT_FALSE(startIn(anna, home.path(), office.qvp).isEmpty()) << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        ASSERT_TRUE(setStateInRecordEditor(anna, QStringLiteral("Erledigt"), QStringLiteral("program_conflict_office_edit.png")))
+            << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        EXPECT_EQ(states(), QStringList{QStringLiteral("|%1|Erledigt").arg(docId)});
+        const QString dialog = openSynchronisation(anna, laptopQvp);
+        ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output());
+        // "Daten&priorität": the first, the data of the opened database;
+        // four fields on "Logdatei erstellen", ticked.
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+p Home Tab Tab Tab Tab space")));
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_conflict_sync.png")), dialog));
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+t")));
+        // The list of conflicts, then the log.
+        const QString conflicts = anna.waitForActiveWindow(QStringLiteral("Warnung"), 60000);
+        ASSERT_FALSE(conflicts.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle()) << qPrintable(anna.output())
+                                          << fileBytes(logs + QStringLiteral("SyncDB.log")).constData();
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_conflict_list.png")), conflicts));
+        ASSERT_TRUE(anna.keys(QStringLiteral("Return")));
+        const QString log = anna.waitForActiveWindow(QStringLiteral("Logdatei"), 30000);
+        ASSERT_FALSE(log.isEmpty()) << "active: " << qPrintable(anna.activeWindowTitle());
+        EXPECT_TRUE(anna.settledScreenshot(e2e::screenshotFile(QStringLiteral("program_conflict_log.png")), log));
+        ASSERT_TRUE(anna.keys(QStringLiteral("Escape")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Logdatei")));
+        ASSERT_FALSE(anna.waitForActiveWindow(QStringLiteral("Synchronisieren"), 20000).isEmpty());
+        ASSERT_TRUE(anna.keys(QStringLiteral("alt+s")));
+        ASSERT_TRUE(anna.waitForWindowGone(QStringLiteral("Synchronisieren")));
+        EXPECT_TRUE(anna.quit()) << qPrintable(anna.output());
+    }
+    // The priority: the office's value stays.
+    EXPECT_EQ(states(), QStringList{QStringLiteral("|%1|Erledigt").arg(docId)});
+    // The log: the priority chosen, the conflict with both values, the copy
+    // brought to the office's value; and the list of conflicts at its end.
+    const QString text = QString::fromUtf8(fileBytes(logs + QStringLiteral("SyncDB.log")));
+    const QString both = QStringLiteral("  STATE: geöffnete Datenbank \"Erledigt\", Synchrondatenbank \"In Arbeit\"\n");
+    EXPECT_TRUE(text.contains(QStringLiteral("  Datenpriorität: Daten der geöffneten Dokumentdatenbank\n"))) << qPrintable(text);
+    const qsizetype conflictAt = text.indexOf(QStringLiteral("Konflikt: Datensatz %1 wurde in beiden Datenbanken geändert "
+                                                             "(Werte der geöffneten Datenbank übernommen)\n")
+                                                  .arg(docId));
+    const qsizetype listAt = text.indexOf(QStringLiteral("In beiden Datenbanken geänderte Datensätze (Konflikte):\n"));
+    ASSERT_TRUE(conflictAt >= 0 && listAt > conflictAt) << qPrintable(text);
+    const QString record = text.mid(conflictAt, listAt - conflictAt);
+    EXPECT_TRUE(record.contains(QStringLiteral("\nDatensatz %1 in Synchrondatenbank aktualisiert\n").arg(docId))) << qPrintable(text);
+    EXPECT_TRUE(record.contains(both)) << qPrintable(text);
+    const QString list = text.mid(listAt).section(u'\n', 1);
+    EXPECT_TRUE(list.startsWith(QStringLiteral("Datensatz %1 in beiden Datenbanken geändert, Werte der geöffneten Datenbank übernommen:\n")
+                                    .arg(docId)))
+        << qPrintable(text);
+    EXPECT_TRUE(list.contains(both)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Synchronisierung abgeschlossen"))) << qPrintable(text);
 }
 #endif

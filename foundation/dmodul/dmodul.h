@@ -636,6 +636,7 @@ private:
     // another row once it is stored.
     std::optional<QStringList> m_postedWords;
     void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
+    void stampChangedRecord(TDataSet &dataSet);     // EDITDATE := now when its data changed
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.
     // A new record's file goes first (or stays noted when the failed commit

@@ -261,6 +261,32 @@ void TDModul::releaseReservedFile()
             f->setAsString(m_reservedFileTag);
 }
 
+// A stored record whose data the user changed (in the record editor, the
+// grid, by a drop) gets the moment of the change as its edit date, as
+// opening its file gives it one: a synchronisation tells by it that a record
+// was changed on both sides since its last run. An edit date assigned with
+// the change (a synchronisation taking the other side's) stays; values not
+// read yet (a memo never shown) count as unchanged.
+void TDModul::stampChangedRecord(TDataSet &dataSet)
+{
+    TField *editDate = dataSet.FindField(QStringLiteral("EDITDATE"));
+    if (!editDate || Variant::compare(editDate->Value(), editDate->OldValue()) != 0)
+        return;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *f = dataSet.Fields(i);
+        if (f == editDate || f->FieldName().compare(QLatin1String("FTIUPDATE"), Qt::CaseInsensitive) == 0)
+            continue;
+        const Variant before = f->OldValue();
+        if (before.isEmpty())
+            continue;
+        const Variant now = f->Value();
+        if (Variant::compare(now, before) != 0 && !(now.isEmptyOrNull() && before.isEmptyOrNull())) {
+            editDate->setAsDateTime(Now());
+            return;
+        }
+    }
+}
+
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
 {
     m_ftiHandOff = TFtiHandOff::None;
@@ -332,6 +358,9 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
 
     if (AdminCfg.NoUppercase && number && !number->IsNull())
         number->setAsString(number->AsString().toUpper());
+
+    if (!isNew && dataSet.State() == dsEdit && AdminCfg.DocUpdateEditDate)
+        stampChangedRecord(dataSet);
 
     // The file follows its automatic name.
     TField *applName = dataSet.FindField(QStringLiteral("APPLNAME"));

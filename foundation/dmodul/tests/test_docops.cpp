@@ -424,5 +424,52 @@ TEST_P(DocOps, EditDateOfTheCurrentDocument)
     SetClock({});
 }
 
+TEST_P(DocOps, AChangedRecordTakesTheMomentOfItsChangeAsEditDate)
+{
+    createSideTables();
+    reopen();
+    const TDateTime before = EncodeDateTime(2026, 2, 1, 8, 0, 0, 0);
+    const TDateTime given = EncodeDateTime(2026, 2, 15, 9, 0, 0, 0);
+    const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 30, 0, 0);
+    SetClock([now] { return now; });
+    const struct
+    {
+        const char *what;
+        bool option;
+        const char *state;   // the new "Status", none: stored unchanged
+        bool giveDate;       // an edit date assigned with the change
+        TDateTime expected;
+    } cases[] = {
+        {"a changed state", true, "Erledigt", false, now},
+        {"the option off", false, "Erledigt", false, before},
+        {"nothing changed", true, nullptr, false, before},
+        {"a date given with the change", true, "Erledigt", true, given},
+    };
+    TQuery &q = dm().DokSQL;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(dm().LocateDocId(1));
+        AdminCfg.DocUpdateEditDate = false;
+        q.Edit();
+        q.FieldByName(QStringLiteral("STATE"))->setAsString(QStringLiteral("Offen"));
+        q.FieldByName(QStringLiteral("EDITDATE"))->setAsDateTime(before);
+        q.Post();
+        AdminCfg.DocUpdateEditDate = c.option;
+        q.Edit();
+        if (c.state)
+            q.FieldByName(QStringLiteral("STATE"))->setAsString(QString::fromUtf8(c.state));
+        if (c.giveDate)
+            q.FieldByName(QStringLiteral("EDITDATE"))->setAsDateTime(given);
+        q.Post();
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("EDITDATE"))->AsDateTime(), c.expected);
+        // As the table has it (some drivers hand out the moment as a number).
+        const QVariant stored = column(QStringLiteral("SELECT EDITDATE FROM DOCUMENT WHERE DOCID = 1")).value(0);
+        EXPECT_NEAR(stored.typeId() == QMetaType::Double ? stored.toDouble() : DateTimeFromQt(stored.toDateTime()), c.expected, 1e-6)
+            << stored.toString().toStdString();
+    }
+    AdminCfg.DocUpdateEditDate = true;
+    SetClock({});
+}
+
 } // namespace
 
