@@ -101,9 +101,9 @@ TEST_F(ScratchModes, ReplacingChangesEachFoundDocumentOnce)
 }
 
 // A replacement writes into each found document what an edit of it writes:
-// the changed field (the other columns as they were, the change date too),
-// its words for the full-text search (the old ones gone) and no protocol
-// line. Its statements are prepared once for the run, however many
+// the changed field and the moment of the change as its edit date (the
+// other columns as they were), its words for the full-text search (the old
+// ones gone) and no protocol line. Its statements are prepared once for the run, however many
 // documents it changes.
 TEST_F(ScratchModes, AReplacementWritesWhatAnEditWritesAndPreparesItsStatementsOnce)
 {
@@ -114,8 +114,10 @@ TEST_F(ScratchModes, AReplacementWritesWhatAnEditWritesAndPreparesItsStatementsO
                                                 "'2024-02-05T10:00:00')")
                                      .arg(id));
     const QString others = QStringLiteral("SELECT DOCID, NUMBER, PROJECT, CATEGORY, USERNAME, DV, FILENAME, CREATEDATE, "
-                                          "EDITDATE, NOTE FROM DOCUMENT ORDER BY DOCID");
+                                          "NOTE FROM DOCUMENT ORDER BY DOCID");
     const QString before = sql(others);
+    const QString untouched = sql(QStringLiteral("SELECT DOCID, EDITDATE FROM DOCUMENT WHERE DOCID > 60 ORDER BY DOCID"));
+    const QString runStarts = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     const QString protocol = sql(QStringLiteral("SELECT * FROM DOCPRTCL ORDER BY rowid"));
     const auto documentsWith = [&](const char *word) {
         return sql(QStringLiteral("SELECT COUNT(DISTINCT I.DOCID) || ' ' || COALESCE(MIN(I.DOCID), '-') || ' ' || "
@@ -150,6 +152,9 @@ TEST_F(ScratchModes, AReplacementWritesWhatAnEditWritesAndPreparesItsStatementsO
     }
     EXPECT_EQ(documentsWith("ZELTLAGER"), QStringLiteral("0 - -")) << "the words of the names replaced";
     EXPECT_EQ(sql(others), before);
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID <= 60 AND EDITDATE >= '%1'").arg(runStarts)),
+              QStringLiteral("60"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT DOCID, EDITDATE FROM DOCUMENT WHERE DOCID > 60 ORDER BY DOCID")), untouched);
     EXPECT_EQ(sql(QStringLiteral("SELECT * FROM DOCPRTCL ORDER BY rowid")), protocol);
     // Fifty documents more prepare nothing more than the grid's page reads
     // of other sizes.

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 namespace {
@@ -90,10 +91,13 @@ TEST(TitleBlockLines, TextKeepsEncodingAndLineBreaks)
 class TitleBlock : public CadRouteTest
 {
 protected:
-    // A document named Plan0815 created on 03.09.2024 10:15, current in DokSQL.
+    // A document named Plan0815 created on 03.09.2024 10:15, never edited,
+    // current in DokSQL.
     int prepareDocument(bool withCreateDate)
     {
         const int id = postDocument(QStringLiteral("Plan0815"), docFolder() + QStringLiteral("plan.dwg"));
+        // The change of its creation date would give it an edit date.
+        const QScopedValueRollback noEditDate(AdminCfg.DocUpdateEditDate, false);
         TQuery &q = (*dm)->DokSQL;
         q.Edit();
         if (withCreateDate)
