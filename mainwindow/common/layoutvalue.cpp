@@ -148,16 +148,25 @@ QString ReplaceLayoutItems(const QString &value, const QList<std::pair<int, QStr
     const auto separator = [&](qsizetype at) {
         return at < 0 || at >= value.size() || value[at].unicode() <= ' ' || value[at] == QLatin1Char(',');
     };
+    // Whether the first character beyond the blanks from at on (step -1:
+    // before it) is a comma or the text's end: only between two of these is
+    // an item written as nothing still read as an item.
+    const auto commaBeyondBlanks = [&](qsizetype at, int step) {
+        while (at >= 0 && at < value.size() && value[at].unicode() <= ' ')
+            at += step;
+        return at < 0 || at >= value.size() || value[at] == QLatin1Char(',');
+    };
     for (const auto &[index, text] : sorted) {
         if (index < 0 || size_t(index) >= spans.size())
             continue;
         const auto [start, length] = spans[size_t(index)];
         // An item that touches its neighbour (after a closing quote, or one
         // before a text the reader takes as the next item) is set apart by
-        // blanks, and written even when empty, so that it stays an item of its own.
+        // blanks; an empty one is written as "" unless commas stand on both
+        // sides, so that it stays an item of its own.
         const bool apartBefore = separator(start - 1), apartAfter = separator(start + length);
         QString item = itemText(text);
-        if (item.isEmpty() && !(apartBefore && apartAfter))
+        if (item.isEmpty() && !(commaBeyondBlanks(start - 1, -1) && commaBeyondBlanks(start + length, 1)))
             item = QStringLiteral("\"\"");
         if (!apartBefore)
             item.prepend(QLatin1Char(' '));

@@ -81,6 +81,11 @@ TEST(LayoutFile, ItemsAreReplacedAndTheOthersKeptAsWritten)
         // Items that touch: a quoted one and the next read as two.
         {"*\"TEdit,10,\"\"x\"\",,-5,99", {{2, QStringLiteral("7")}}, "*\"TEdit,10,7 x\"\",,-5,99"},
         {"TLabel,1,\"a\"b,c", {{3, QString()}, {1, QStringLiteral("x y")}}, "TLabel,\"x y\",\"a\" \"\",c"},
+        // An empty item with blanks but no comma before the next: written as
+        // nothing, the next would take its place.
+        {"TEdit,10,1,2,3,4,\"\"\x01 Feld,T,NAME", {{6, QString()}}, "TEdit,10,1,2,3,4,\"\"\x01 Feld,T,NAME"},
+        {"TEdit,10,1,2,3,4,x\x01 Feld,T,NAME", {{6, QString()}}, "TEdit,10,1,2,3,4,\"\"\x01 Feld,T,NAME"},
+        {"TEdit,10,1,2,3,4,x , Feld,T,NAME", {{6, QString()}}, "TEdit,10,1,2,3,4, , Feld,T,NAME"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
