@@ -27,12 +27,13 @@ constexpr uid_t SecondAccount = 65534;   // "nobody", not the writer
 // What a second account reads of the file: its first line, or the refusal.
 QString readAs(uid_t user, gid_t group, const QString &file)
 {
+    // Only what the file gives: the loader's complaints about a preloaded
+    // library the account cannot reach go to the error channel.
     QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(group),
                                         QStringLiteral("--clear-groups"), QStringLiteral("head"), QStringLiteral("-n1"), file});
     p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAll()).trimmed();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 gid_t groupOf(const QString &path)
